@@ -1,0 +1,56 @@
+#include "cli/ConsoleProgram.h"
+
+#include "cli/ConsoleWindow.h"
+#include "mux/Engine.h"
+
+namespace braidwell::cli {
+namespace {
+
+constexpr char kVersion[] = "1.7.0.0";
+constexpr char kUsage[] =
+    "Usage: braidwell-mux [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
+    "Joins 2 to 99 one-language VobSub pairs (each .idx with its .sub beside it)\n"
+    "into FIRST.Muxed.idx and FIRST.Muxed.sub, one stream per language.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "  --         treat every later argument as a path\n"
+    "\n"
+    "Exit status: 0 merged, 1 refused or usage error, 2 failed.\n";
+
+}  // namespace
+
+int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               bool err_is_terminal) {
+  std::vector<std::string> paths;
+  bool options_ended = false;
+  for (const auto& argument : arguments) {
+    if (options_ended || argument.size() < 2 || argument.front() != '-') {
+      paths.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "--help") {
+      out << kUsage;
+      return 0;
+    } else if (argument == "--version") {
+      out << kVersion << '\n';
+      return 0;
+    } else {
+      err << "braidwell-mux: unknown option " << argument << "\n" << kUsage;
+      return 1;
+    }
+  }
+
+  ConsoleWindow window(err, err_is_terminal);
+  Engine engine(window);
+  engine.FormActivate(paths);
+  if (window.terminated()) {
+    out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';
+    return 0;
+  }
+  if (window.failed()) return 2;
+  if (!window.showed_message()) err << kUsage;  // the batch mode had nothing to do
+  return 1;
+}
+
+}  // namespace braidwell::cli

@@ -1,0 +1,56 @@
+// The window of the console program: messages and failures go to stderr, and
+// status and progress too when stderr is a terminal.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mux/Window.h"
+
+namespace braidwell::cli {
+
+class ConsoleWindow : public Window {
+ public:
+  ConsoleWindow(std::ostream& err, bool err_is_terminal)
+      : err_(err), err_is_terminal_(err_is_terminal) {}
+
+  [[nodiscard]] int InputCount() const override { return static_cast<int>(list_.size()); }
+  [[nodiscard]] std::string InputItem(int position) const override { return list_.at(position); }
+  void AddToList(const std::string& path) override { list_.push_back(path); }
+  void ProcessMessages() override {}
+  void SetStatusText(std::string_view text) override;
+  void Repaint() override {}
+  void SetProgressMin(int value) override;
+  void SetProgressMax(int value) override;
+  void SetProgressPosition(int value) override;
+  [[nodiscard]] int ProgressMax() const override { return progress_max_; }
+  void ShowMessage(std::string_view text) override;
+  void SetControlsEnabled(bool) override {}
+  void Terminate() override { terminated_ = true; }
+  void ReportFailure(const std::exception& failure) override;
+
+  [[nodiscard]] bool terminated() const { return terminated_; }
+  [[nodiscard]] bool failed() const { return failed_; }
+  [[nodiscard]] bool showed_message() const { return showed_message_; }
+
+ private:
+  // Redraws the status line on the terminal.
+  void DrawStatus();
+  // Ends a status line on the terminal before other text is written.
+  void EndStatus();
+
+  std::ostream& err_;
+  bool err_is_terminal_;
+  std::vector<std::string> list_;
+  std::string status_;
+  bool status_shown_ = false;
+  int progress_min_ = 0;
+  int progress_max_ = 100;
+  int progress_position_ = 0;
+  bool terminated_ = false;
+  bool failed_ = false;
+  bool showed_message_ = false;
+};
+
+}  // namespace braidwell::cli

@@ -1,0 +1,15 @@
+// The stream count of one index file.
+#pragma once
+
+#include <string>
+
+#include "mux/Window.h"
+
+namespace braidwell::index {
+
+// The number of lines of the index at `path` that contain "index:", letting the
+// window handle its messages before each line. Throws IoError when the file
+// cannot be opened or read.
+[[nodiscard]] int CountStreams(const std::string& path, Window& window);
+
+}  // namespace braidwell::index

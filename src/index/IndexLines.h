@@ -1,0 +1,78 @@
+// Text lines of an index file: how they are read and written, and the line
+// tests every index stage shares.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/File.h"
+
+namespace braidwell::index {
+
+// Reads 8-bit text line by line. A line ends at LF; every CR byte is left out
+// of the line (before LF it is part of the line end, elsewhere it is dropped
+// without ending the line). A Ctrl-Z where a line would begin ends the file.
+class LineReader {
+ public:
+  // Opens `path` for reading; throws IoError.
+  explicit LineReader(const std::string& path);
+
+  // True when another line can be read.
+  [[nodiscard]] bool HasLine();
+  // Reads the next line into `line`; at the end of the file `line` is empty.
+  void ReadLine(std::string& line);
+
+ private:
+  // Refills the buffer when it is used up; false at the end of the file.
+  bool Fill();
+
+  File file_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;  // the end of the file or a Ctrl-Z has been reached
+};
+
+// Writes lines that end in CR LF, byte for byte otherwise.
+class LineWriter {
+ public:
+  enum class Mode { kCreate, kAppend };
+  // Creates (emptying) or opens for appending; throws IoError.
+  LineWriter(const std::string& path, Mode mode);
+
+  void WriteLine(std::string_view line);
+  // Writes what is buffered and closes; a failure throws. Without Close() the
+  // buffered tail is dropped, as befits an output that failed.
+  void Close();
+
+ private:
+  void Flush();
+
+  File file_;
+  std::vector<char> buffer_;
+};
+
+// Byte-exact line tests; case matters.
+[[nodiscard]] inline bool Contains(std::string_view line, std::string_view text) {
+  return line.find(text) != std::string_view::npos;
+}
+[[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {
+  return line.starts_with(text);
+}
+// The first `count` characters, or the whole line when it is shorter.
+[[nodiscard]] inline std::string_view FirstChars(std::string_view line, std::size_t count) {
+  return line.substr(0, count);
+}
+// The last `count` characters, or the whole line when it is shorter.
+[[nodiscard]] inline std::string_view LastChars(std::string_view line, std::size_t count) {
+  return line.size() > count ? line.substr(line.size() - count) : line;
+}
+
+// The alt line of a stream, in any of its three spellings.
+[[nodiscard]] inline bool IsAltLine(std::string_view line) {
+  return BeginsWith(line, "# alt") || BeginsWith(line, " alt:") || BeginsWith(line, "alt: ");
+}
+
+}  // namespace braidwell::index

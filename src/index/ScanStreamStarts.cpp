@@ -1,0 +1,27 @@
+#include "index/ScanStreamStarts.h"
+
+#include "index/HexToInt.h"
+#include "index/IndexLines.h"
+
+namespace braidwell::index {
+
+void ScanStreamStarts(const std::string& merged_path, OffsetTable& offsets, Window& window) {
+  LineReader merged(merged_path);
+  int found = 0;
+  std::string line;
+  while (merged.HasLine()) {
+    window.ProcessMessages();
+    merged.ReadLine(line);
+    if (!IsAltLine(line)) continue;
+    // The second and third lines are read without asking whether they exist
+    // (an empty line at the end), and a failed pattern does not restart at them.
+    merged.ReadLine(line);
+    if (!BeginsWith(line, "# Vob/Cell")) continue;
+    merged.ReadLine(line);
+    if (!BeginsWith(line, "timestamp:")) continue;
+    if (found == kTableSize) continue;  // no position is left for it
+    offsets[++found] = HexToInt(LastChars(line, 9));
+  }
+}
+
+}  // namespace braidwell::index

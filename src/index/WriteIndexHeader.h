@@ -1,0 +1,18 @@
+// The first stage of the merged index: the first input's header.
+#pragma once
+
+#include <string>
+
+#include "mux/Window.h"
+
+namespace braidwell::index {
+
+// Creates (or empties) `merged_path` and copies into it the lines of the index
+// at `input_path` up to its header's end: up to and including the first line
+// that contains "langidx:", or up to just before a line that contains "index:"
+// when that comes first, or the whole file when it has neither. The input is
+// opened first, so a missing input leaves no merged file. Throws IoError.
+void WriteIndexHeader(const std::string& input_path, const std::string& merged_path,
+                      Window& window);
+
+}  // namespace braidwell::index

@@ -1,0 +1,109 @@
+// POSIX file access behind the File class.
+#include "io/File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <utility>
+
+#include "io/IoError.h"
+#include "io/Sys.h"
+
+namespace braidwell {
+namespace {
+
+int FlagsFor(File::Mode mode) {
+  switch (mode) {
+    case File::Mode::kRead:
+      return O_RDONLY;
+    case File::Mode::kCreate:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case File::Mode::kReadWrite:
+      return O_RDWR;
+    case File::Mode::kAppend:
+      return O_WRONLY | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+}  // namespace
+
+File::File(std::string path, Mode mode) : path_(std::move(path)) {
+  fd_ = sys::Open(path_.c_str(), FlagsFor(mode), 0666);
+  if (fd_ < 0) Fail(errno);
+  // A folder opened for reading fails at its first read, with EISDIR.
+}
+
+File::~File() noexcept {
+  if (fd_ >= 0) sys::Close(fd_);
+}
+
+File::File(File&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) sys::Close(fd_);
+    path_ = std::move(other.path_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+std::size_t File::ReadSome(std::span<std::uint8_t> buffer) {
+  const ssize_t n = sys::Read(fd_, buffer.data(), buffer.size());
+  if (n < 0) Fail(errno);
+  return static_cast<std::size_t>(n);
+}
+
+void File::ReadExact(std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const std::size_t n = ReadSome(buffer.subspan(done));
+    if (n == 0) throw IoError::ReadBeyondEnd();
+    done += n;
+  }
+}
+
+void File::WriteAll(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = sys::Write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) Fail(errno);
+    if (n == 0) throw IoError::DiskFull();
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::size_t File::ReadSomeAt(std::span<std::uint8_t> buffer, std::int64_t offset) {
+  const ssize_t n = sys::PRead(fd_, buffer.data(), buffer.size(), offset);
+  if (n < 0) Fail(errno);
+  return static_cast<std::size_t>(n);
+}
+
+void File::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = sys::PWrite(fd_, bytes.data() + done, bytes.size() - done,
+                                  offset + static_cast<std::int64_t>(done));
+    if (n < 0) Fail(errno);
+    if (n == 0) throw IoError::DiskFull();
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::int64_t File::Size() {
+  const std::int64_t size = sys::FileSize(fd_);
+  if (size < 0) Fail(errno);
+  return size;
+}
+
+void File::Close() {
+  if (fd_ < 0) return;
+  // The descriptor is gone whatever close() answers; a failure still counts,
+  // since delayed write errors surface here.
+  if (sys::Close(std::exchange(fd_, -1)) != 0) Fail(errno);
+}
+
+void File::Fail(int error_number) const { throw IoError::FromErrno(error_number, path_); }
+
+}  // namespace braidwell

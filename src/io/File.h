@@ -1,0 +1,51 @@
+// An open file that throws IoError at the failing call and closes itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace braidwell {
+
+class File {
+ public:
+  enum class Mode {
+    kRead,       // an existing file, read only
+    kCreate,     // created or emptied, read and write
+    kReadWrite,  // an existing file, read and write
+    kAppend,     // an existing file, writes go after its last byte
+  };
+
+  // Opens `path`; throws IoError when it cannot.
+  File(std::string path, Mode mode);
+  ~File() noexcept;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Reads up to buffer.size() bytes at the current position; 0 at the end.
+  [[nodiscard]] std::size_t ReadSome(std::span<std::uint8_t> buffer);
+  // Reads exactly buffer.size() bytes; a shorter read throws "Read beyond end of file".
+  void ReadExact(std::span<std::uint8_t> buffer);
+  // Writes every byte; a write that cannot finish throws ("Disk full" when no
+  // byte more fits).
+  void WriteAll(std::span<const std::uint8_t> bytes);
+  // Positioned forms of the above; they leave the current position alone.
+  [[nodiscard]] std::size_t ReadSomeAt(std::span<std::uint8_t> buffer, std::int64_t offset);
+  void WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+  [[nodiscard]] std::int64_t Size();
+  // Closes and reports a failure to do so; the destructor closes silently.
+  void Close();
+
+  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+
+ private:
+  [[noreturn]] void Fail(int error_number) const;
+
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace braidwell

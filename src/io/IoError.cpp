@@ -1,0 +1,57 @@
+// Maps system error numbers to the messages of the error report.
+#include "io/IoError.h"
+
+#include <cerrno>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace braidwell {
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kInvalidFilename = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kReadBeyondEnd = 100;
+constexpr int kDiskFull = 101;
+
+// True when the folder that would hold `path` exists.
+bool ParentFolderExists(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;  // the current folder
+  const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+IoError IoError::FromErrno(int error_number, const std::string& path) {
+  switch (error_number) {
+    case ENOENT:
+      if (ParentFolderExists(path)) return {kFileNotFound, "File not found"};
+      return {kInvalidFilename, "Invalid filename"};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return {kInvalidFilename, "Invalid filename"};
+    case EMFILE:
+    case ENFILE:
+      return {kTooManyOpenFiles, "Too many open files"};
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return {kAccessDenied, "File access denied"};
+    case ENOSPC:
+    case EDQUOT:
+      return DiskFull();
+    default:
+      return {error_number, "I/O error " + std::to_string(error_number)};
+  }
+}
+
+IoError IoError::ReadBeyondEnd() { return {kReadBeyondEnd, "Read beyond end of file"}; }
+
+IoError IoError::DiskFull() { return {kDiskFull, "Disk full"}; }
+
+}  // namespace braidwell

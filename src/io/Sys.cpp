@@ -1,0 +1,72 @@
+// The file layer's system calls, straight through to the kernel.
+#include "io/Sys.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace braidwell::sys {
+
+int Open(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t Read(int fd, void* buffer, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t Write(int fd, const void* buffer, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::write(fd, buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t PRead(int fd, void* buffer, std::size_t count, std::int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t PWrite(int fd, const void* buffer, std::size_t count, std::int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int Close(int fd) { return ::close(fd); }
+
+std::int64_t FileSize(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -1;
+  return info.st_size;
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // File systems without an atomic no-replace rename: a hard link fails on an
+  // existing name just the same.
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
+
+int Unlink(const char* path) { return ::unlink(path); }
+
+}  // namespace braidwell::sys

@@ -1,0 +1,173 @@
+// The mux command and the command-line batch mode.
+#include "mux/Engine.h"
+
+#include <cstdint>
+#include <sys/stat.h>
+
+#include "index/AppendStreamBlocks.h"
+#include "index/CountStreams.h"
+#include "index/ScanStreamStarts.h"
+#include "index/WriteIndexHeader.h"
+#include "mux/PendingOutputs.h"
+#include "subdata/MuxSubData.h"
+#include "subdata/RenumberSubstream.h"
+
+namespace braidwell {
+namespace {
+
+constexpr std::int64_t kMaxMergedSize = std::int64_t{1} << 31;
+
+// True only when a regular file (not a folder) of that name exists.
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The size of a file that exists, 0 for anything else.
+std::int64_t ExistingFileSize(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+}
+
+}  // namespace
+
+int Engine::TotalStreams(const PathTable& table) const {
+  int sum = 0;
+  for (const auto& path : table) {
+    if (path.empty()) break;
+    sum += index::CountStreams(path, window_);
+  }
+  return sum;
+}
+
+void Engine::RebuildTables() {
+  ClearTable(tables_.IdxPaths);
+  ClearTable(tables_.SubPaths);
+  const int count = InputCount();
+  for (int i = 0; i < count && i < kTableSize; ++i) {
+    tables_.IdxPaths[i] = window_.InputItem(i);
+    tables_.SubPaths[i] = SubPathFor(tables_.IdxPaths[i]);
+  }
+}
+
+std::string Engine::MergedSubPath() const {
+  return ReplaceExtension(window_.InputItem(0), ".Muxed.sub");
+}
+
+std::string Engine::MergedIdxPath() const {
+  return ReplaceExtension(window_.InputItem(0), ".Muxed.idx");
+}
+
+void Engine::SetStatus(std::string_view text) {
+  window_.SetStatusText(text);
+  window_.Repaint();
+}
+
+void Engine::ButtonMuxClick() {
+  bool controls_disabled = false;
+  try {
+    RunMux(controls_disabled);
+  } catch (const std::exception& failure) {
+    // The outputs under way are gone by now; give the window back, then tell.
+    if (controls_disabled) window_.SetControlsEnabled(true);
+    window_.ReportFailure(failure);
+  }
+}
+
+void Engine::RunMux(bool& controls_disabled) {
+  window_.ProcessMessages();
+
+  const int count = InputCount();
+  if (count < 2) {
+    window_.ShowMessage(kSelectTwoMessage);
+    return;
+  }
+
+  const std::string merged_sub = MergedSubPath();
+  const std::string merged_idx = MergedIdxPath();
+  if (FileExists(merged_idx) || FileExists(merged_sub)) {
+    window_.ShowMessage("The file " + ReplaceExtension(window_.InputItem(0), ".Muxed.idx/sub") +
+                        " already exists.");
+    return;
+  }
+
+  const int streams = TotalStreams(tables_.IdxPaths);
+  if (streams < 2 || streams > kMaxStreams) {
+    window_.ShowMessage(kTooManyStreamsMessage);
+    window_.SetProgressPosition(0);
+    return;
+  }
+
+  // Offsets are signed 32-bit numbers: refuse before writing anything rather
+  // than produce fileposes that wrap.
+  std::int64_t merged_size = 0;
+  for (int i = 0; i < count; ++i) merged_size += ExistingFileSize(tables_.SubPaths[i]);
+  if (merged_size >= kMaxMergedSize) {
+    window_.ShowMessage(kTooLargeMessage);
+    window_.SetProgressPosition(0);
+    return;
+  }
+
+  window_.SetControlsEnabled(false);
+  controls_disabled = true;
+  SetStatus("Muxing *.SUB...");
+
+  PendingOutputs outputs(merged_sub, merged_idx);
+  auto& offsets = tables_.StreamOffsets;
+  subdata::MuxSubData(count, tables_.SubPaths, outputs.TempSub(), offsets, window_);
+  SetStatus("Subtitles muxed now wait for the idx generation");
+
+  index::WriteIndexHeader(tables_.IdxPaths[0], outputs.TempIdx(), window_);
+  SetStatus("IDX Generated");
+
+  int streams_before = 0;
+  for (int i = 0; i < count; ++i) {
+    const int input_streams = index::CountStreams(tables_.IdxPaths[i], window_);
+    index::AppendStreamBlocks(tables_.IdxPaths[i], outputs.TempIdx(), streams_before,
+                              offsets[i + 1], window_);
+    streams_before += input_streams;
+  }
+
+  index::ScanStreamStarts(outputs.TempIdx(), offsets, window_);
+  SetStatus("Sub fixing...");
+
+  for (int k = 2; k <= streams; ++k) {
+    subdata::RenumberSubstream(outputs.TempSub(), offsets[k], offsets[k + 1], k - 1);
+  }
+  outputs.Commit();
+  SetStatus("All Done");
+
+  window_.SetControlsEnabled(true);
+  controls_disabled = false;
+  if (tables_.BatchMode) {
+    window_.Terminate();
+  } else {
+    window_.ShowMessage("All done !\rGenerated Files : \r" + merged_sub + "\r" + merged_idx);
+  }
+  window_.SetProgressPosition(0);
+}
+
+void Engine::FormActivate(std::span<const std::string> arguments) {
+  tables_.BatchMode = false;
+  if (activated_) return;
+  activated_ = true;
+
+  const std::string first = arguments.empty() ? std::string() : arguments.front();
+  if (first == "s1" || first.empty()) return;
+  if (arguments.size() < 2 || arguments.size() > static_cast<std::size_t>(kMaxInputs)) {
+    window_.ShowMessage(kArgumentCountMessage);
+    return;
+  }
+  for (const auto& argument : arguments) {
+    if (!FileExists(argument)) continue;
+    window_.AddToList(argument);
+    const int position = InputCount() - 1;
+    tables_.IdxPaths[position] = argument;
+    tables_.SubPaths[position] = SubPathFor(argument);
+  }
+  tables_.BatchMode = true;
+  ButtonMuxClick();
+  tables_.BatchMode = false;
+}
+
+}  // namespace braidwell

@@ -1,0 +1,12 @@
+// The error report's full-stop rule.
+#include "mux/Window.h"
+
+namespace braidwell {
+
+std::string ReportText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+}  // namespace braidwell

@@ -1,0 +1,47 @@
+// What the engine needs of the window it runs in: the input list as the window
+// shows it, and the handful of operations a command drives the window with.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace braidwell {
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // The input list: the .idx paths the user has chosen, in the order added.
+  [[nodiscard]] virtual int InputCount() const = 0;
+  [[nodiscard]] virtual std::string InputItem(int position) const = 0;
+  // Appends a path as the last item of the list.
+  virtual void AddToList(const std::string& path) = 0;
+
+  // Lets the window handle whatever is waiting (painting, input, a close
+  // request), then returns at once.
+  virtual void ProcessMessages() = 0;
+  virtual void SetStatusText(std::string_view text) = 0;
+  // Redraws the whole window now, so that a new status shows while a command
+  // holds the thread.
+  virtual void Repaint() = 0;
+  virtual void SetProgressMin(int value) = 0;
+  virtual void SetProgressMax(int value) = 0;
+  virtual void SetProgressPosition(int value) = 0;
+  [[nodiscard]] virtual int ProgressMax() const = 0;
+  // A modal box under the title "Braidwell" with one "OK" button; a carriage
+  // return in the text starts a new line. Returns once the user closed it.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // Enables or disables every control that starts a command.
+  virtual void SetControlsEnabled(bool enabled) = 0;
+  // Asks the program to end once the running command has returned.
+  virtual void Terminate() = 0;
+  // Shows a failure that ended a command (see ReportText).
+  virtual void ReportFailure(const std::exception& failure) = 0;
+};
+
+// The text of the error report: the failure's message, with a full stop added
+// when its last character sorts after "." (letters and digits do).
+[[nodiscard]] std::string ReportText(std::string_view message);
+
+}  // namespace braidwell

@@ -1,0 +1,270 @@
+// The index stages: header copy, stream block append, stream start scan, and
+// the helpers they share.
+#include <gtest/gtest.h>
+
+#include "index/AppendStreamBlocks.h"
+#include "index/HexToInt.h"
+#include "index/ScanStreamStarts.h"
+#include "index/TwoLetterLanguages.h"
+#include "index/WriteIndexHeader.h"
+#include "io/IoError.h"
+#include "support/Fixtures.h"
+#include "support/RecordingWindow.h"
+
+namespace braidwell::index {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(WriteIndexHeader, CopiesUpToTheHeadersEnd) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"language index line ends the header", "a\nb\nlangidx: 0\nc\nid: en, index: 0\n",
+       "a\r\nb\r\nlangidx: 0\r\n"},
+      {"a stream line first: no language index line", "a\nid: en, index: 0\nlangidx: 0\n",
+       "a\r\n"},
+      {"a line with both is written", "a\r\nlangidx: 0 index: 1\r\nb\r\n",
+       "a\r\nlangidx: 0 index: 1\r\n"},
+      {"neither: the whole file", "a\nb", "a\r\nb\r\n"},
+      {"empty input", "", ""},
+      {"bytes kept, lone CR dropped", "x\xE9\ry\nlangidx: 0\n", "x\xE9y\r\nlangidx: 0\r\n"},
+  };
+  TempDir dir;
+  testing::RecordingWindow window;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.File("in.idx"), c.input);
+    WriteFile(dir.File("out.idx"), "old content that must go");
+    WriteIndexHeader(dir.File("in.idx"), dir.File("out.idx"), window);
+    EXPECT_EQ(ReadFile(dir.File("out.idx")), c.merged);
+  }
+}
+
+TEST(WriteIndexHeader, MissingInputCreatesNothing) {
+  TempDir dir;
+  testing::RecordingWindow window;
+  EXPECT_THROW(WriteIndexHeader(dir.File("none.idx"), dir.File("out.idx"), window), IoError);
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(HexToInt, Values) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"00001a000", 106496}, {"00001A000", 106496}, {"FFFFFFFF", -1},
+      {"", 0},               {"100000000", 0},       {"f7fffffff", 0x7fffffff},
+      {"80000000", INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(HexToInt(c.text), c.value);
+  }
+  for (const char* bad : {"x1", " 1", "-1", "0x1", "1g", "00000000 "}) {
+    SCOPED_TRACE(bad);
+    try {
+      (void)HexToInt(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConvertError& e) {
+      EXPECT_STREQ(e.what(), "No Hex-Number");
+    }
+  }
+}
+
+TEST(LanguageName, OddEntriesAndUnknownCodes) {
+  struct Case {
+    const char* code;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"en", "ENGLISH"},        {"EN", "Unknown"},     {"eN", "Unknown"},
+      {"iw", "HEBREW"},         {"he", "HEBREW"},      {"in", "INDONESIAN"},
+      {"id", "INDONESIAN"},     {"aa", "AFAR AA"},     {"fj", "FIJI FJ"},
+      {"th", "THAI TH"},        {"mk", "FUROM"},       {"fa", "PERSIAN (farsi)"},
+      {"bz", "BHUTANI"},        {"gb", "SCOTS"},       {"dz", "Unknown"},
+      {"gd", "Unknown"},        {"", "Unknown"},       {"e", "Unknown"},
+      {"e1", "Unknown"},        {"bn", "BENGALI,BANGLA"}, {"rm", "RHAETO-ROMANCE"},
+      {"sh", "SERBO-CROATIAN"}, {"zu", "ZULU"},        {"ab", "ABKHAZIAN"},
+      {"el", "GREEK"},          {"it", "ITALIAN"},     {"en ", "Unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(LanguageName(c.code), c.name);
+  }
+}
+
+// Appends `input` to an empty merged index and returns what was written.
+std::string Append(const std::string& input, int streams_before, std::int32_t start) {
+  TempDir dir;
+  testing::RecordingWindow window;
+  WriteFile(dir.File("in.idx"), input);
+  WriteFile(dir.File("merged.idx"), "");
+  AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start, window);
+  return ReadFile(dir.File("merged.idx"));
+}
+
+TEST(AppendStreamBlocks, WorkedExampleOfASecondInput) {
+  const std::string input =
+      "langidx: 0\r\n"
+      "\r\n"
+      "# English\r\n"
+      "id: en, index: 0\r\n"
+      "# Decomment next line\r\n"
+      "# alt: English\r\n"
+      "# Vob/Cell ID: 1, 1 (PTS: 0)\r\n"
+      "timestamp: 00:00:01:000, filepos: 000000000\r\n"
+      "timestamp: 00:00:04:500, filepos: 000001000\r\n";
+  EXPECT_EQ(Append(input, 1, 0x1A000),
+            "\r\n"
+            "# ENGLISH\r\n"
+            "id: en, index: 1\r\n"
+            "# Decomment next line\r\n"
+            "# alt: English\r\n"
+            "# Vob/Cell ID: 1, 1 (PTS: 0)\r\n"
+            "timestamp: 00:00:01:000, filepos: 00001a000\r\n"
+            "timestamp: 00:00:04:500, filepos: 00001b000\r\n");
+}
+
+TEST(AppendStreamBlocks, LineRules) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int streams_before;
+    std::int32_t start;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"upper-case fileposes come out lower-case",
+       "timestamp: 00:00:01:000, filepos: 00000ABCD\n", 0, 0,
+       "timestamp: 00:00:01:000, filepos: 00000abcd\r\n"},
+      {"three id lines after four streams", "id: en, index: 0\nid: it, index: 1\nid: xx, index: 2\n",
+       4, 0,
+       "\r\n# ENGLISH\r\nid: en, index: 4\r\n\r\n# ITALIAN\r\nid: it, index: 5\r\n"
+       "\r\n# Unknown\r\nid: xx, index: 6\r\n"},
+      {"two-digit own number replaced", "id: el, index: 17\n", 0, 0,
+       "\r\n# GREEK\r\nid: el, index: 0\r\n"},
+      {"short id line gets the number right behind it", "id: de\n", 2, 0,
+       "\r\n# GERMAN\r\nid: de2\r\n"},
+      {"bare id line", "id: \n", 0, 0, "\r\n# Unknown\r\nid: 0\r\n"},
+      {"ten digits: the tenth from the end is lost",
+       "timestamp: 00:00:01:000, filepos: 1000000010\n", 0, 0x10,
+       "timestamp: 00:00:01:000, filepos: 000000020\r\n"},
+      {"short timestamp line written whole", "timestamp: 000000001\n", 0, 1,
+       "timestamp: 000000001000000002\r\n"},
+      {"timesta is enough", "timestaMP: 00:00:01:000, filepos: 000000001\n", 0, 1,
+       "timestaMP: 00:00:01:000, filepos: 000000002\r\n"},
+      {"offsets wrap modulo 2^32", "timestamp: 00:00:01:000, filepos: 0ffffffff\n", 0, 2,
+       "timestamp: 00:00:01:000, filepos: 000000001\r\n"},
+      {"negative start offset", "timestamp: 00:00:01:000, filepos: 000000000\n", 0, -2048,
+       "timestamp: 00:00:01:000, filepos: 0fffff800\r\n"},
+      {"kept kinds and dropped kinds",
+       "langidx: 0\n# Decomment\n# Vob/C x\n# alt: a\n alt: b\nalt: c\nalt:d\n# English\n"
+       "size: 720x576\n",
+       0, 0, "# Decomment\r\n# Vob/C x\r\n# alt: a\r\n alt: b\r\nalt: c\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Append(c.input, c.streams_before, c.start), c.merged);
+  }
+}
+
+TEST(AppendStreamBlocks, BadFileposFailsWithNoHexNumber) {
+  for (const char* line : {"timestamp: 00:00:01:000, filepos: 00000000\n",
+                           "timestamp: 00:00:01:000, filepos: 000000000 \n", "timestamp\n"}) {
+    SCOPED_TRACE(line);
+    try {
+      (void)Append(line, 0, 0);
+      ADD_FAILURE() << "accepted";
+    } catch (const ConvertError& e) {
+      EXPECT_STREQ(e.what(), "No Hex-Number");
+    }
+  }
+}
+
+TEST(AppendStreamBlocks, MergedIndexMustExist) {
+  TempDir dir;
+  testing::RecordingWindow window;
+  WriteFile(dir.File("in.idx"), "id: en, index: 0\n");
+  try {
+    AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window);
+    ADD_FAILURE() << "no failure";
+  } catch (const IoError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.idx"});
+}
+
+TEST(ScanStreamStarts, FindsAltCellTimestampRuns) {
+  struct Case {
+    const char* name;
+    std::string merged;
+    std::vector<std::int32_t> first_positions;  // positions 1, 2, ...
+  };
+  const std::string stream_a =
+      "# alt: A\r\n# Vob/Cell ID: 1, 1\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n"
+      "# Vob/Cell ID: 1, 2\r\ntimestamp: 00:00:02:000, filepos: 000000800\r\n";
+  const std::string stream_b =
+      "# alt: B\r\n# Vob/Cell ID: 1, 1\r\ntimestamp: 00:00:01:000, filepos: 00001a000\r\n";
+  const Case cases[] = {
+      {"one position per stream, later cells ignored", stream_a + stream_b, {0, 0x1A000, 7, 8}},
+      {"alt line not followed by its cell line",
+       "# alt: A\n# Decomment\n# Vob/Cell ID\ntimestamp: 00:00:01:000, filepos: 000000800\n" +
+           stream_b,
+       {0x1A000, 2, 7, 8}},
+      {"a failed pattern does not restart at its second line",
+       "# alt: A\n# alt: B\n# Vob/Cell ID: 1\ntimestamp: 00:00:01:000, filepos: 000000800\n",
+       {1, 2, 7, 8}},
+      {"other alt spellings", " alt: x\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000010\n"
+                              "alt: y\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000020\n",
+       {0x10, 0x20, 7, 8}},
+      {"timesta is not enough", "# alt\n# Vob/Cell\ntimesta: 000000010\n", {1, 2, 7, 8}},
+      {"# Vob/C is not enough", "# alt\n# Vob/C\ntimestamp: 000000010\n", {1, 2, 7, 8}},
+      {"alt and cell as the last lines", "# alt\n# Vob/Cell", {1, 2, 7, 8}},
+  };
+  TempDir dir;
+  testing::RecordingWindow window;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.File("merged.idx"), c.merged);
+    OffsetTable offsets{};
+    offsets[1] = 1, offsets[2] = 2, offsets[3] = 7, offsets[4] = 8;
+    ScanStreamStarts(dir.File("merged.idx"), offsets, window);
+    EXPECT_EQ(std::vector<std::int32_t>(offsets.begin() + 1, offsets.begin() + 5),
+              c.first_positions);
+  }
+}
+
+TEST(ScanStreamStarts, IgnoresRunsBeyondTheTable) {
+  TempDir dir;
+  std::string merged;
+  for (int i = 1; i <= 102; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "timestamp: 00:00:01:000, filepos: %09x\n", i);
+    merged += std::string("# alt\n# Vob/Cell\n") + line;
+  }
+  merged += "# alt\n# Vob/Cell\ntimestamp: not hex at all\n";  // past position 100: ignored
+  WriteFile(dir.File("merged.idx"), merged);
+  OffsetTable offsets{};
+  testing::RecordingWindow window;
+  ScanStreamStarts(dir.File("merged.idx"), offsets, window);
+  EXPECT_EQ(offsets[1], 1);
+  EXPECT_EQ(offsets[100], 100);
+}
+
+TEST(ScanStreamStarts, BadFileposInACompletePatternFails) {
+  TempDir dir;
+  WriteFile(dir.File("merged.idx"), "# alt\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 0000000g0\n");
+  OffsetTable offsets{};
+  testing::RecordingWindow window;
+  EXPECT_THROW(ScanStreamStarts(dir.File("merged.idx"), offsets, window), ConvertError);
+}
+
+}  // namespace
+}  // namespace braidwell::index

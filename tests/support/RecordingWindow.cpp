@@ -1,0 +1,53 @@
+#include "support/RecordingWindow.h"
+
+namespace braidwell::testing {
+
+void RecordingWindow::AddToList(const std::string& path) {
+  list.push_back(path);
+  calls.push_back("add:" + path);
+}
+
+void RecordingWindow::SetStatusText(std::string_view text) {
+  calls.push_back("status:" + std::string(text));
+}
+
+void RecordingWindow::Repaint() { calls.emplace_back("repaint"); }
+
+void RecordingWindow::SetProgressMin(int value) {
+  progress_min = value;
+  calls.push_back("progress-min:" + std::to_string(value));
+}
+
+void RecordingWindow::SetProgressMax(int value) {
+  progress_max = value;
+  calls.push_back("progress-max:" + std::to_string(value));
+}
+
+void RecordingWindow::SetProgressPosition(int value) {
+  progress_position = value;
+  calls.push_back("progress:" + std::to_string(value));
+}
+
+void RecordingWindow::ShowMessage(std::string_view text) {
+  calls.push_back("message:" + std::string(text));
+}
+
+void RecordingWindow::SetControlsEnabled(bool enabled) {
+  calls.push_back(enabled ? "enabled:1" : "enabled:0");
+}
+
+void RecordingWindow::Terminate() { calls.emplace_back("terminate"); }
+
+void RecordingWindow::ReportFailure(const std::exception& failure) {
+  calls.push_back("failure:" + ReportText(failure.what()));
+}
+
+std::vector<std::string> RecordingWindow::Calls(std::string_view prefix) const {
+  std::vector<std::string> found;
+  for (const auto& call : calls) {
+    if (call.starts_with(prefix)) found.push_back(call.substr(prefix.size()));
+  }
+  return found;
+}
+
+}  // namespace braidwell::testing

@@ -1,0 +1,39 @@
+// A window that records every call the engine makes, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mux/Window.h"
+
+namespace braidwell::testing {
+
+class RecordingWindow : public Window {
+ public:
+  std::vector<std::string> list;  // the input list
+  std::vector<std::string> calls; // e.g. "status:All Done", "message:...", "enabled:0"
+  int progress_min = 0;
+  int progress_max = 100;
+  int progress_position = 0;
+  int process_messages_calls = 0;
+
+  [[nodiscard]] int InputCount() const override { return static_cast<int>(list.size()); }
+  [[nodiscard]] std::string InputItem(int position) const override { return list.at(position); }
+  void AddToList(const std::string& path) override;
+  void ProcessMessages() override { ++process_messages_calls; }
+  void SetStatusText(std::string_view text) override;
+  void Repaint() override;
+  void SetProgressMin(int value) override;
+  void SetProgressMax(int value) override;
+  void SetProgressPosition(int value) override;
+  [[nodiscard]] int ProgressMax() const override { return progress_max; }
+  void ShowMessage(std::string_view text) override;
+  void SetControlsEnabled(bool enabled) override;
+  void Terminate() override;
+  void ReportFailure(const std::exception& failure) override;
+
+  // The recorded calls that start with `prefix`, without it.
+  [[nodiscard]] std::vector<std::string> Calls(std::string_view prefix) const;
+};
+
+}  // namespace braidwell::testing
