@@ -1,0 +1,36 @@
+// The program's identity and the font its windows use.
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QStringList>
+
+#include "ui/BuildSettings.h"
+#include "ui/Pictures.h"
+
+namespace braidwell::ui {
+
+void SetApplicationIdentity(QApplication& application) {
+  // Only the name is set, not a display name: Qt would append a display name to
+  // every window title.
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setOrganizationName(QStringLiteral("Korvane"));
+  QApplication::setApplicationVersion(QString::fromLatin1(kFileVersion));
+  QGuiApplication::setDesktopFileName(QStringLiteral("braidwell"));
+  application.setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
+}
+
+QFont FormFont() {
+  QFont font;
+  // The window was laid out for MS Sans Serif; the fonts after it keep its
+  // proportions best where it is missing.
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Nimbus Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace braidwell::ui

@@ -1,0 +1,342 @@
+// The main window and its list commands.
+#include "ui/BraidwellForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "mux/Messages.h"
+#include "mux/MuxTables.h"
+#include "ui/Application.h"
+#include "ui/InputListBox.h"
+#include "ui/MessageDialog.h"
+#include "ui/Unit2.h"
+
+namespace braidwell::ui {
+namespace {
+
+// Window messages are handled at most this often (milliseconds): the engine asks
+// once per line or block, far more often than a repaint is worth, and this still
+// repaints about a hundred times a second.
+constexpr qint64 kMessageInterval = 10;
+
+// Marks a command as running for its lifetime; converts to false when another
+// command already runs, and then changes nothing.
+class CommandScope {
+ public:
+  explicit CommandScope(bool& busy) : busy_(busy), entered_(!busy) {
+    if (entered_) busy_ = true;
+  }
+  ~CommandScope() {
+    if (entered_) busy_ = false;
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+  explicit operator bool() const noexcept { return entered_; }
+
+ private:
+  bool& busy_;
+  bool entered_;
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, QRect geometry) {
+  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent)
+    : QWidget(parent), engine_(*this), arguments_(std::move(arguments)) {
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(QStringLiteral("Braidwell By Korvane"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(FormFont());
+  setFixedSize(406, 401);
+  CreateControls();
+
+  FormAbout = new TFormAbout(this);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::CreateControls() {
+  LabelStatusInfo = MakeLabel(this, "LabelStatusInfo", "Status : ", 8, 352);
+  LabelStatus = MakeLabel(this, "LabelStatus", "Nothing to do", 48, 352);
+  LabelWarning =
+      MakeLabel(this, "LabelWarning", "WARNING: no player support [more than 32 subs]!", 8, 368);
+  QPalette warning_palette = LabelWarning->palette();
+  warning_palette.setColor(QPalette::WindowText, Qt::red);
+  LabelWarning->setPalette(warning_palette);
+  LabelWarning->hide();
+
+  GroupBoxVobsub = new QGroupBox(QStringLiteral("Input Vobsubs"), this);
+  GroupBoxVobsub->setObjectName(QStringLiteral("GroupBoxVobsub"));
+  GroupBoxVobsub->setGeometry(8, 8, 393, 305);
+
+  ButtonLoadVobsubs = MakeButton(GroupBoxVobsub, "ButtonLoadVobsubs", "Load", {8, 272, 65, 25});
+  ButtonLoadVobsubs->setToolTip(QStringLiteral("Load IDX"));
+  ButtonRemoveSelectedVobsub = MakeButton(GroupBoxVobsub, "ButtonRemoveSelectedVobsub",
+                                          "Remove selected", {136, 272, 105, 25});
+  ButtonRemoveSelectedVobsub->setToolTip(QStringLiteral("Delete"));
+  ListBoxInputVobsubs = new InputListBox(GroupBoxVobsub);
+  ListBoxInputVobsubs->setObjectName(QStringLiteral("ListBoxInputVobsubs"));
+  ListBoxInputVobsubs->setGeometry(8, 16, 369, 249);
+  ButtonRemoveAll =
+      MakeButton(GroupBoxVobsub, "ButtonRemoveAll", "Remove All", {304, 272, 75, 25});
+
+  ButtonMux = MakeButton(this, "ButtonMux", "Mux", {152, 320, 90, 25});
+  QFont bold = ButtonMux->font();
+  bold.setBold(true);
+  ButtonMux->setFont(bold);
+  ButtonAbout = MakeButton(this, "ButtonAbout", "About", {308, 320, 90, 25});
+
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setGeometry(0, 388, 406, 13);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
+
+  OpenDialog = new QFileDialog(this);
+  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+  OpenDialog->setFileMode(QFileDialog::ExistingFiles);
+  OpenDialog->setNameFilter(QStringLiteral("*.idx"));
+
+  // Group first (Load, Remove selected, the list, Remove All), then Mux, About.
+  setTabOrder(ButtonLoadVobsubs, ButtonRemoveSelectedVobsub);
+  setTabOrder(ButtonRemoveSelectedVobsub, ListBoxInputVobsubs);
+  setTabOrder(ListBoxInputVobsubs, ButtonRemoveAll);
+  setTabOrder(ButtonRemoveAll, ButtonMux);
+  setTabOrder(ButtonMux, ButtonAbout);
+
+  connect(ButtonLoadVobsubs, &QPushButton::clicked, this, &TFormMain::ButtonLoadVobsubsClick);
+  connect(ButtonRemoveSelectedVobsub, &QPushButton::clicked, this,
+          &TFormMain::ButtonRemoveSelectedVobsubClick);
+  connect(ButtonRemoveAll, &QPushButton::clicked, this, &TFormMain::ButtonRemoveAllClick);
+  connect(ButtonMux, &QPushButton::clicked, this, &TFormMain::ButtonMuxClick);
+  connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
+}
+
+// --- The window as the engine sees it ------------------------------------------------------
+
+int TFormMain::InputCount() const { return ListBoxInputVobsubs->count(); }
+
+std::string TFormMain::InputItem(int position) const {
+  return ListBoxInputVobsubs->PathAt(position);
+}
+
+void TFormMain::AddToList(const std::string& path) {
+  ListBoxInputVobsubs->AppendPath(path);
+  // One wide character of margin after the longest path.
+  const QString shown = ListBoxInputVobsubs->item(ListBoxInputVobsubs->count() - 1)->text();
+  const int width =
+      QFontMetrics(ListBoxInputVobsubs->font()).horizontalAdvance(shown + QLatin1Char('W'));
+  if (width > ListBoxInputVobsubs->HorizontalExtent()) {
+    ListBoxInputVobsubs->SetHorizontalExtent(width);
+  }
+}
+
+void TFormMain::ProcessMessages() {
+  if (since_messages_.isValid() && since_messages_.elapsed() < kMessageInterval) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  since_messages_.start();
+}
+
+void TFormMain::SetStatusText(std::string_view text) {
+  LabelStatus->setText(
+      QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+  LabelStatus->adjustSize();
+}
+
+void TFormMain::Repaint() { repaint(); }
+
+void TFormMain::SetProgressMin(int value) { ProgressBar->setMinimum(value); }
+
+void TFormMain::SetProgressMax(int value) { ProgressBar->setMaximum(value); }
+
+void TFormMain::SetProgressPosition(int value) {
+  // Qt ignores a value outside the range; the bar is meant to stop at the nearer end.
+  ProgressBar->setValue(std::clamp(value, ProgressBar->minimum(), ProgressBar->maximum()));
+}
+
+int TFormMain::ProgressMax() const { return ProgressBar->maximum(); }
+
+void TFormMain::ShowMessage(std::string_view text) {
+  MessageDialog box(text, this);
+  box.exec();
+  // The box also ends when the program is asked to end; it must not stay on screen.
+  box.hide();
+}
+
+void TFormMain::SetControlsEnabled(bool enabled) {
+  GroupBoxVobsub->setEnabled(enabled);
+  ButtonAbout->setEnabled(enabled);
+  ButtonMux->setEnabled(enabled);
+}
+
+void TFormMain::Terminate() {
+  // Only raises the flag: the main loop ends once the running command has
+  // returned to it, and a box shown from now on (or open now) ends at once.
+  QCoreApplication::exit(0);
+}
+
+void TFormMain::ReportFailure(const std::exception& failure) {
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  QString::fromLocal8Bit(ReportText(failure.what())), QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("ErrorBox"));
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  box.hide();
+}
+
+// --- Events --------------------------------------------------------------------------------
+
+void TFormMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_before_) return;
+  shown_before_ = true;
+  // The batch mode runs once the window is on screen and before the user can
+  // act: the call waits in the queue until the event loop runs.
+  QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  // A running command goes on to its end; the program then ends, and no box
+  // that command shows waits for the user.
+  if (busy_) Terminate();
+}
+
+// --- Command handlers ----------------------------------------------------------------------
+
+void TFormMain::FormActivate() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  engine_.FormActivate(arguments_);
+}
+
+void TFormMain::ButtonMuxClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  engine_.ButtonMuxClick();
+}
+
+void TFormMain::ButtonAboutClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  FormAbout->exec();
+}
+
+void TFormMain::ShowStatusLine(int count, int streams) {
+  SetStatusText("Total vobsub files loaded : " + std::to_string(count) +
+                " - total subtitles : " + std::to_string(streams) + "/99");
+}
+
+void TFormMain::ButtonLoadVobsubsClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  try {
+    if (OpenDialog->exec() != QDialog::Accepted) return;
+    const QStringList chosen = OpenDialog->selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return;
+
+    const int count_before = engine_.InputCount();
+    const int streams_before = engine_.TotalStreams(engine_.Tables().IdxPaths);
+
+    const auto picked = static_cast<int>(std::min<qsizetype>(chosen.size(), kTableSize + 1));
+    if (picked > kTableSize) {
+      ShowMessage(kLoadCountMessage);
+      return;
+    }
+    PathTable& picked_paths = engine_.Tables().PickedPaths;
+    ClearTable(picked_paths);
+    for (int i = 0; i < picked; ++i) picked_paths[i] = QFile::encodeName(chosen[i]).toStdString();
+    const int streams_picked = engine_.TotalStreams(picked_paths);
+
+    const int count = count_before + picked;
+    const int streams = streams_before + streams_picked;
+    if (count > kMaxInputs) {
+      ShowMessage(kLoadCountMessage);
+      return;
+    }
+    if (streams < 1 || streams > kMaxStreams) {
+      ShowMessage(kLoadStreamsMessage);
+      return;
+    }
+    LabelWarning->setVisible(streams > kStreamWarningLimit);
+    for (int i = 0; i < picked; ++i) AddToList(picked_paths[i]);
+    engine_.RebuildTables();
+    ShowStatusLine(count, streams);
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+void TFormMain::ButtonRemoveSelectedVobsubClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  try {
+    const QModelIndexList selected = ListBoxInputVobsubs->selectionModel()->selectedRows();
+    if (!selected.isEmpty()) {
+      const std::unique_ptr<QListWidgetItem> removed(
+          ListBoxInputVobsubs->takeItem(selected.front().row()));
+      ListBoxInputVobsubs->clearSelection();
+    }
+    const int count = engine_.InputCount();
+    engine_.RebuildTables();
+    const int streams = engine_.TotalStreams(engine_.Tables().IdxPaths);
+    ShowStatusLine(count, streams);
+    LabelWarning->setVisible(streams > kStreamWarningLimit);
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+void TFormMain::ButtonRemoveAllClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  try {
+    ListBoxInputVobsubs->clear();
+    const int count = engine_.InputCount();
+    engine_.RebuildTables();
+    const int streams = engine_.TotalStreams(engine_.Tables().IdxPaths);
+    ShowStatusLine(count, streams);
+    ListBoxInputVobsubs->SetHorizontalExtent(0);
+    LabelWarning->hide();
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+}  // namespace braidwell::ui

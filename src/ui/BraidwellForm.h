@@ -1,0 +1,91 @@
+// The main window: the input list, the command buttons, the status line, the
+// player warning and the progress bar; home of the command handlers and of the
+// window the engine drives.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "mux/Engine.h"
+#include "mux/Window.h"
+
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace braidwell::ui {
+
+class InputListBox;
+class TFormAbout;
+
+class TFormMain : public QWidget, public Window {
+  Q_OBJECT
+
+ public:
+  // `arguments` are the program's arguments without the program itself, byte for
+  // byte; the batch mode runs on them once the window is first shown.
+  explicit TFormMain(std::vector<std::string> arguments, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // The window as the engine sees it.
+  [[nodiscard]] int InputCount() const override;
+  [[nodiscard]] std::string InputItem(int position) const override;
+  // Appends the path and widens the list's scroll extent to fit it.
+  void AddToList(const std::string& path) override;
+  void ProcessMessages() override;
+  void SetStatusText(std::string_view text) override;
+  void Repaint() override;
+  void SetProgressMin(int value) override;
+  void SetProgressMax(int value) override;
+  void SetProgressPosition(int value) override;
+  [[nodiscard]] int ProgressMax() const override;
+  void ShowMessage(std::string_view text) override;
+  void SetControlsEnabled(bool enabled) override;
+  void Terminate() override;
+  void ReportFailure(const std::exception& failure) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  void ButtonLoadVobsubsClick();
+  void ButtonRemoveSelectedVobsubClick();
+  void ButtonMuxClick();
+  void ButtonAboutClick();
+  void FormActivate();
+  void ButtonRemoveAllClick();
+
+ private:
+  void CreateControls();
+  // "Total vobsub files loaded : <count> - total subtitles : <streams>/99".
+  void ShowStatusLine(int count, int streams);
+
+  QGroupBox* GroupBoxVobsub = nullptr;
+  QPushButton* ButtonLoadVobsubs = nullptr;
+  QFileDialog* OpenDialog = nullptr;
+  QPushButton* ButtonRemoveSelectedVobsub = nullptr;
+  QPushButton* ButtonMux = nullptr;
+  QLabel* LabelStatusInfo = nullptr;
+  QLabel* LabelStatus = nullptr;
+  QPushButton* ButtonAbout = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  InputListBox* ListBoxInputVobsubs = nullptr;
+  QPushButton* ButtonRemoveAll = nullptr;
+  QLabel* LabelWarning = nullptr;
+  TFormAbout* FormAbout = nullptr;  // a window of its own, owned through Qt's parent link
+
+  Engine engine_;
+  std::vector<std::string> arguments_;
+  // True while a command runs. Commands let window messages through, so a click
+  // can arrive in the middle of one; every handler tests this first.
+  bool busy_ = false;
+  bool shown_before_ = false;
+  QElapsedTimer since_messages_;
+};
+
+}  // namespace braidwell::ui
