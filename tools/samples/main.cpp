@@ -1,0 +1,78 @@
+// braidwell-samples: writes one-language VobSub sample pairs for testing.
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "samples/SampleError.h"
+#include "samples/SampleMaker.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: braidwell-samples OUTDIR [LANG...]\n"
+    "       braidwell-samples --dump-bitmap LANG INDEX FILE.pgm\n"
+    "Writes OUTDIR/Sample.<LANG>.idx and .sub for each two-letter LANG (default: en it el).\n"
+    "--dump-bitmap writes the pixel values (0 to 3) drawn for subtitle INDEX (from 0) as PGM.\n";
+
+int DumpBitmap(std::string_view code, const std::string& index_text, const std::string& path) {
+  std::size_t used = 0;
+  int index = -1;
+  try {
+    index = std::stoi(index_text, &used);
+  } catch (const std::logic_error&) {
+    used = 0;
+  }
+  if (used != index_text.size()) {
+    throw braidwell::samples::SampleError("Subtitle index is not a number: " + index_text);
+  }
+  const std::string pgm =
+      braidwell::samples::BitmapToPgm(braidwell::samples::SampleSubpicture(code, index).bitmap);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(pgm.data(), static_cast<std::streamsize>(pgm.size()));
+  if (out) out.close();
+  if (!out) throw braidwell::samples::SampleError("Cannot write " + path);
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (!args.empty() && args[0] == "--dump-bitmap") {
+      if (args.size() != 4) {
+        std::cerr << kUsage;
+        return 2;
+      }
+      return DumpBitmap(args[1], args[2], args[3]);
+    }
+    if (args.empty() || args[0].starts_with("-")) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    const std::filesystem::path folder = args[0];
+    std::vector<std::string> languages(args.begin() + 1, args.end());
+    if (languages.empty()) {
+      languages.assign(braidwell::samples::kDefaultLanguages.begin(),
+                       braidwell::samples::kDefaultLanguages.end());
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      throw braidwell::samples::SampleError("Cannot create " + folder.string() + ": " +
+                                            error.message());
+    }
+    for (const std::string& code : languages) {
+      std::cout << braidwell::samples::WriteSample(folder, code).string() << '\n';
+    }
+    return EXIT_SUCCESS;
+  } catch (const std::exception& failure) {
+    std::cerr << "braidwell-samples: " << failure.what() << '\n';
+    return EXIT_FAILURE;
+  }
+}
