@@ -30,7 +30,7 @@ const std::vector<std::string> kMatroskaLanguages = {"eng", "ita", "gre"};
 constexpr const char* kMissingTools =
     " is not installed; install Debian's ffmpeg and mkvtoolnix packages to run this test";
 
-#define REQUIRE_TOOL(variable, name)                        \
+#define REQUIRE_TOOL(variable, name)                            \
   const std::optional<std::string> variable = FindOnPath(name); \
   if (!variable) GTEST_SKIP() << name << kMissingTools
 
@@ -81,9 +81,9 @@ std::vector<std::uint8_t> Screen(int x, int y, int width, int height,
 // Whether ffprobe lists exactly these DVD subtitle streams with these languages.
 ::testing::AssertionResult FfprobeLists(const std::string& ffprobe, const std::string& path,
                                         const std::vector<std::string>& languages) {
-  const ProgramResult probe = RunProgram({ffprobe, "-v", "error", "-show_entries",
-                                          "stream=codec_name,codec_type:stream_tags=language",
-                                          "-of", "csv=p=0", path});
+  const ProgramResult probe =
+      RunProgram({ffprobe, "-v", "error", "-show_entries",
+                  "stream=codec_name,codec_type:stream_tags=language", "-of", "csv=p=0", path});
   if (probe.exit_code != 0) {
     return ::testing::AssertionFailure() << "ffprobe exit code " << probe.exit_code;
   }
@@ -111,8 +111,8 @@ std::vector<std::uint8_t> Screen(int x, int y, int width, int height,
   for (std::size_t s = 0; s < streams.size(); ++s) {
     const DecodedStream& stream = streams[s];
     if (stream.codec != "dvd_subtitle" || stream.language != tagged_languages[s]) {
-      return ::testing::AssertionFailure() << "stream " << s << " is " << stream.codec << " in '"
-                                           << stream.language << "'";
+      return ::testing::AssertionFailure()
+             << "stream " << s << " is " << stream.codec << " in '" << stream.language << "'";
     }
     if (stream.subtitles.size() != counts[s]) {
       return ::testing::AssertionFailure() << "stream " << s << ": " << stream.subtitles.size()
@@ -123,13 +123,13 @@ std::vector<std::uint8_t> Screen(int x, int y, int width, int height,
       const samples::Subpicture drawn =
           samples::SampleSubpicture(sample_languages[s], static_cast<int>(i));
       if (got.time_ms != samples::SampleTimeMs(static_cast<int>(i))) {
-        return ::testing::AssertionFailure() << "stream " << s << " subtitle " << i << " at "
-                                             << got.time_ms << " ms";
+        return ::testing::AssertionFailure()
+               << "stream " << s << " subtitle " << i << " at " << got.time_ms << " ms";
       }
       // The decoder crops away transparent edges, so compare whole screens.
       const auto decoded = Screen(got.x, got.y, got.width, got.height, got.pixels);
-      const auto expected = Screen(drawn.x, drawn.y, drawn.bitmap.width, drawn.bitmap.height,
-                                   drawn.bitmap.pixels);
+      const auto expected =
+          Screen(drawn.x, drawn.y, drawn.bitmap.width, drawn.bitmap.height, drawn.bitmap.pixels);
       if (decoded != expected) {
         std::size_t differing = 0;
         for (std::size_t p = 0; p < decoded.size(); ++p) differing += decoded[p] != expected[p];
@@ -138,9 +138,9 @@ std::vector<std::uint8_t> Screen(int x, int y, int width, int height,
                << " pixels differ from the " << sample_languages[s] << " sample picture";
       }
       if (got.rgba[samples::kFillPixel] != 0xFFFFFFFFu) {
-        return ::testing::AssertionFailure() << "stream " << s << " subtitle " << i
-                                             << ": text colour " << std::hex
-                                             << got.rgba[samples::kFillPixel];
+        return ::testing::AssertionFailure()
+               << "stream " << s << " subtitle " << i << ": text colour " << std::hex
+               << got.rgba[samples::kFillPixel];
       }
     }
   }
@@ -182,8 +182,7 @@ std::vector<std::uint8_t> Screen(int x, int y, int width, int height,
                                          << mux.output;
   }
   const std::vector<std::size_t> counts(kInputLanguages.size(), kSubtitlesPerLanguage);
-  if (auto result = DecodesLikeSamples(mkv, kInputLanguages, kMatroskaLanguages, counts);
-      !result) {
+  if (auto result = DecodesLikeSamples(mkv, kInputLanguages, kMatroskaLanguages, counts); !result) {
     return result << " (Matroska file)";
   }
   std::vector<std::string> extract = {mkvextract, "-q", mkv, "tracks"};
@@ -359,8 +358,8 @@ TEST_F(MergedPair, ChecksFailOnDamagedPairs) {
       EXPECT_FALSE(FfprobeLists(*ffprobe, idx_path, kInputLanguages));
     }
     if (c.libav_fails) {
-      EXPECT_FALSE(
-          DecodesLikeSamples(idx_path, kInputLanguages, kInputLanguages, TimestampCounts(idx_path)));
+      EXPECT_FALSE(DecodesLikeSamples(idx_path, kInputLanguages, kInputLanguages,
+                                      TimestampCounts(idx_path)));
     }
     if (c.mkvmerge_identify_fails) {
       EXPECT_FALSE(MkvmergeIdentifies(*mkvmerge, idx_path, kMatroskaLanguages));

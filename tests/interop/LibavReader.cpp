@@ -93,11 +93,13 @@ std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path) {
     const auto found = decoders.find(packet->stream_index);
     if (found != decoders.end()) {
       const AVStream& stream = *format->streams[packet->stream_index];
-      const std::int64_t packet_ms =
-          packet->pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(packet->pts, stream.time_base, {1, 1000});
+      const std::int64_t packet_ms = packet->pts == AV_NOPTS_VALUE
+                                         ? 0
+                                         : av_rescale_q(packet->pts, stream.time_base, {1, 1000});
       AVSubtitle subtitle{};
       int got = 0;
-      if (avcodec_decode_subtitle2(found->second.second.get(), &subtitle, &got, packet.get()) >= 0 &&
+      if (avcodec_decode_subtitle2(found->second.second.get(), &subtitle, &got, packet.get()) >=
+              0 &&
           got != 0) {
         DecodedSubtitle decoded = Describe(subtitle, packet_ms);
         avsubtitle_free(&subtitle);

@@ -51,7 +51,9 @@ TEST(RleField, WritesTheShortestCodeForEachRunLength) {
       // A longer run that ends the row uses the rest-of-line code.
       {"run 256 of 1 to row end", RowRun(256, 1), {0x00, 0x01}},
       // A longer run inside the row is split at 255.
-      {"run 256 of 1 then 44 of 0", Concat(RowRun(256, 1), RowRun(44, 0)), {0x03, 0xFD, 0x50, 0xB0}},
+      {"run 256 of 1 then 44 of 0",
+       Concat(RowRun(256, 1), RowRun(44, 0)),
+       {0x03, 0xFD, 0x50, 0xB0}},
       // Several runs share bytes; the row still ends byte aligned.
       {"1 1 2 0 0 0 0", RowOf({1, 1, 2, 0, 0, 0, 0}), {0x96, 0x10}},
   };
@@ -96,21 +98,22 @@ TEST(SubpictureUnit, DecodesBackToWhatWasEncoded) {
   const Case cases[] = {
       {"one pixel", Pattern(1, 1, [](int, int) { return std::uint8_t{3}; })},
       {"one row, odd width", Pattern(7, 1, [](int x, int) { return std::uint8_t(x % 4); })},
-      {"odd height, bottom field shorter", Pattern(5, 5, [](int x, int y) {
-         return std::uint8_t((x + y) % 4);
-       })},
-      {"checkerboard of single-pixel runs", Pattern(33, 8, [](int x, int y) {
-         return std::uint8_t((x + y) % 2 == 0 ? 3 : 0);
-       })},
-      {"wide rows of long runs", Pattern(720, 6, [](int x, int y) {
-         return std::uint8_t(x < 300 ? y % 4 : (x < 650 ? 1 : 2));
-       })},
-      {"runs of every length class", Pattern(400, 4, [](int x, int y) {
-         const int edges[] = {1, 3, 4, 15, 16, 63, 64, 255, 256};
-         int value = 0;
-         for (int edge : edges) value += x >= edge + y ? 1 : 0;
-         return std::uint8_t(value % 4);
-       })},
+      {"odd height, bottom field shorter",
+       Pattern(5, 5, [](int x, int y) { return std::uint8_t((x + y) % 4); })},
+      {"checkerboard of single-pixel runs",
+       Pattern(33, 8, [](int x, int y) { return std::uint8_t((x + y) % 2 == 0 ? 3 : 0); })},
+      {"wide rows of long runs",
+       Pattern(720, 6,
+               [](int x, int y) { return std::uint8_t(x < 300 ? y % 4 : (x < 650 ? 1 : 2)); })},
+      {"runs of every length class", Pattern(400, 4,
+                                             [](int x, int y) {
+                                               const int edges[] = {1,  3,  4,   15, 16,
+                                                                    63, 64, 255, 256};
+                                               int value = 0;
+                                               for (int edge : edges)
+                                                 value += x >= edge + y ? 1 : 0;
+                                               return std::uint8_t(value % 4);
+                                             })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,9 +133,8 @@ TEST(SubpictureUnit, EncoderRefusesWhatCannotBeEncoded) {
   };
   Subpicture off_screen = MakeSubpicture(Bitmap(10, 2));
   off_screen.x = 4090;
-  Subpicture huge = MakeSubpicture(Pattern(2000, 300, [](int x, int y) {
-    return std::uint8_t((x + y) % 2);
-  }));
+  Subpicture huge =
+      MakeSubpicture(Pattern(2000, 300, [](int x, int y) { return std::uint8_t((x + y) % 2); }));
   huge.x = 0;
   huge.y = 0;
   const Case cases[] = {
@@ -153,9 +155,8 @@ TEST(SubpictureUnit, EncoderRefusesWhatCannotBeEncoded) {
 
 TEST(SubpictureUnit, DecoderRefusesBrokenUnits) {
   // 4 x 2 pixels: header 4, fields 1 + 1 byte, first sequence at 6.
-  const Bytes good = EncodeSubpictureUnit(MakeSubpicture(Pattern(4, 2, [](int, int) {
-    return std::uint8_t{1};
-  })));
+  const Bytes good =
+      EncodeSubpictureUnit(MakeSubpicture(Pattern(4, 2, [](int, int) { return std::uint8_t{1}; })));
   ASSERT_EQ((good[2] << 8) | good[3], 6);
   ASSERT_EQ(good[10], 0x03);  // first command after delay and next offset
   struct Case {

@@ -13,12 +13,12 @@ constexpr std::uint8_t kPackStart = 0xBA;
 constexpr std::uint8_t kSystemHeader = 0xBB;
 constexpr std::uint8_t kPrivateStream1 = 0xBD;
 constexpr std::uint8_t kPaddingStream = 0xBE;
-constexpr std::size_t kPesFixedHeader = 9;     // start code, id, length, two flag bytes, L
+constexpr std::size_t kPesFixedHeader = 9;  // start code, id, length, two flag bytes, L
 constexpr std::size_t kPtsSize = 5;
-constexpr std::size_t kPaddingHeader = 6;      // start code, id, length
-constexpr std::uint32_t kDvdMuxRate = 25200;   // 10.08 Mbit/s in units of 50 bytes/s
-constexpr std::uint64_t kScrLead = 9000;       // packs arrive 100 ms before they show
-constexpr std::uint64_t kScrPerPack = 147;     // one pack at the mux rate, in 90 kHz ticks
+constexpr std::size_t kPaddingHeader = 6;     // start code, id, length
+constexpr std::uint32_t kDvdMuxRate = 25200;  // 10.08 Mbit/s in units of 50 bytes/s
+constexpr std::uint64_t kScrLead = 9000;      // packs arrive 100 ms before they show
+constexpr std::uint64_t kScrPerPack = 147;    // one pack at the mux rate, in 90 kHz ticks
 
 void WriteStartCode(std::vector<std::uint8_t>& out, std::uint8_t id) {
   out.insert(out.end(), {0x00, 0x00, 0x01, id});
@@ -48,7 +48,8 @@ void WritePts(std::vector<std::uint8_t>& out, std::uint64_t pts) {
 }
 
 std::uint64_t ReadPts(std::span<const std::uint8_t> b) {
-  return (static_cast<std::uint64_t>(b[0] & 0x0E) << 29) | (static_cast<std::uint64_t>(b[1]) << 22) |
+  return (static_cast<std::uint64_t>(b[0] & 0x0E) << 29) |
+         (static_cast<std::uint64_t>(b[1]) << 22) |
          (static_cast<std::uint64_t>(b[2] & 0xFE) << 14) | (static_cast<std::uint64_t>(b[3]) << 7) |
          (static_cast<std::uint64_t>(b[4]) >> 1);
 }
@@ -150,7 +151,8 @@ PackedUnit ReadSubpictureUnit(std::span<const std::uint8_t> sub_file, std::size_
                         std::to_string(pack[substream_at]) + " instead of " +
                         std::to_string(result.substream));
     }
-    result.unit.insert(result.unit.end(), pack.begin() + static_cast<std::ptrdiff_t>(substream_at + 1),
+    result.unit.insert(result.unit.end(),
+                       pack.begin() + static_cast<std::ptrdiff_t>(substream_at + 1),
                        pack.begin() + static_cast<std::ptrdiff_t>(packet_end));
     if (!unit_size && result.unit.size() >= 2) {
       unit_size = static_cast<std::size_t>((result.unit[0] << 8) | result.unit[1]);

@@ -24,12 +24,12 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {"ar", "Arabic"},  {"cs", "Czech"},   {"da", "Danish"},    {"de", "German"},
-    {"el", "Greek"},   {"en", "English"}, {"es", "Spanish"},   {"fi", "Finnish"},
-    {"fr", "French"},  {"he", "Hebrew"},  {"hu", "Hungarian"}, {"it", "Italian"},
-    {"ja", "Japanese"}, {"ko", "Korean"}, {"nl", "Dutch"},     {"no", "Norwegian"},
-    {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"}, {"sv", "Swedish"},
-    {"tr", "Turkish"}, {"zh", "Chinese"},
+    {"ar", "Arabic"},   {"cs", "Czech"},      {"da", "Danish"},    {"de", "German"},
+    {"el", "Greek"},    {"en", "English"},    {"es", "Spanish"},   {"fi", "Finnish"},
+    {"fr", "French"},   {"he", "Hebrew"},     {"hu", "Hungarian"}, {"it", "Italian"},
+    {"ja", "Japanese"}, {"ko", "Korean"},     {"nl", "Dutch"},     {"no", "Norwegian"},
+    {"pl", "Polish"},   {"pt", "Portuguese"}, {"ru", "Russian"},   {"sv", "Swedish"},
+    {"tr", "Turkish"},  {"zh", "Chinese"},
 };
 
 constexpr std::string_view kCrLf = "\r\n";
@@ -174,8 +174,9 @@ SamplePair MakeSample(std::string_view code) {
   pair.idx += kCrLf;
   pair.idx += "id: " + std::string(code) + ", index: 0";
   pair.idx += kCrLf;
-  pair.idx += "# Decomment next line to activate alternative name in DirectVobSub / Windows Media "
-              "Player 6.x";
+  pair.idx +=
+      "# Decomment next line to activate alternative name in DirectVobSub / Windows Media "
+      "Player 6.x";
   pair.idx += kCrLf;
   pair.idx += "# alt: " + name;
   pair.idx += kCrLf;
@@ -205,8 +206,8 @@ std::filesystem::path WriteSample(const std::filesystem::path& folder, std::stri
 }
 
 std::string BitmapToPgm(const Bitmap& bitmap) {
-  std::string text = "P5\n" + std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) +
-                     "\n3\n";
+  std::string text =
+      "P5\n" + std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + "\n3\n";
   text.append(bitmap.pixels.begin(), bitmap.pixels.end());
   return text;
 }
