@@ -1,0 +1,195 @@
+// In-process benchmarks of the engine stages that dominate a mux, beside a plain
+// read/write copy of the same bytes as the yardstick.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Workload.h"
+#include "index/AppendStreamBlocks.h"
+#include "index/CountStreams.h"
+#include "index/ScanStreamStarts.h"
+#include "index/WriteIndexHeader.h"
+#include "mux/MuxTables.h"
+#include "mux/Window.h"
+#include "subdata/MuxSubData.h"
+#include "subdata/RenumberSubstream.h"
+
+namespace braidwell::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A window that does nothing, as the console program's does when stderr is no terminal.
+class NullWindow : public Window {
+ public:
+  [[nodiscard]] int InputCount() const override { return 0; }
+  [[nodiscard]] std::string InputItem(int) const override { return {}; }
+  void AddToList(const std::string&) override {}
+  void ProcessMessages() override {}
+  void SetStatusText(std::string_view) override {}
+  void Repaint() override {}
+  void SetProgressMin(int) override {}
+  void SetProgressMax(int) override {}
+  void SetProgressPosition(int) override {}
+  [[nodiscard]] int ProgressMax() const override { return 0; }
+  void ShowMessage(std::string_view) override {}
+  void SetControlsEnabled(bool) override {}
+  void Terminate() override {}
+  void ReportFailure(const std::exception&) override {}
+};
+
+struct Sizes {
+  int sub_mib;          // per input of the data benchmarks
+  int index_lines;      // timestamp lines per input of the index benchmark
+};
+
+fs::path g_folder;  // the benchmark's scratch folder, made in main()
+
+std::string SubOf(const std::string& idx) { return idx.substr(0, idx.size() - 4) + ".sub"; }
+
+std::int64_t SizeOf(const std::vector<std::string>& idx_paths) {
+  std::int64_t total = 0;
+  for (const auto& idx : idx_paths) total += static_cast<std::int64_t>(fs::file_size(SubOf(idx)));
+  return total;
+}
+
+// What cat does: read and write through one 128 KiB buffer.
+void CatCopy(benchmark::State& state, std::vector<std::string> idx_paths) {
+  const std::string out_path = (g_folder / "cat.out").string();
+  std::vector<char> buffer(128 * 1024);
+  for (auto _ : state) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) throw std::runtime_error("cannot create " + out_path);
+    for (const auto& idx : idx_paths) {
+      const int in = ::open(SubOf(idx).c_str(), O_RDONLY | O_CLOEXEC);
+      if (in < 0) throw std::runtime_error("cannot open " + SubOf(idx));
+      ssize_t n;
+      while ((n = ::read(in, buffer.data(), buffer.size())) > 0) {
+        if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) {
+          throw std::runtime_error("short write");
+        }
+      }
+      ::close(in);
+    }
+    ::close(out);
+  }
+  fs::remove(out_path);
+  state.SetBytesProcessed(state.iterations() * SizeOf(idx_paths));
+}
+
+void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths) {
+  PathTable sub_paths{};
+  for (std::size_t i = 0; i < idx_paths.size(); ++i) sub_paths[i] = SubOf(idx_paths[i]);
+  const std::string merged = (g_folder / "merged.sub").string();
+  OffsetTable offsets{};
+  NullWindow window;
+  for (auto _ : state) {
+    subdata::MuxSubData(static_cast<int>(idx_paths.size()), sub_paths, merged, offsets, window);
+  }
+  fs::remove(merged);
+  state.SetBytesProcessed(state.iterations() * SizeOf(idx_paths));
+}
+
+// Renumbers every pack of one input's data, as the stream loop does for a stream.
+void RenumberStage(benchmark::State& state, std::string idx_path) {
+  const std::string sub = SubOf(idx_path);
+  const auto size = static_cast<std::int64_t>(fs::file_size(sub));
+  for (auto _ : state) subdata::RenumberSubstream(sub, 0, 0, 1);
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["packs/s"] =
+      benchmark::Counter(static_cast<double>(size / 2048), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The index side of a mux as the mux command runs it: counting every input
+// (twice, as the command does), the header, each input's stream blocks, the scan.
+void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) {
+  const std::string merged = (g_folder / "merged.idx").string();
+  NullWindow window;
+  OffsetTable offsets{};
+  std::int64_t input_lines = 0;
+  for (const auto& idx : idx_paths) {
+    std::ifstream in(idx, std::ios::binary);
+    for (std::string line; std::getline(in, line);) ++input_lines;
+  }
+  for (auto _ : state) {
+    int streams = 0;
+    for (const auto& idx : idx_paths) streams += index::CountStreams(idx, window);
+    benchmark::DoNotOptimize(streams);
+    index::WriteIndexHeader(idx_paths[0], merged, window);
+    int before = 0;
+    for (std::size_t i = 0; i < idx_paths.size(); ++i) {
+      const int input_streams = index::CountStreams(idx_paths[i], window);
+      index::AppendStreamBlocks(idx_paths[i], merged, before, static_cast<std::int32_t>(i) << 20,
+                                window);
+      before += input_streams;
+    }
+    index::ScanStreamStarts(merged, offsets, window);
+  }
+  fs::remove(merged);
+  state.counters["input_lines/s"] = benchmark::Counter(
+      static_cast<double>(input_lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Register(const Sizes& sizes) {
+  WorkloadSpec data{2, sizes.sub_mib, 0};
+  const auto pairs = WriteWorkload(g_folder / "data", data);
+  WorkloadSpec lines{2, 1, sizes.index_lines};
+  const auto index_pairs = WriteWorkload(g_folder / "index", lines);
+
+  const std::string data_name = "/2x" + std::to_string(sizes.sub_mib) + "MiB";
+  benchmark::RegisterBenchmark(("CatCopy" + data_name).c_str(), CatCopy, pairs)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark(("MuxSubData" + data_name).c_str(), MuxSubDataStage, pairs)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark(("RenumberSubstream/" + std::to_string(sizes.sub_mib) + "MiB").c_str(),
+                               RenumberStage, pairs[0])
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark(
+      ("IndexPipeline/2x" + std::to_string(sizes.index_lines) + "lines").c_str(), IndexPipeline,
+      index_pairs)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+}  // namespace
+}  // namespace braidwell::bench
+
+int main(int argc, char** argv) {
+  namespace bench = braidwell::bench;
+  // --tiny: a workload small enough for CI, where only "it still runs" counts.
+  bench::Sizes sizes{50, 200'000};
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--tiny") {
+      sizes = {1, 1000};
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+
+  const char* tmp = std::getenv("TMPDIR");
+  bench::g_folder = bench::fs::path(tmp && *tmp ? tmp : "/tmp") /
+                    ("braidwell-engine-bench-" + std::to_string(::getpid()));
+  int status = EXIT_SUCCESS;
+  try {
+    bench::Register(sizes);
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& failure) {
+    std::cerr << "braidwell-engine-bench: " << failure.what() << '\n';
+    status = EXIT_FAILURE;
+  }
+  benchmark::Shutdown();
+  bench::fs::remove_all(bench::g_folder);
+  return status;
+}
