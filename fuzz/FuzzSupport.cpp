@@ -1,0 +1,272 @@
+// Reference models and helpers for the fuzz targets.
+#include "FuzzSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "index/TwoLetterLanguages.h"
+
+namespace braidwell::fuzz {
+
+namespace fs = std::filesystem;
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "\n*** property failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+Scratch& Scratch::Get() {
+  static Scratch scratch;
+  return scratch;
+}
+
+Scratch::Scratch() {
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (base / "braidwell-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+Scratch::~Scratch() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string Scratch::File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+std::vector<std::string> Scratch::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Scratch::Clear() const {
+  for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void QuietWindow::ReportFailure(const std::exception& failure) {
+  report_followed_enable = report_followed_enable && (enabled_calls.empty() || last_call_was_enable);
+  failures.push_back(ReportText(failure.what()));
+}
+
+std::vector<std::string> ReferenceLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] != '\x1A') {
+    std::string line;
+    for (; i < bytes.size() && bytes[i] != '\n'; ++i) {
+      if (bytes[i] != '\r') line += bytes[i];
+    }
+    if (i < bytes.size()) ++i;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool AllLinesEndInCrLf(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  }
+  return bytes.empty() || bytes.ends_with("\r\n");
+}
+
+int ReferenceCountStreams(const std::vector<std::string>& lines) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("index:") != std::string::npos;
+  }));
+}
+
+std::vector<std::string> ReferenceHeader(const std::vector<std::string>& lines) {
+  std::vector<std::string> header;
+  for (const auto& line : lines) {
+    if (line.find("langidx:") != std::string::npos) {
+      header.push_back(line);
+      break;
+    }
+    if (line.find("index:") != std::string::npos) break;
+    header.push_back(line);
+  }
+  return header;
+}
+
+std::optional<std::uint32_t> ReferenceHex(std::string_view text) {
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * 16 + static_cast<std::uint32_t>(digit);
+  }
+  return value;
+}
+
+namespace {
+
+bool Begins(const std::string& line, std::string_view text) { return line.starts_with(text); }
+
+bool IsAlt(const std::string& line) {
+  return Begins(line, "# alt") || Begins(line, " alt:") || Begins(line, "alt: ");
+}
+
+std::string Last9(const std::string& line) {
+  return line.size() > 9 ? line.substr(line.size() - 9) : line;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReferenceAppend(const std::vector<std::string>& lines,
+                                                        int streams_before,
+                                                        std::int32_t start_offset) {
+  std::vector<std::string> out;
+  int ids = 0;
+  for (const auto& line : lines) {
+    if (Begins(line, "id: ")) {
+      out.emplace_back();
+      out.push_back("# " + std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
+      out.push_back(line.substr(0, 15) + std::to_string(streams_before + ids));
+      ++ids;
+    } else if (Begins(line, "# Decom") || Begins(line, "# Vob/C") || IsAlt(line)) {
+      out.push_back(line);
+    } else if (Begins(line, "timesta")) {
+      const auto filepos = ReferenceHex(Last9(line));
+      if (!filepos) return std::nullopt;
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%09x",
+                    static_cast<unsigned>(*filepos + static_cast<std::uint32_t>(start_offset)));
+      out.push_back(line.substr(0, 34) + digits);
+    }
+  }
+  return out;
+}
+
+bool ReferenceScan(const std::vector<std::string>& lines, OffsetTable& offsets) {
+  std::size_t i = 0;
+  int found = 0;
+  const auto next = [&]() -> std::string { return i < lines.size() ? lines[i++] : std::string(); };
+  while (i < lines.size()) {
+    if (!IsAlt(next())) continue;
+    if (!Begins(next(), "# Vob/Cell")) continue;
+    const std::string third = next();
+    if (!Begins(third, "timestamp:")) continue;
+    if (found == 100) continue;
+    const auto value = ReferenceHex(Last9(third));
+    if (!value) return false;
+    offsets[++found] = static_cast<std::int32_t>(*value);
+  }
+  return true;
+}
+
+std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::int64_t start) {
+  if (start < 0 || start + 2048 > static_cast<std::int64_t>(data.size())) return std::nullopt;
+  const std::string_view pack = data.substr(static_cast<std::size_t>(start), 2048);
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(pack[at]); };
+  const auto code_at = [&](std::size_t at, unsigned char id) {
+    return at + 4 <= 2048 && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 1 &&
+           byte(at + 3) == id;
+  };
+  if (!code_at(0, 0xBA) || (byte(4) & 0xC0) != 0x40) return std::nullopt;
+  std::size_t q = 14 + (byte(13) & 7u);
+  if (code_at(q, 0xBB)) {
+    if (q + 6 > 2048) return std::nullopt;
+    q += 6 + (static_cast<std::size_t>(byte(q + 4)) * 256 + byte(q + 5));
+  }
+  if (!code_at(q, 0xBD) || q + 9 > 2048) return std::nullopt;
+  const std::size_t target = q + 9 + byte(q + 8);
+  if (target >= 2048) return std::nullopt;
+  return target;
+}
+
+std::string ReferenceRenumber(std::string& data, std::int32_t start, std::int32_t end, int index) {
+  const auto size = static_cast<std::int64_t>(data.size());
+  const std::int64_t length = (end == 0 ? size : std::int64_t{end}) - start;
+  std::int64_t packs = 0;
+  if (length > 0) {
+    packs = length / 2048;
+    const std::int64_t twice_remainder = 2 * (length % 2048);
+    if (twice_remainder > 2048 || (twice_remainder == 2048 && packs % 2 == 1)) ++packs;
+  }
+  for (std::int64_t p = 0; p < packs; ++p) {
+    const std::int64_t at = start + 2048 * p;
+    if (at + 22 >= size) return "Read beyond end of file";
+    if (at + 22 < 0) return "I/O error 22";  // a move before the file's start
+    if (const auto offset = ReferenceSubstreamOffset(data, at)) {
+      data[static_cast<std::size_t>(at) + *offset] = static_cast<char>(0x20 + index);
+    }
+  }
+  return {};
+}
+
+bool IsDocumentedFailure(std::string_view text) {
+  static constexpr std::string_view kTable[] = {
+      "File not found.",      "Invalid filename.",       "Too many open files.",
+      "File access denied.",  "Read beyond end of file.", "Disk full.",
+      "No Hex-Number.",       "The merged subtitle data would exceed 2 GiB.",
+  };
+  if (std::find(std::begin(kTable), std::end(kTable), text) != std::end(kTable)) return true;
+  if (text.starts_with("I/O error ") && text.ends_with(".")) {
+    const std::string_view number = text.substr(10, text.size() - 11);
+    return !number.empty() && std::all_of(number.begin(), number.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; });
+  }
+  return text.starts_with("The file ") && text.ends_with(" already exists.");
+}
+
+std::uint32_t Reader::U32() {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
+  return value;
+}
+
+std::uint16_t Reader::U16() {
+  const std::uint16_t low = U8();
+  return static_cast<std::uint16_t>(low | (U8() << 8));
+}
+
+std::uint8_t Reader::U8() {
+  if (rest_.empty()) return 0;
+  const auto value = static_cast<std::uint8_t>(rest_.front());
+  rest_.remove_prefix(1);
+  return value;
+}
+
+std::string_view Reader::Part(std::string_view separator) {
+  const auto at = rest_.find(separator);
+  const std::string_view part = rest_.substr(0, at);
+  rest_.remove_prefix(at == std::string_view::npos ? rest_.size() : at + separator.size());
+  return part;
+}
+
+}  // namespace braidwell::fuzz

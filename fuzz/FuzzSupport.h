@@ -1,0 +1,128 @@
+// Shared pieces of the fuzz targets: a scratch folder, a quiet window, and
+// small reference models of the index and subtitle-data rules against which
+// the engine's results are checked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mux/MuxTables.h"
+#include "mux/Window.h"
+
+namespace braidwell::fuzz {
+
+// Stops the run with a description when a property does not hold; libFuzzer
+// keeps the input that caused it.
+[[noreturn]] void Fail(const std::string& what);
+inline void Check(bool holds, const std::string& what) {
+  if (!holds) Fail(what);
+}
+
+// A folder of this process, on a memory file system when there is one. Emptied
+// by Clear(); removed at exit.
+class Scratch {
+ public:
+  static Scratch& Get();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string File(std::string_view name) const;
+  // The names in the folder, sorted, hidden ones included.
+  [[nodiscard]] std::vector<std::string> Entries() const;
+  void Clear() const;
+
+ private:
+  Scratch();
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+[[nodiscard]] std::string ReadBytes(const std::string& path);
+
+// A window that records what the user would see.
+class QuietWindow : public Window {
+ public:
+  std::vector<std::string> list;
+  std::vector<std::string> messages;
+  std::vector<std::string> failures;  // report texts, full stop included
+  std::vector<bool> enabled_calls;
+  bool last_call_was_enable = false;  // the controls were enabled right before the report
+  bool report_followed_enable = true;
+
+  [[nodiscard]] int InputCount() const override { return static_cast<int>(list.size()); }
+  [[nodiscard]] std::string InputItem(int position) const override { return list.at(position); }
+  void AddToList(const std::string& path) override { list.push_back(path); }
+  void ProcessMessages() override { last_call_was_enable = false; }
+  void SetStatusText(std::string_view) override { last_call_was_enable = false; }
+  void Repaint() override {}
+  void SetProgressMin(int) override {}
+  void SetProgressMax(int value) override { max_ = value; }
+  void SetProgressPosition(int) override {}
+  [[nodiscard]] int ProgressMax() const override { return max_; }
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void SetControlsEnabled(bool enabled) override {
+    enabled_calls.push_back(enabled);
+    last_call_was_enable = enabled;
+  }
+  void Terminate() override {}
+  void ReportFailure(const std::exception& failure) override;
+
+ private:
+  int max_ = 100;
+};
+
+// ---- Reference models, written from the rules, not from the engine's code ----
+
+// The lines of 8-bit index text: a line ends at LF, every CR is left out, a
+// Ctrl-Z where a line would begin ends the text, no empty line after a final LF.
+[[nodiscard]] std::vector<std::string> ReferenceLines(std::string_view bytes);
+// Lines written the way the engine writes them: each followed by CR LF.
+[[nodiscard]] std::string JoinCrLf(const std::vector<std::string>& lines);
+// True when every line of `bytes` ends in CR LF and no CR or LF stands alone.
+[[nodiscard]] bool AllLinesEndInCrLf(std::string_view bytes);
+
+[[nodiscard]] int ReferenceCountStreams(const std::vector<std::string>& lines);
+[[nodiscard]] std::vector<std::string> ReferenceHeader(const std::vector<std::string>& lines);
+// Nullopt when the text is not hexadecimal.
+[[nodiscard]] std::optional<std::uint32_t> ReferenceHex(std::string_view text);
+
+// The lines one input adds to the merged index, or nullopt for "No Hex-Number".
+[[nodiscard]] std::optional<std::vector<std::string>> ReferenceAppend(
+    const std::vector<std::string>& lines, int streams_before, std::int32_t start_offset);
+// Applies the stream start scan to `offsets`; false for "No Hex-Number" (the
+// positions stored before it keep their values).
+[[nodiscard]] bool ReferenceScan(const std::vector<std::string>& lines, OffsetTable& offsets);
+
+// Where a real subtitle pack at `start` of `data` keeps its substream number,
+// as an offset from `start`; nullopt for anything else.
+[[nodiscard]] std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data,
+                                                                  std::int64_t start);
+// Renumbers `data` in place; returns the failure text, or an empty string.
+[[nodiscard]] std::string ReferenceRenumber(std::string& data, std::int32_t start,
+                                            std::int32_t end, int index);
+
+// The messages of the error report table (without the full stop), plus the
+// mux's own failures; "I/O error N" for any N.
+[[nodiscard]] bool IsDocumentedFailure(std::string_view report_text);
+
+// Pulls little-endian numbers off the front of a fuzz input.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
+  [[nodiscard]] std::uint32_t U32();
+  [[nodiscard]] std::uint16_t U16();
+  [[nodiscard]] std::uint8_t U8();
+  [[nodiscard]] std::string_view Rest() const { return rest_; }
+  // Up to the next `separator` (dropped), or the rest.
+  [[nodiscard]] std::string_view Part(std::string_view separator);
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace braidwell::fuzz
