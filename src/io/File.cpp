@@ -1,8 +1,10 @@
 // POSIX file access behind the File class.
 #include "io/File.h"
 
-#include <cerrno>
 #include <fcntl.h>
+
+#include <cerrno>
+#include <algorithm>
 #include <utility>
 
 #include "io/IoError.h"
@@ -91,10 +93,29 @@ void File::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) 
   }
 }
 
+std::size_t File::CopyFrom(File& source, std::size_t count) {
+  const ssize_t n = sys::CopyFileRange(source.fd_, fd_, count);
+  if (n >= 0) return static_cast<std::size_t>(n);
+  // Files the kernel cannot copy between (other file systems, special files)
+  // go through memory instead; every other failure is real.
+  if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) Fail(errno);
+    source.Fail(errno);
+  }
+  std::array<std::uint8_t, 64 * 1024> bounce;
+  const std::size_t read = source.ReadSome(std::span(bounce).first(std::min(count, bounce.size())));
+  WriteAll(std::span(bounce).first(read));
+  return read;
+}
+
 std::int64_t File::Size() {
   const std::int64_t size = sys::FileSize(fd_);
   if (size < 0) Fail(errno);
   return size;
+}
+
+void File::Truncate(std::int64_t size) {
+  if (sys::Truncate(fd_, size) != 0) Fail(errno);
 }
 
 void File::Close() {

@@ -35,7 +35,13 @@ class File {
   // Positioned forms of the above; they leave the current position alone.
   [[nodiscard]] std::size_t ReadSomeAt(std::span<std::uint8_t> buffer, std::int64_t offset);
   void WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
+  // Copies up to `count` bytes from the current position of `source` to the
+  // current position of this file, inside the kernel where it can; returns the
+  // bytes copied, 0 at the end of `source`. Throws IoError.
+  [[nodiscard]] std::size_t CopyFrom(File& source, std::size_t count);
   [[nodiscard]] std::int64_t Size();
+  // Cuts the file to `size` bytes; throws IoError.
+  void Truncate(std::int64_t size);
   // Closes and reports a failure to do so; the destructor closes silently.
   void Close();
 

@@ -1,9 +1,10 @@
 // Maps system error numbers to the messages of the error report.
 #include "io/IoError.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace braidwell {
 namespace {

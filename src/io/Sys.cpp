@@ -1,11 +1,12 @@
 // The file layer's system calls, straight through to the kernel.
 #include "io/Sys.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace braidwell::sys {
 
@@ -47,6 +48,22 @@ ssize_t PWrite(int fd, const void* buffer, std::size_t count, std::int64_t offse
     n = ::pwrite(fd, buffer, count, static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
   return n;
+}
+
+ssize_t CopyFileRange(int fd_in, int fd_out, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::copy_file_range(fd_in, nullptr, fd_out, nullptr, count, 0);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int Truncate(int fd, std::int64_t size) {
+  int result;
+  do {
+    result = ::ftruncate(fd, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result;
 }
 
 int Close(int fd) { return ::close(fd); }

@@ -2,9 +2,10 @@
 // build can link another definition of these functions to inject faults.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <sys/types.h>
 
 namespace braidwell::sys {
 
@@ -15,6 +16,11 @@ ssize_t Read(int fd, void* buffer, std::size_t count);
 ssize_t Write(int fd, const void* buffer, std::size_t count);
 ssize_t PRead(int fd, void* buffer, std::size_t count, std::int64_t offset);
 ssize_t PWrite(int fd, const void* buffer, std::size_t count, std::int64_t offset);
+// Copies up to `count` bytes from the current position of `fd_in` to the current
+// position of `fd_out` inside the kernel (copy_file_range), moving both positions.
+ssize_t CopyFileRange(int fd_in, int fd_out, std::size_t count);
+// Cuts or extends an open file to `size` bytes (ftruncate).
+int Truncate(int fd, std::int64_t size);
 int Close(int fd);
 // The size of an open file, or -1.
 std::int64_t FileSize(int fd);

@@ -1,8 +1,9 @@
 // The mux command and the command-line batch mode.
 #include "mux/Engine.h"
 
-#include <cstdint>
 #include <sys/stat.h>
+
+#include <cstdint>
 
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "io/File.h"
 #include "io/IoError.h"
@@ -13,21 +12,11 @@
 namespace braidwell::subdata {
 namespace {
 
-// Blocks are read and written many at a time; each still counts on its own for
-// the window's messages and the short-block rule.
-constexpr std::size_t kBlocksPerChunk = 128;
+// Blocks are copied many at a time, inside the kernel; each still counts on its
+// own for the window's messages and the short-block rule. A chunk takes a few
+// milliseconds, so the window's messages are never held up for long.
+constexpr std::int64_t kBlocksPerChunk = 512;
 constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
-
-// Fills as much of `buffer` as the file still holds; returns the bytes read.
-std::size_t ReadChunk(File& input, std::span<std::uint8_t> buffer) {
-  std::size_t filled = 0;
-  while (filled < buffer.size()) {
-    const std::size_t n = input.ReadSome(buffer.subspan(filled));
-    if (n == 0) break;
-    filled += n;
-  }
-  return filled;
-}
 
 }  // namespace
 
@@ -39,7 +28,6 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
   window.SetProgressMax(count + 1);
   window.SetProgressPosition(0);
 
-  std::vector<std::uint8_t> buffer(kBlocksPerChunk * kPackSize);
   std::int64_t total = 0;
   for (int k = 1; k <= count; ++k) {
     window.SetProgressPosition(k);
@@ -47,22 +35,27 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
     const std::int64_t size = input.Size();
     std::int64_t position = 0;
     while (position < size) {
-      // Never more than the blocks the file had when it was opened.
-      const std::int64_t wanted_blocks = (size - position + kBlock - 1) / kBlock;
-      const auto wanted = static_cast<std::size_t>(
-          std::min<std::int64_t>(wanted_blocks, kBlocksPerChunk) * kPackSize);
-      const std::size_t read = ReadChunk(input, std::span(buffer).first(wanted));
-      const std::size_t whole = read / kPackSize * kPackSize;
-      for (std::size_t block = 0; block < whole; block += kPackSize) window.ProcessMessages();
-      if (whole > 0) merged.WriteAll(std::span(buffer).first(whole));
-      position += static_cast<std::int64_t>(whole);
-      total += static_cast<std::int64_t>(whole);
-      if (total > std::numeric_limits<std::int32_t>::max()) throw MuxError(kTooLargeMessage);
-      // A short block, or a file that shrank under us, cannot be copied whole.
-      if (whole < read || read == 0) {
+      // Never more than the whole blocks the file had when it was opened.
+      const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
+      // Once per block, the short last block included.
+      for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
         window.ProcessMessages();
-        throw IoError::ReadBeyondEnd();
       }
+      if (blocks == 0) throw IoError::ReadBeyondEnd();  // the short last block is not written
+      const auto wanted = static_cast<std::size_t>(blocks * kBlock);
+      std::size_t copied = 0;
+      while (copied < wanted) {
+        const std::size_t n = merged.CopyFrom(input, wanted - copied);
+        if (n == 0) {
+          // The file shrank under us: keep its whole blocks, drop the torn one.
+          merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
+          throw IoError::ReadBeyondEnd();
+        }
+        copied += n;
+      }
+      position += blocks * kBlock;
+      total += blocks * kBlock;
+      if (total > std::numeric_limits<std::int32_t>::max()) throw MuxError(kTooLargeMessage);
     }
     input.Close();
     offsets[k + 1] = static_cast<std::int32_t>(total);

@@ -1,7 +1,6 @@
 // The console program: exit statuses, what goes to stdout and stderr, and one
 // real run of the executable.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,12 +47,21 @@ TEST(Console, ExitStatusesAndStreams) {
       {"s1 first", {"s1", a, b}, 1, "", "Usage: braidwell-mux"},
       {"unknown option", {"--frobnicate", a, b}, 1, "", "unknown option --frobnicate"},
       {"one argument", {a}, 1, "", "Load from 2 to 99 vobsub files\n"},
-      {"refusal: carriage returns become line breaks", {a, dir.File("none.idx")}, 1, "",
+      {"refusal: carriage returns become line breaks",
+       {a, dir.File("none.idx")},
+       1,
+       "",
        "Please select two or more vobsubs\n[idx/sub must have the same name!]\n"},
       {"failure with its full stop", {bad, a}, 2, "", "Read beyond end of file.\n"},
-      {"merged", {"--", a, b}, 0,
-       dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n", ""},
-      {"outputs exist now", {a, b}, 1, "",
+      {"merged",
+       {"--", a, b},
+       0,
+       dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n",
+       ""},
+      {"outputs exist now",
+       {a, b},
+       1,
+       "",
        "The file " + dir.File("A.Muxed.idx/sub") + " already exists.\n"},
   };
   for (const Case& c : cases) {
@@ -86,8 +94,8 @@ TEST(Console, TheExecutableMergesAPair) {
   TempDir dir;
   const std::string a = testing::WritePair(dir, "Film en", {"en"});
   const std::string b = testing::WritePair(dir, "Film it", {"it"});
-  const std::string command = std::string("'") + BRAIDWELL_MUX_EXECUTABLE + "' '" + a + "' '" + b +
-                              "' </dev/null 2>&1";
+  const std::string command =
+      std::string("'") + BRAIDWELL_MUX_EXECUTABLE + "' '" + a + "' '" + b + "' </dev/null 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

@@ -4,6 +4,7 @@
 #include "index/CountStreams.h"
 #include "index/IndexLines.h"
 #include "io/IoError.h"
+#include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -39,9 +40,19 @@ TEST(LineReader, LineEnds) {
       {"lone CR is dropped and ends nothing", "a\rb\nc", {"ab", "c"}},
       {"CR-only file is one line", "one\rtwo\rthree\r", {"onetwothree"}},
       {"CR CR LF", "a\r\r\nb", {"a", "b"}},
-      {"Ctrl-Z at a line start ends the file", "a\n\x1A" "index:\n", {"a"}},
-      {"Ctrl-Z at the very start", "\x1A" "a\n", {}},
-      {"Ctrl-Z inside a line is a character", "a\x1A" "b\n", {"a\x1A" "b"}},
+      {"Ctrl-Z at a line start ends the file",
+       "a\n\x1A"
+       "index:\n",
+       {"a"}},
+      {"Ctrl-Z at the very start",
+       "\x1A"
+       "a\n",
+       {}},
+      {"Ctrl-Z inside a line is a character",
+       "a\x1A"
+       "b\n",
+       {"a\x1A"
+        "b"}},
       {"high bytes untouched", "\xE9\xFF\n", {"\xE9\xFF"}},
   };
   TempDir dir;
@@ -139,12 +150,7 @@ TEST(CountStreams, UnreadableFilesFailWithTheirMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      (void)CountStreams(c.path, window);
-      ADD_FAILURE() << "no failure";
-    } catch (const IoError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_THROW_MSG((void)CountStreams(c.path, window), IoError, c.message);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "index/TwoLetterLanguages.h"
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
+#include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -27,8 +28,7 @@ TEST(WriteIndexHeader, CopiesUpToTheHeadersEnd) {
   const Case cases[] = {
       {"language index line ends the header", "a\nb\nlangidx: 0\nc\nid: en, index: 0\n",
        "a\r\nb\r\nlangidx: 0\r\n"},
-      {"a stream line first: no language index line", "a\nid: en, index: 0\nlangidx: 0\n",
-       "a\r\n"},
+      {"a stream line first: no language index line", "a\nid: en, index: 0\nlangidx: 0\n", "a\r\n"},
       {"a line with both is written", "a\r\nlangidx: 0 index: 1\r\nb\r\n",
        "a\r\nlangidx: 0 index: 1\r\n"},
       {"neither: the whole file", "a\nb", "a\r\nb\r\n"},
@@ -59,9 +59,8 @@ TEST(HexToInt, Values) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"00001a000", 106496}, {"00001A000", 106496}, {"FFFFFFFF", -1},
-      {"", 0},               {"100000000", 0},       {"f7fffffff", 0x7fffffff},
-      {"80000000", INT32_MIN},
+      {"00001a000", 106496}, {"00001A000", 106496},     {"FFFFFFFF", -1},        {"", 0},
+      {"100000000", 0},      {"f7fffffff", 0x7fffffff}, {"80000000", INT32_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,12 +68,7 @@ TEST(HexToInt, Values) {
   }
   for (const char* bad : {"x1", " 1", "-1", "0x1", "1g", "00000000 "}) {
     SCOPED_TRACE(bad);
-    try {
-      (void)HexToInt(bad);
-      ADD_FAILURE() << "accepted";
-    } catch (const ConvertError& e) {
-      EXPECT_STREQ(e.what(), "No Hex-Number");
-    }
+    EXPECT_THROW_MSG((void)HexToInt(bad), ConvertError, "No Hex-Number");
   }
 }
 
@@ -84,15 +78,15 @@ TEST(LanguageName, OddEntriesAndUnknownCodes) {
     const char* name;
   };
   const Case cases[] = {
-      {"en", "ENGLISH"},        {"EN", "Unknown"},     {"eN", "Unknown"},
-      {"iw", "HEBREW"},         {"he", "HEBREW"},      {"in", "INDONESIAN"},
-      {"id", "INDONESIAN"},     {"aa", "AFAR AA"},     {"fj", "FIJI FJ"},
-      {"th", "THAI TH"},        {"mk", "FUROM"},       {"fa", "PERSIAN (farsi)"},
-      {"bz", "BHUTANI"},        {"gb", "SCOTS"},       {"dz", "Unknown"},
-      {"gd", "Unknown"},        {"", "Unknown"},       {"e", "Unknown"},
+      {"en", "ENGLISH"},        {"EN", "Unknown"},        {"eN", "Unknown"},
+      {"iw", "HEBREW"},         {"he", "HEBREW"},         {"in", "INDONESIAN"},
+      {"id", "INDONESIAN"},     {"aa", "AFAR AA"},        {"fj", "FIJI FJ"},
+      {"th", "THAI TH"},        {"mk", "FUROM"},          {"fa", "PERSIAN (farsi)"},
+      {"bz", "BHUTANI"},        {"gb", "SCOTS"},          {"dz", "Unknown"},
+      {"gd", "Unknown"},        {"", "Unknown"},          {"e", "Unknown"},
       {"e1", "Unknown"},        {"bn", "BENGALI,BANGLA"}, {"rm", "RHAETO-ROMANCE"},
-      {"sh", "SERBO-CROATIAN"}, {"zu", "ZULU"},        {"ab", "ABKHAZIAN"},
-      {"el", "GREEK"},          {"it", "ITALIAN"},     {"en ", "Unknown"},
+      {"sh", "SERBO-CROATIAN"}, {"zu", "ZULU"},           {"ab", "ABKHAZIAN"},
+      {"el", "GREEK"},          {"it", "ITALIAN"},        {"en ", "Unknown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -141,11 +135,10 @@ TEST(AppendStreamBlocks, LineRules) {
     std::string merged;
   };
   const Case cases[] = {
-      {"upper-case fileposes come out lower-case",
-       "timestamp: 00:00:01:000, filepos: 00000ABCD\n", 0, 0,
-       "timestamp: 00:00:01:000, filepos: 00000abcd\r\n"},
-      {"three id lines after four streams", "id: en, index: 0\nid: it, index: 1\nid: xx, index: 2\n",
-       4, 0,
+      {"upper-case fileposes come out lower-case", "timestamp: 00:00:01:000, filepos: 00000ABCD\n",
+       0, 0, "timestamp: 00:00:01:000, filepos: 00000abcd\r\n"},
+      {"three id lines after four streams",
+       "id: en, index: 0\nid: it, index: 1\nid: xx, index: 2\n", 4, 0,
        "\r\n# ENGLISH\r\nid: en, index: 4\r\n\r\n# ITALIAN\r\nid: it, index: 5\r\n"
        "\r\n# Unknown\r\nid: xx, index: 6\r\n"},
       {"two-digit own number replaced", "id: el, index: 17\n", 0, 0,
@@ -179,12 +172,7 @@ TEST(AppendStreamBlocks, BadFileposFailsWithNoHexNumber) {
   for (const char* line : {"timestamp: 00:00:01:000, filepos: 00000000\n",
                            "timestamp: 00:00:01:000, filepos: 000000000 \n", "timestamp\n"}) {
     SCOPED_TRACE(line);
-    try {
-      (void)Append(line, 0, 0);
-      ADD_FAILURE() << "accepted";
-    } catch (const ConvertError& e) {
-      EXPECT_STREQ(e.what(), "No Hex-Number");
-    }
+    EXPECT_THROW_MSG((void)Append(line, 0, 0), ConvertError, "No Hex-Number");
   }
 }
 
@@ -192,12 +180,8 @@ TEST(AppendStreamBlocks, MergedIndexMustExist) {
   TempDir dir;
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), "id: en, index: 0\n");
-  try {
-    AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window);
-    ADD_FAILURE() << "no failure";
-  } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
-  }
+  EXPECT_THROW_MSG(AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window),
+                   IoError, "File not found");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.idx"});
 }
 
@@ -221,8 +205,9 @@ TEST(ScanStreamStarts, FindsAltCellTimestampRuns) {
       {"a failed pattern does not restart at its second line",
        "# alt: A\n# alt: B\n# Vob/Cell ID: 1\ntimestamp: 00:00:01:000, filepos: 000000800\n",
        {1, 2, 7, 8}},
-      {"other alt spellings", " alt: x\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000010\n"
-                              "alt: y\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000020\n",
+      {"other alt spellings",
+       " alt: x\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000010\n"
+       "alt: y\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000020\n",
        {0x10, 0x20, 7, 8}},
       {"timesta is not enough", "# alt\n# Vob/Cell\ntimesta: 000000010\n", {1, 2, 7, 8}},
       {"# Vob/C is not enough", "# alt\n# Vob/C\ntimestamp: 000000010\n", {1, 2, 7, 8}},
@@ -260,7 +245,8 @@ TEST(ScanStreamStarts, IgnoresRunsBeyondTheTable) {
 
 TEST(ScanStreamStarts, BadFileposInACompletePatternFails) {
   TempDir dir;
-  WriteFile(dir.File("merged.idx"), "# alt\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 0000000g0\n");
+  WriteFile(dir.File("merged.idx"),
+            "# alt\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 0000000g0\n");
   OffsetTable offsets{};
   testing::RecordingWindow window;
   EXPECT_THROW(ScanStreamStarts(dir.File("merged.idx"), offsets, window), ConvertError);

@@ -1,7 +1,6 @@
 // The batch mode run at the window's first activation, and the splitting of a
 // whole command line into arguments.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,8 +80,9 @@ TEST(FormActivate, ASuccessfulMuxEndsTheProgramWithoutItsMessage) {
   engine.FormActivate(arguments);
   EXPECT_TRUE(window.calls.empty());
   engine.ButtonMuxClick();
-  EXPECT_EQ(window.Calls("message:"),
-            std::vector<std::string>{"The file " + dir.File("A.Muxed.idx/sub") + " already exists."});
+  EXPECT_EQ(
+      window.Calls("message:"),
+      std::vector<std::string>{"The file " + dir.File("A.Muxed.idx/sub") + " already exists."});
   EXPECT_TRUE(window.Calls("terminate").empty());
 }
 
@@ -94,8 +94,12 @@ TEST(SplitCommandLine, Rules) {
   };
   const Case cases[] = {
       {"program only", "braidwell.exe", {}},
-      {"blanks of every kind", "prog  a.idx\t\tb.idx\x01" "c.idx ", {"a.idx", "b.idx", "c.idx"}},
-      {"quoted path with blanks", "\"C:\\Program Files\\b.exe\" \"D:\\My Subs\\a.idx\" b.idx",
+      {"blanks of every kind",
+       "prog  a.idx\t\tb.idx\x01"
+       "c.idx ",
+       {"a.idx", "b.idx", "c.idx"}},
+      {"quoted path with blanks",
+       "\"C:\\Program Files\\b.exe\" \"D:\\My Subs\\a.idx\" b.idx",
        {"D:\\My Subs\\a.idx", "b.idx"}},
       {"quoted folder joins the rest", "prog D:\\\"My Subs\"\\a.idx", {"D:\\My Subs\\a.idx"}},
       {"empty quoted argument does not count", "prog a.idx \"\" b.idx", {"a.idx", "b.idx"}},

@@ -1,10 +1,10 @@
 // The mux command from the click to its final message: the road of a whole
 // mux, its refusals and its failures, and that no failure leaves a file behind.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <functional>
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "mux/Engine.h"
 #include "support/Fixtures.h"
@@ -131,12 +131,21 @@ TEST_F(MuxCommand, RefusalsShowTheirMessageAndWriteNothing) {
       {"one input", {dir_.File("A.idx")}, nullptr, kSelectTwoMessage, {}},
       {"merged index exists", {dir_.File("A.idx"), dir_.File("B.idx")}, "A.Muxed.idx", exists, {}},
       {"merged data exists", {dir_.File("A.idx"), dir_.File("B.idx")}, "A.Muxed.sub", exists, {}},
-      {"no streams", {dir_.File("none.idx"), dir_.File("none.idx")}, nullptr,
-       kTooManyStreamsMessage, {"0"}},
-      {"one stream", {dir_.File("A.idx"), dir_.File("none.idx")}, nullptr,
-       kTooManyStreamsMessage, {"0"}},
-      {"100 streams", {dir_.File("A.idx"), dir_.File("many.idx")}, nullptr,
-       kTooManyStreamsMessage, {"0"}},
+      {"no streams",
+       {dir_.File("none.idx"), dir_.File("none.idx")},
+       nullptr,
+       kTooManyStreamsMessage,
+       {"0"}},
+      {"one stream",
+       {dir_.File("A.idx"), dir_.File("none.idx")},
+       nullptr,
+       kTooManyStreamsMessage,
+       {"0"}},
+      {"100 streams",
+       {dir_.File("A.idx"), dir_.File("many.idx")},
+       nullptr,
+       kTooManyStreamsMessage,
+       {"0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,19 +209,19 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
     bool controls_were_disabled;
   };
   const Case cases[] = {
-      {"second .sub missing",
-       [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); }, "File not found.",
-       "Muxing *.SUB...", true},
+      {"second .sub missing", [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); },
+       "File not found.", "Muxing *.SUB...", true},
       {"short .sub",
        [](const TempDir& d) { WriteFile(d.File("B.sub"), MakePacks(2, 0x20) + "tail"); },
        "Read beyond end of file.", "Muxing *.SUB...", true},
       {"bad filepos",
        [](const TempDir& d) {
-         WriteFile(d.File("B.idx"), "id: it, index: 0\ntimestamp: 00:00:01:000, filepos: 0000zz000\n");
+         WriteFile(d.File("B.idx"),
+                   "id: it, index: 0\ntimestamp: 00:00:01:000, filepos: 0000zz000\n");
        },
        "No Hex-Number.", "IDX Generated", true},
-      {"index deleted before the click", [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); },
-       "File not found.", "", false},
+      {"index deleted before the click",
+       [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); }, "File not found.", "", false},
       {"stream start beyond the data",
        [](const TempDir& d) {
          WriteFile(d.File("B.idx"), MakeIdx({{"it", {0}}, {"el", {0x100000}}}));

@@ -41,10 +41,14 @@ TEST(ReportText, AddsAFullStopAfterLettersAndDigits) {
     const char* text;
   };
   const Case cases[] = {
-      {"File not found", "File not found."}, {"I/O error 32", "I/O error 32."},
-      {"Done.", "Done."},                    {"Hey !", "Hey !"},
-      {"(x)", "(x)"},                        {"", ""},
-      {"trailing ", "trailing "},            {"caf\xE9", "caf\xE9."},
+      {"File not found", "File not found."},
+      {"I/O error 32", "I/O error 32."},
+      {"Done.", "Done."},
+      {"Hey !", "Hey !"},
+      {"(x)", "(x)"},
+      {"", ""},
+      {"trailing ", "trailing "},
+      {"caf\xE9", "caf\xE9."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -5,6 +5,7 @@
 #include "subdata/MuxSubData.h"
 #include "subdata/PackLayout.h"
 #include "subdata/RenumberSubstream.h"
+#include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -49,12 +50,8 @@ TEST(MuxSubData, ShortLastBlockFailsAfterTheWholeBlocks) {
   PathTable subs{dir.File("a.sub"), dir.File("b.sub")};
   OffsetTable offsets{};
   testing::RecordingWindow window;
-  try {
-    MuxSubData(2, subs, dir.File("out.sub"), offsets, window);
-    ADD_FAILURE() << "no failure";
-  } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "Read beyond end of file");
-  }
+  EXPECT_THROW_MSG(MuxSubData(2, subs, dir.File("out.sub"), offsets, window), IoError,
+                   "Read beyond end of file");
   EXPECT_EQ(ReadFile(dir.File("out.sub")), a + b.substr(0, 2 * testing::kPack));
   EXPECT_EQ(offsets[2], 2048);
   EXPECT_EQ(offsets[3], 0);
@@ -66,12 +63,8 @@ TEST(MuxSubData, MissingInputFailsWithFileNotFound) {
   PathTable subs{dir.File("a.sub"), dir.File("missing.sub")};
   OffsetTable offsets{};
   testing::RecordingWindow window;
-  try {
-    MuxSubData(2, subs, dir.File("out.sub"), offsets, window);
-    ADD_FAILURE() << "no failure";
-  } catch (const IoError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
-  }
+  EXPECT_THROW_MSG(MuxSubData(2, subs, dir.File("out.sub"), offsets, window), IoError,
+                   "File not found");
   EXPECT_EQ(ReadFile(dir.File("out.sub")).size(), testing::kPack);
 }
 
@@ -80,8 +73,8 @@ TEST(PackCount, RoundsHalvesToEven) {
     std::int64_t length;
     std::int64_t packs;
   };
-  const Case cases[] = {{3072, 2}, {5120, 2}, {7168, 4}, {1024, 0}, {3000, 1}, {3100, 2},
-                        {2048, 1}, {0, 0},    {-2048, 0}, {int64_t{1} << 32, 2097152}};
+  const Case cases[] = {{3072, 2}, {5120, 2}, {7168, 4}, {1024, 0},  {3000, 1},
+                        {3100, 2}, {2048, 1}, {0, 0},    {-2048, 0}, {int64_t{1} << 32, 2097152}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     EXPECT_EQ(PackCount(c.length), c.packs);
@@ -132,7 +125,7 @@ TEST(RenumberSubstream, RewritesEveryPackOfTheRange) {
   TempDir dir;
   const std::string path = dir.File("m.sub");
   // Five packs of the first input, then three of the second (10240 + 6144).
-  WriteFile(path, MakePacks(5, 0x20) + MakePacks(3, 0x20, 0) );
+  WriteFile(path, MakePacks(5, 0x20) + MakePacks(3, 0x20, 0));
   RenumberSubstream(path, 10240, 16384, 1);
   EXPECT_EQ(SubstreamNumbers(ReadFile(path)),
             (std::vector<int>{0x20, 0x20, 0x20, 0x20, 0x20, 0x21, 0x21, 0x21}));
@@ -151,8 +144,8 @@ TEST(RenumberSubstream, TwoAndThreeStreamInputs) {
 TEST(RenumberSubstream, ChangesOnlyTheSubstreamByte) {
   TempDir dir;
   const std::string path = dir.File("m.sub");
-  const std::string before = MakePacks(1, 0x20) + std::string(kPackSize, '\x01') +
-                             MakePacks(1, 0x20, 255);
+  const std::string before =
+      MakePacks(1, 0x20) + std::string(kPackSize, '\x01') + MakePacks(1, 0x20, 255);
   WriteFile(path, before);
   RenumberSubstream(path, 0, 0, 98);
   std::string expected = before;
@@ -202,12 +195,7 @@ TEST(RenumberSubstream, Failures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(path, before);
-    try {
-      RenumberSubstream(c.path, c.start, c.end, 1);
-      ADD_FAILURE() << "no failure";
-    } catch (const IoError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_THROW_MSG(RenumberSubstream(c.path, c.start, c.end, 1), IoError, c.message);
   }
   // The packs before the failure keep their new number.
   WriteFile(path, before);

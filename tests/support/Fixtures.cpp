@@ -97,7 +97,9 @@ std::string MakeIdx(const std::vector<StreamSpec>& streams) {
   for (std::size_t s = 0; s < streams.size(); ++s) {
     idx += "\r\n# " + streams[s].language + "\r\n";
     idx += "id: " + streams[s].language + ", index: " + std::to_string(s) + "\r\n";
-    idx += "# Decomment next line to activate alternative name in DirectVobSub / Windows Media Player 6.x\r\n";
+    idx +=
+        "# Decomment next line to activate alternative name in DirectVobSub / Windows Media Player "
+        "6.x\r\n";
     idx += "# alt: " + streams[s].language + "\r\n";
     idx += "# Vob/Cell ID: 1, 1 (PTS: 0)\r\n";
     int second = 1;

@@ -10,8 +10,8 @@ namespace braidwell::testing {
 
 class RecordingWindow : public Window {
  public:
-  std::vector<std::string> list;  // the input list
-  std::vector<std::string> calls; // e.g. "status:All Done", "message:...", "enabled:0"
+  std::vector<std::string> list;   // the input list
+  std::vector<std::string> calls;  // e.g. "status:All Done", "message:...", "enabled:0"
   int progress_min = 0;
   int progress_max = 100;
   int progress_position = 0;
