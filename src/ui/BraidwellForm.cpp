@@ -112,8 +112,7 @@ void TFormMain::CreateControls() {
   ListBoxInputVobsubs = new InputListBox(GroupBoxVobsub);
   ListBoxInputVobsubs->setObjectName(QStringLiteral("ListBoxInputVobsubs"));
   ListBoxInputVobsubs->setGeometry(8, 16, 369, 249);
-  ButtonRemoveAll =
-      MakeButton(GroupBoxVobsub, "ButtonRemoveAll", "Remove All", {304, 272, 75, 25});
+  ButtonRemoveAll = MakeButton(GroupBoxVobsub, "ButtonRemoveAll", "Remove All", {304, 272, 75, 25});
 
   ButtonMux = MakeButton(this, "ButtonMux", "Mux", {152, 320, 90, 25});
   QFont bold = ButtonMux->font();
@@ -174,8 +173,7 @@ void TFormMain::ProcessMessages() {
 }
 
 void TFormMain::SetStatusText(std::string_view text) {
-  LabelStatus->setText(
-      QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+  LabelStatus->setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
   LabelStatus->adjustSize();
 }
 

@@ -37,8 +37,7 @@ void PaintBraid(QPainter& painter, const QRectF& box, qreal strand_width) {
     painter.setPen(QPen(QColor(0x20, 0x20, 0x20), strand_width + 2, Qt::SolidLine, Qt::RoundCap,
                         Qt::RoundJoin));
     painter.drawPath(path);
-    painter.setPen(
-        QPen(colours[strand], strand_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(colours[strand], strand_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
   }
 }

@@ -155,8 +155,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   connect(ButtonCheckVersion, &QPushButton::clicked, this, &TFormAbout::ButtonCheckVersionClick);
   connect(ImageDonate, &ClickableLabel::Clicked, this, &TFormAbout::ImageDonateClick);
   connect(ButtonVisitSite, &QPushButton::clicked, this, &TFormAbout::ButtonVisitSiteClick);
-  connect(LabelMadeByKorvane, &ClickableLabel::Clicked, this,
-          &TFormAbout::LabelMadeByKorvaneClick);
+  connect(LabelMadeByKorvane, &ClickableLabel::Clicked, this, &TFormAbout::LabelMadeByKorvaneClick);
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
