@@ -62,11 +62,20 @@ std::int64_t SizeOf(const std::vector<std::string>& idx_paths) {
   return total;
 }
 
+// Outputs are removed before each run, as the mux and cat find no output in a
+// real run: emptying a file instead makes ext4 flush it to disk on close.
+void RemoveUntimed(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  fs::remove(path);
+  state.ResumeTiming();
+}
+
 // What cat does: read and write through one 128 KiB buffer.
 void CatCopy(benchmark::State& state, std::vector<std::string> idx_paths) {
   const std::string out_path = (g_folder / "cat.out").string();
   std::vector<char> buffer(128 * 1024);
   for (auto _ : state) {
+    RemoveUntimed(state, out_path);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) throw std::runtime_error("cannot create " + out_path);
     for (const auto& idx : idx_paths) {
@@ -93,6 +102,7 @@ void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths
   OffsetTable offsets{};
   NullWindow window;
   for (auto _ : state) {
+    RemoveUntimed(state, merged);
     subdata::MuxSubData(static_cast<int>(idx_paths.size()), sub_paths, merged, offsets, window);
   }
   fs::remove(merged);
@@ -137,6 +147,10 @@ void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) 
   fs::remove(merged);
   state.counters["input_lines/s"] = benchmark::Counter(
       static_cast<double>(input_lines), benchmark::Counter::kIsIterationInvariantRate);
+  // Every line each stage reads: each input counted twice and appended once,
+  // the merged index scanned once (about as many lines as the inputs).
+  state.counters["stage_lines/s"] = benchmark::Counter(
+      static_cast<double>(4 * input_lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Register(const Sizes& sizes) {

@@ -8,9 +8,12 @@
 #
 # BUILD_DIR is a build configured with -DBRAIDWELL_BUILD_BENCH=ON and built.
 # Workloads go to $BRAIDWELL_BENCH_DIR (default /tmp/braidwell-bench) and are
-# deleted at the end. RUNS (default 5) and PEER_RUNS (default 3) set the runs per
-# figure. --quick uses tiny workloads and one run: it proves the script works and
-# measures nothing.
+# deleted at the end. RUNS (default 5) sets the runs per figure. The peers are
+# slow, so they run once each (their inputs already hot), on the workloads named
+# in PEER_WORKLOADS (default "a b d"). BRAIDWELL_MUX_BEFORE=path adds another
+# braidwell-mux (say, an older build) to the interleaved runs, for before/after
+# figures. --quick uses tiny workloads and one run: it proves the script works
+# and measures nothing.
 set -euo pipefail
 
 quick=0
@@ -32,8 +35,9 @@ for program in "$mux" "$make_workload"; do
 done
 
 runs=${RUNS:-5}
-peer_runs=${PEER_RUNS:-3}
-(( quick )) && runs=1 peer_runs=1
+peer_workloads=" ${PEER_WORKLOADS:-a b d} "
+before=${BRAIDWELL_MUX_BEFORE:-}
+(( quick )) && runs=1
 work=${BRAIDWELL_BENCH_DIR:-/tmp/braidwell-bench}/run-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
@@ -67,6 +71,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # front of the program itself (not of a shell), so that it measures the program.
 runner=()
 tool_mux() { "${runner[@]}" "$mux" "${idx_files[@]}" >/dev/null; }
+tool_before() { "${runner[@]}" "$before" "${idx_files[@]}" >/dev/null; }
 tool_cat() { "${runner[@]}" cat "${sub_files[@]}" >"$dir/cat.out"; }
 tool_mkvmerge() { "${runner[@]}" mkvmerge -q -o "$dir/mkvmerge.mkv" "${idx_files[@]}" >/dev/null; }
 tool_ffmpeg() {
@@ -95,9 +100,18 @@ peak_kib() {
   awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt"
 }
 
+# Milliseconds and peak KiB of one run of tool $1, for the slow peers.
+timed_peak() {
+  sync
+  local start=$EPOCHREALTIME kib
+  kib=$(peak_kib "$1")
+  local end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" -v k="$kib" 'BEGIN { printf "%.1f %d\n", (e - s) * 1000, k }'
+}
+
 results=$work/results.txt
-printf '%-6s %6s %9s %9s %7s %9s %9s %10s %9s %10s\n' workload MiB mux_ms cat_ms ratio \
-  mux_ms/MiB mux_KiB mkvmerge_ms ffmpeg_ms peer_KiB | tee "$results"
+printf '%-6s %6s %9s %9s %7s %10s %8s %10s %9s %8s %8s %9s\n' workload MiB mux_ms cat_ms ratio \
+  mux_ms/MiB mux_KiB before_ms mkvmerge_ms mkv_KiB ffmpeg_ms ff_KiB | tee "$results"
 
 measure() {
   local name=$1 inputs=$2 mib=$3 lines=$4
@@ -105,34 +119,31 @@ measure() {
   mapfile -t idx_files < <("$make_workload" "$dir" "$inputs" "$mib" "$lines")
   sub_files=("${idx_files[@]/%.idx/.sub}")
   local tools=(mux cat) t r
-  (( peers )) && tools+=(mkvmerge ffmpeg)
-  for t in "${tools[@]}"; do "tool_$t"; done  # warm the cache, check each tool works
+  [[ -n $before ]] && tools+=(before)
+  for t in "${tools[@]}"; do clean_outputs; "tool_$t"; done  # warm the cache, check each tool works
 
   # A/B interleaved: every round runs each tool once, the order turning each round.
   declare -A times=()
   for (( r = 0; r < runs; r++ )); do
-    if (( r % 2 )); then order=(cat mux); else order=(mux cat); fi
+    order=("${tools[@]:r % ${#tools[@]}}" "${tools[@]:0:r % ${#tools[@]}}")
     for t in "${order[@]}"; do times[$t]+="$(time_once "$t") "; done
-    if (( peers && r < peer_runs )); then
-      for t in mkvmerge ffmpeg; do times[$t]+="$(time_once "$t") "; done
-    fi
   done
-  local mux_ms cat_ms mkv_ms ff_ms=- mux_kib peer_kib=-
+  local mux_ms cat_ms before_ms=- mkv_ms=- mkv_kib=- ff_ms=- ff_kib=- mux_kib
   mux_ms=$(tr ' ' '\n' <<<"${times[mux]}" | grep . | median)
   cat_ms=$(tr ' ' '\n' <<<"${times[cat]}" | grep . | median)
-  mkv_ms=-
-  if (( peers )); then
-    mkv_ms=$(tr ' ' '\n' <<<"${times[mkvmerge]}" | grep . | median)
-    ff_ms=$(tr ' ' '\n' <<<"${times[ffmpeg]}" | grep . | median)
-    peer_kib="$(peak_kib mkvmerge)/$(peak_kib ffmpeg)"
+  [[ -n $before ]] && before_ms=$(tr ' ' '\n' <<<"${times[before]}" | grep . | median)
+  if (( peers )) && [[ $peer_workloads == *" $name "* ]]; then
+    read -r mkv_ms mkv_kib < <(timed_peak mkvmerge)
+    read -r ff_ms ff_kib < <(timed_peak ffmpeg)
   fi
   mux_kib=$(peak_kib mux)
   local total_mib=$(( inputs * mib ))
-  printf '%-6s %6d %9.1f %9.1f %7.2f %9.3f %9d %10s %9s %10s\n' "$name" "$total_mib" "$mux_ms" \
-    "$cat_ms" "$(awk -v a="$mux_ms" -v b="$cat_ms" 'BEGIN { print a / b }')" \
-    "$(awk -v a="$mux_ms" -v m="$total_mib" 'BEGIN { print a / m }')" "$mux_kib" "$mkv_ms" \
-    "$ff_ms" "$peer_kib" | tee -a "$results"
-  echo "       runs (ms): mux ${times[mux]}| cat ${times[cat]}" | tee -a "$results"
+  printf '%-6s %6d %9.1f %9.1f %7.2f %10.3f %8d %10s %9s %8s %8s %9s\n' "$name" "$total_mib" \
+    "$mux_ms" "$cat_ms" "$(awk -v a="$mux_ms" -v b="$cat_ms" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$mux_ms" -v m="$total_mib" 'BEGIN { print a / m }')" "$mux_kib" "$before_ms" \
+    "$mkv_ms" "$mkv_kib" "$ff_ms" "$ff_kib" | tee -a "$results"
+  echo "       runs (ms): mux ${times[mux]}| cat ${times[cat]}| before ${times[before]:-}" |
+    tee -a "$results"
   clean_outputs
   rm -rf "$dir"
 }

@@ -47,13 +47,20 @@ void LineReader::ReadLine(std::string& line) {
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
     const std::size_t length = newline ? static_cast<std::size_t>(newline - start) : available;
     // Every CR is left out: before LF it belongs to the line end, elsewhere it
-    // is dropped without ending the line.
-    std::string_view piece(start, length);
-    for (std::size_t cr = piece.find('\r'); cr != std::string_view::npos; cr = piece.find('\r')) {
-      line.append(piece.substr(0, cr));
-      piece.remove_prefix(cr + 1);
+    // is dropped without ending the line. The usual CR LF costs one search.
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', length));
+    if (cr == nullptr) {
+      line.append(start, length);
+    } else if (cr == start + length - 1) {
+      line.append(start, length - 1);
+    } else {
+      std::string_view piece(start, length);
+      for (std::size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r')) {
+        line.append(piece.substr(0, at));
+        piece.remove_prefix(at + 1);
+      }
+      line.append(piece);
     }
-    line.append(piece);
     position_ += length;
     if (newline) {
       ++position_;
