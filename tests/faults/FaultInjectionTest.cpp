@@ -1,0 +1,252 @@
+// Walks every system call of a whole mux and makes each fail in turn: the mux
+// reports the exact message, gives the controls back, and leaves the folder as
+// it found it. Short transfers must not change the result at all.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <dirent.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "faults/FaultySys.h"
+#include "mux/Engine.h"
+#include "support/Fixtures.h"
+#include "support/RecordingWindow.h"
+
+namespace braidwell {
+namespace {
+
+using testing::Fault;
+using testing::FaultInjector;
+using testing::FaultKind;
+using testing::ReadFile;
+using testing::SysCall;
+using testing::TempDir;
+
+// A window that notes at which system call the controls were disabled.
+class CountingWindow : public testing::RecordingWindow {
+ public:
+  std::size_t calls_at_disable = SIZE_MAX;
+
+  void SetControlsEnabled(bool enabled) override {
+    RecordingWindow::SetControlsEnabled(enabled);
+    if (!enabled) calls_at_disable = FaultInjector::Get().Log().size();
+  }
+};
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* folder = ::opendir("/proc/self/fd")) {
+    while (::readdir(folder) != nullptr) ++count;
+    ::closedir(folder);
+  }
+  return count;
+}
+
+// One mux of A (one stream, two packs) and B (two streams, one pack each), so
+// that every stage runs and the renumbering runs twice.
+struct MuxRun {
+  TempDir dir;
+  CountingWindow window;
+  std::vector<std::string> before;
+
+  MuxRun() {
+    testing::WritePair(dir, "A", {"en"});
+    testing::WritePair(dir, "B", {"it", "el"}, 1);
+    before = dir.Entries();
+  }
+
+  void Run() {
+    Engine engine(window);
+    window.list = {dir.File("A.idx"), dir.File("B.idx")};
+    engine.RebuildTables();
+    engine.ButtonMuxClick();
+    FaultInjector::Get().Disarm();
+  }
+};
+
+struct Outputs {
+  std::string sub;
+  std::string idx;
+};
+
+Outputs ReadOutputs(const TempDir& dir) {
+  return {ReadFile(dir.File("A.Muxed.sub")), ReadFile(dir.File("A.Muxed.idx"))};
+}
+
+// The error numbers tried on each kind of call, with the report they must give.
+struct ErrorCase {
+  int error;
+  // empty: "The file <name> already exists."; nullptr: the mux finds another
+  // way and must give the usual outputs.
+  const char* report;
+};
+
+std::vector<ErrorCase> ErrorsFor(SysCall call) {
+  switch (call) {
+    case SysCall::kOpen:
+      return {{ENOENT, "File not found."},
+              {ENOTDIR, "Invalid filename."},
+              {EMFILE, "Too many open files."},
+              {EACCES, "File access denied."},
+              {EBUSY, "I/O error 16."}};
+    case SysCall::kRead:
+    case SysCall::kPRead:
+      return {{EIO, "I/O error 5."}, {EISDIR, "File access denied."}};
+    case SysCall::kWrite:
+    case SysCall::kPWrite:
+      return {{ENOSPC, "Disk full."}, {EDQUOT, "Disk full."}, {EIO, "I/O error 5."}};
+    case SysCall::kCopy:
+      return {{ENOSPC, "Disk full."}, {EFBIG, "I/O error 27."}, {EIO, "I/O error 5."},
+              {EXDEV, nullptr}, {EOPNOTSUPP, nullptr}};
+    case SysCall::kTruncate:
+      return {{EIO, "I/O error 5."}};
+    case SysCall::kClose:
+      return {{EIO, "I/O error 5."}, {ENOSPC, "Disk full."}};
+    case SysCall::kFileSize:
+      return {{EIO, "I/O error 5."}};
+    case SysCall::kRename:
+      return {{EEXIST, ""}, {EACCES, "File access denied."}, {EXDEV, "I/O error 18."}};
+    case SysCall::kUnlink:
+      return {{EIO, "I/O error 5."}};
+  }
+  return {};
+}
+
+bool IsTransfer(SysCall call) {
+  return call == SysCall::kRead || call == SysCall::kWrite || call == SysCall::kPRead ||
+         call == SysCall::kPWrite || call == SysCall::kCopy;
+}
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MuxRun baseline;
+    FaultInjector::Get().ArmRecordOnly();
+    baseline.Run();
+    ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
+    log_ = FaultInjector::Get().Log();
+    expected_ = ReadOutputs(baseline.dir);
+  }
+
+  // Checks a mux that must have failed with `report` after the fault at `at`.
+  void ExpectCleanFailure(const MuxRun& run, std::size_t at, const std::string& report) {
+    EXPECT_EQ(run.window.Calls("failure:"), std::vector<std::string>{report});
+    EXPECT_TRUE(run.window.Calls("message:").empty());
+    if (at >= run.window.calls_at_disable) {
+      EXPECT_EQ(run.window.Calls("enabled:"), (std::vector<std::string>{"0", "1"}));
+      ASSERT_GE(run.window.calls.size(), 2u);
+      EXPECT_EQ(run.window.calls[run.window.calls.size() - 2], "enabled:1");
+    } else {
+      EXPECT_TRUE(run.window.Calls("enabled:").empty());
+    }
+    EXPECT_EQ(run.dir.Entries(), run.before);
+  }
+
+  void ExpectSameOutputs(const MuxRun& run) {
+    ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
+    const Outputs got = ReadOutputs(run.dir);
+    EXPECT_EQ(got.sub, expected_.sub);
+    EXPECT_EQ(got.idx, expected_.idx);
+  }
+
+  std::vector<testing::SysCallRecord> log_;
+  Outputs expected_;
+};
+
+std::string Describe(std::size_t at, const testing::SysCallRecord& record, const std::string& fault) {
+  return "call " + std::to_string(at) + " (" + testing::SysCallName(record.call) + " " +
+         record.path + ") " + fault;
+}
+
+TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
+  std::map<SysCall, int> seen;
+  for (const auto& record : log_) ++seen[record.call];
+  for (const SysCall call : {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead,
+                             SysCall::kPWrite, SysCall::kCopy, SysCall::kClose, SysCall::kFileSize, SysCall::kRename}) {
+    EXPECT_GT(seen[call], 0) << testing::SysCallName(call);
+  }
+  // A mux that succeeds removes nothing.
+  EXPECT_EQ(seen[SysCall::kUnlink], 0);
+}
+
+TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
+  const int descriptors = OpenDescriptors();
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    const auto& record = log_[at];
+    for (const ErrorCase& error : ErrorsFor(record.call)) {
+      SCOPED_TRACE(Describe(at, record, "fails with errno " + std::to_string(error.error)));
+      MuxRun run;
+      FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
+      run.Run();
+      ASSERT_TRUE(FaultInjector::Get().Fired());
+      ASSERT_EQ(FaultInjector::Get().Log()[at].call, record.call) << "the calls came in another order";
+
+      if (error.report == nullptr) {
+        ExpectSameOutputs(run);
+        continue;
+      }
+      const std::string taken_name = FaultInjector::Get().Log()[at].path;
+      const std::string report =
+          *error.report ? error.report : "The file " + taken_name + " already exists.";
+      // Closing a file that was only read cannot lose data; the engine may let
+      // that failure pass, but then the result must be the usual one.
+      if (record.call == SysCall::kClose && !record.writable && run.window.Calls("failure:").empty()) {
+        ExpectSameOutputs(run);
+      } else {
+        ExpectCleanFailure(run, at, report);
+      }
+      EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
+    }
+  }
+}
+
+TEST_F(FaultInjection, ShortTransfersGiveTheSameOutputs) {
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    const auto& record = log_[at];
+    if (!IsTransfer(record.call)) continue;
+    SCOPED_TRACE(Describe(at, record, "moves half of its bytes"));
+    MuxRun run;
+    FaultInjector::Get().Arm({at, FaultKind::kShort});
+    run.Run();
+    ExpectSameOutputs(run);
+  }
+}
+
+TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    const auto& record = log_[at];
+    if (!IsTransfer(record.call)) continue;
+    SCOPED_TRACE(Describe(at, record, "moves no byte"));
+    MuxRun run;
+    FaultInjector::Get().Arm({at, FaultKind::kNothing});
+    run.Run();
+    const bool sub_input = record.path.ends_with(".sub") && !record.writable;
+    switch (record.call) {
+      case SysCall::kWrite:
+      case SysCall::kPWrite:
+        ExpectCleanFailure(run, at, "Disk full.");
+        break;
+      case SysCall::kPRead:
+      case SysCall::kCopy:
+        ExpectCleanFailure(run, at, "Read beyond end of file.");
+        break;
+      case SysCall::kRead:
+        if (sub_input) {
+          // A block that is not there is a short block.
+          ExpectCleanFailure(run, at, "Read beyond end of file.");
+        } else if (!run.window.Calls("failure:").empty()) {
+          // An index that seems to end early is read as a shorter index:
+          // whatever that gives, a mux that fails leaves nothing.
+          EXPECT_EQ(run.dir.Entries(), run.before);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace braidwell

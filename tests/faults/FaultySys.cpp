@@ -1,0 +1,185 @@
+// The engine's system calls with a fault injector in front of the kernel.
+#include "faults/FaultySys.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/Sys.h"
+
+namespace braidwell::testing {
+namespace {
+
+std::map<int, OpenFile>& Descriptors() {
+  static std::map<int, OpenFile> descriptors;
+  return descriptors;
+}
+
+// The byte count a faulty transfer moves instead of `count`.
+std::size_t FaultyCount(const Fault* fault, std::size_t count) {
+  if (fault == nullptr) return count;
+  if (fault->kind == FaultKind::kNothing) return 0;
+  return count > 1 ? count / 2 : count;
+}
+
+}  // namespace
+
+const char* SysCallName(SysCall call) {
+  switch (call) {
+    case SysCall::kOpen: return "open";
+    case SysCall::kRead: return "read";
+    case SysCall::kWrite: return "write";
+    case SysCall::kPRead: return "pread";
+    case SysCall::kPWrite: return "pwrite";
+    case SysCall::kCopy: return "copy";
+    case SysCall::kTruncate: return "truncate";
+    case SysCall::kClose: return "close";
+    case SysCall::kFileSize: return "size";
+    case SysCall::kRename: return "rename";
+    case SysCall::kUnlink: return "unlink";
+  }
+  return "?";
+}
+
+FaultInjector& FaultInjector::Get() {
+  static FaultInjector injector;
+  return injector;
+}
+
+void FaultInjector::Arm(const Fault& fault) {
+  ArmRecordOnly();
+  has_fault_ = true;
+  fault_ = fault;
+}
+
+void FaultInjector::ArmRecordOnly() {
+  active_ = true;
+  has_fault_ = false;
+  fired_ = false;
+  log_.clear();
+}
+
+void FaultInjector::Disarm() { active_ = false; }
+
+const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool writable) {
+  if (!active_) return nullptr;
+  log_.push_back({call, path, writable});
+  if (!has_fault_ || fired_ || log_.size() - 1 != fault_.call_number) return nullptr;
+  fired_ = true;
+  return &fault_;
+}
+
+OpenFile DescribeDescriptor(int fd) {
+  const auto found = Descriptors().find(fd);
+  return found == Descriptors().end() ? OpenFile{} : found->second;
+}
+
+}  // namespace braidwell::testing
+
+namespace braidwell::sys {
+
+using testing::FaultInjector;
+using testing::FaultKind;
+using testing::SysCall;
+
+namespace {
+
+// Logs a call on an open descriptor; returns the fault to apply, if any.
+const testing::Fault* NextOn(SysCall call, int fd) {
+  const testing::OpenFile file = testing::DescribeDescriptor(fd);
+  return FaultInjector::Get().Next(call, file.path, file.writable);
+}
+
+bool FailsWithError(const testing::Fault* fault) {
+  if (fault == nullptr || fault->kind != FaultKind::kError) return false;
+  errno = fault->error;
+  return true;
+}
+
+}  // namespace
+
+int Open(const char* path, int flags, mode_t mode) {
+  const bool writable = (flags & O_ACCMODE) != O_RDONLY;
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kOpen, path, writable))) return -1;
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) testing::Descriptors()[fd] = {path, writable};
+  return fd;
+}
+
+ssize_t Read(int fd, void* buffer, std::size_t count) {
+  const auto* fault = NextOn(SysCall::kRead, fd);
+  if (FailsWithError(fault)) return -1;
+  return ::read(fd, buffer, testing::FaultyCount(fault, count));
+}
+
+ssize_t Write(int fd, const void* buffer, std::size_t count) {
+  const auto* fault = NextOn(SysCall::kWrite, fd);
+  if (FailsWithError(fault)) return -1;
+  const std::size_t allowed = testing::FaultyCount(fault, count);
+  if (allowed == 0 && count > 0) return 0;
+  return ::write(fd, buffer, allowed);
+}
+
+ssize_t PRead(int fd, void* buffer, std::size_t count, std::int64_t offset) {
+  const auto* fault = NextOn(SysCall::kPRead, fd);
+  if (FailsWithError(fault)) return -1;
+  return ::pread(fd, buffer, testing::FaultyCount(fault, count), static_cast<off_t>(offset));
+}
+
+ssize_t PWrite(int fd, const void* buffer, std::size_t count, std::int64_t offset) {
+  const auto* fault = NextOn(SysCall::kPWrite, fd);
+  if (FailsWithError(fault)) return -1;
+  const std::size_t allowed = testing::FaultyCount(fault, count);
+  if (allowed == 0 && count > 0) return 0;
+  return ::pwrite(fd, buffer, allowed, static_cast<off_t>(offset));
+}
+
+ssize_t CopyFileRange(int fd_in, int fd_out, std::size_t count) {
+  const auto* fault = NextOn(SysCall::kCopy, fd_in);
+  if (FailsWithError(fault)) return -1;
+  const std::size_t allowed = testing::FaultyCount(fault, count);
+  if (allowed == 0 && count > 0) return 0;
+  ssize_t n;
+  do {
+    n = ::copy_file_range(fd_in, nullptr, fd_out, nullptr, allowed, 0);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int Truncate(int fd, std::int64_t size) {
+  if (FailsWithError(NextOn(SysCall::kTruncate, fd))) return -1;
+  return ::ftruncate(fd, static_cast<off_t>(size));
+}
+
+int Close(int fd) {
+  const auto* fault = NextOn(SysCall::kClose, fd);
+  testing::Descriptors().erase(fd);
+  const int result = ::close(fd);
+  // A failing close still releases the descriptor, as close() does.
+  if (FailsWithError(fault)) return -1;
+  return result;
+}
+
+std::int64_t FileSize(int fd) {
+  if (FailsWithError(NextOn(SysCall::kFileSize, fd))) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -1;
+  return info.st_size;
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kRename, to, true))) return -1;
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Unlink(const char* path) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kUnlink, path, true))) return -1;
+  return ::unlink(path);
+}
+
+}  // namespace braidwell::sys

@@ -1,0 +1,68 @@
+// A file layer that counts every system call of the engine and can make one of
+// them fail: with an error number, or with a short or empty transfer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace braidwell::testing {
+
+enum class SysCall {
+  kOpen, kRead, kWrite, kPRead, kPWrite, kCopy, kTruncate, kClose, kFileSize, kRename, kUnlink,
+};
+
+[[nodiscard]] const char* SysCallName(SysCall call);
+
+// One call as it was made.
+struct SysCallRecord {
+  SysCall call;
+  std::string path;   // the file the call worked on (a copy's source, a rename's new name)
+  bool writable;      // the file was opened for writing
+};
+
+enum class FaultKind {
+  kError,    // the call fails with `error` and does nothing (a close still closes)
+  kShort,    // a transfer moves half of the bytes asked for (at least one)
+  kNothing,  // a transfer moves no byte: end of file for a read, nothing written
+};
+
+struct Fault {
+  std::size_t call_number;  // counted from 0 since Arm()
+  FaultKind kind;
+  int error = 0;
+};
+
+// The seam's one switchboard. Tests arm it before a mux and read its log after.
+class FaultInjector {
+ public:
+  static FaultInjector& Get();
+
+  // Starts a fresh log; `fault` (if any) hits the call with that number.
+  void Arm(const Fault& fault);
+  void ArmRecordOnly();
+  void Disarm();
+  [[nodiscard]] const std::vector<SysCallRecord>& Log() const { return log_; }
+  // True once the armed fault has been applied.
+  [[nodiscard]] bool Fired() const { return fired_; }
+
+  // Used by the seam's system calls: logs the call and answers whether to
+  // apply the fault to it, and how.
+  [[nodiscard]] const Fault* Next(SysCall call, const std::string& path, bool writable);
+
+ private:
+  bool active_ = false;
+  bool has_fault_ = false;
+  bool fired_ = false;
+  Fault fault_{};
+  std::vector<SysCallRecord> log_;
+};
+
+// The path and write mode behind an open descriptor of the seam.
+struct OpenFile {
+  std::string path;
+  bool writable = false;
+};
+[[nodiscard]] OpenFile DescribeDescriptor(int fd);
+
+}  // namespace braidwell::testing
