@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,8 @@ class LineWriter {
 
 // Byte-exact line tests; case matters.
 [[nodiscard]] inline bool Contains(std::string_view line, std::string_view text) {
-  return line.find(text) != std::string_view::npos;
+  // One memmem() instead of a memchr() per occurrence of the first character.
+  return ::memmem(line.data(), line.size(), text.data(), text.size()) != nullptr;
 }
 [[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {
   return line.starts_with(text);
