@@ -113,7 +113,12 @@ void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths
 void RenumberStage(benchmark::State& state, std::string idx_path) {
   const std::string sub = SubOf(idx_path);
   const auto size = static_cast<std::int64_t>(fs::file_size(sub));
-  for (auto _ : state) subdata::RenumberSubstream(sub, 0, 0, 1);
+  // The number alternates, so that every run changes every pack.
+  int index = 1;
+  for (auto _ : state) {
+    subdata::RenumberSubstream(sub, 0, 0, index);
+    index = 3 - index;
+  }
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["packs/s"] =
       benchmark::Counter(static_cast<double>(size / 2048), benchmark::Counter::kIsIterationInvariantRate);

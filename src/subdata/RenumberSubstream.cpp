@@ -54,7 +54,9 @@ void RenumberSubstream(const std::string& path, std::int32_t start, std::int32_t
     std::size_t last_changed = 0;
     for (std::size_t at = 0; at < whole; at += kPackSize) {
       const auto pack = std::span(run).subspan(at).first<kPackSize>();
-      if (const auto offset = SubstreamOffset(pack)) {
+      const auto offset = SubstreamOffset(pack);
+      // A pack that already carries the number needs no write.
+      if (offset && run[at + *offset] != number) {
         run[at + *offset] = number;
         first_changed = std::min(first_changed, at + *offset);
         last_changed = at + *offset;
