@@ -1,6 +1,6 @@
 #include "index/AppendStreamBlocks.h"
 
-#include <cstdio>
+#include <string>
 
 #include "index/HexToInt.h"
 #include "index/IndexLines.h"
@@ -13,6 +13,15 @@ constexpr std::size_t kIdPrefixLength = 15;
 constexpr std::size_t kTimestampPrefixLength = 34;
 constexpr std::size_t kFileposDigits = 9;
 
+// The value as nine lower-case hexadecimal digits with leading zeros.
+std::string NineHexDigits(std::uint32_t value) {
+  std::string digits(kFileposDigits, '0');
+  for (std::size_t at = kFileposDigits; value != 0; value >>= 4) {
+    digits[--at] = "0123456789abcdef"[value & 0xF];
+  }
+  return digits;
+}
+
 }  // namespace
 
 void AppendStreamBlocks(const std::string& input_path, const std::string& merged_path,
@@ -20,31 +29,21 @@ void AppendStreamBlocks(const std::string& input_path, const std::string& merged
   LineReader input(input_path);
   LineWriter merged(merged_path, LineWriter::Mode::kAppend);
   int id_count = 0;
-  std::string line;
-  std::string out;
   while (input.HasLine()) {
     window.ProcessMessages();
-    input.ReadLine(line);
-    const std::string_view text(line);
-    if (BeginsWith(text, "id: ")) {
+    const std::string_view line = input.ReadLine();
+    if (BeginsWith(line, "id: ")) {
       merged.WriteLine("");
-      out = "# ";
-      out += LanguageName(text.substr(4, 2));
-      merged.WriteLine(out);
-      out = FirstChars(text, kIdPrefixLength);
-      out += std::to_string(streams_before + id_count);
-      merged.WriteLine(out);
+      merged.WriteLine({"# ", LanguageName(line.substr(4, 2))});
+      merged.WriteLine({FirstChars(line, kIdPrefixLength),
+                        std::to_string(streams_before + id_count)});
       ++id_count;
-    } else if (BeginsWith(text, "# Decom") || BeginsWith(text, "# Vob/C") || IsAltLine(text)) {
-      merged.WriteLine(text);
-    } else if (BeginsWith(text, "timesta")) {
-      const auto filepos = static_cast<std::uint32_t>(HexToInt(LastChars(text, kFileposDigits)));
+    } else if (BeginsWith(line, "# Decom") || BeginsWith(line, "# Vob/C") || IsAltLine(line)) {
+      merged.WriteLine(line);
+    } else if (BeginsWith(line, "timesta")) {
+      const auto filepos = static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits)));
       const std::uint32_t moved = filepos + static_cast<std::uint32_t>(start_offset);
-      char digits[16];
-      std::snprintf(digits, sizeof digits, "%09x", static_cast<unsigned>(moved));
-      out = FirstChars(text, kTimestampPrefixLength);
-      out += digits;
-      merged.WriteLine(out);
+      merged.WriteLine({FirstChars(line, kTimestampPrefixLength), NineHexDigits(moved)});
     }
   }
   merged.Close();

@@ -7,10 +7,9 @@ namespace braidwell::index {
 int CountStreams(const std::string& path, Window& window) {
   LineReader reader(path);
   int count = 0;
-  std::string line;
   while (reader.HasLine()) {
     window.ProcessMessages();
-    reader.ReadLine(line);
+    const std::string_view line = reader.ReadLine();
     if (Contains(line, "index:")) ++count;
   }
   return count;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,17 +23,23 @@ class LineReader {
 
   // True when another line can be read.
   [[nodiscard]] bool HasLine();
-  // Reads the next line into `line`; at the end of the file `line` is empty.
+  // Reads the next line; at the end of the file the line is empty. The view
+  // stays valid until the next call of HasLine() or ReadLine().
+  [[nodiscard]] std::string_view ReadLine();
+  // The same, copied into `line`.
   void ReadLine(std::string& line);
 
  private:
   // Refills the buffer when it is used up; false at the end of the file.
   bool Fill();
+  // Builds a line that spans buffer refills or holds stray CRs in line_.
+  void AssembleLine();
 
   File file_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  std::string line_;
   bool ended_ = false;  // the end of the file or a Ctrl-Z has been reached
 };
 
@@ -44,6 +51,8 @@ class LineWriter {
   LineWriter(const std::string& path, Mode mode);
 
   void WriteLine(std::string_view line);
+  // Writes the parts one after another as one line.
+  void WriteLine(std::initializer_list<std::string_view> parts);
   // Writes what is buffered and closes; a failure throws. Without Close() the
   // buffered tail is dropped, as befits an output that failed.
   void Close();
@@ -56,10 +65,7 @@ class LineWriter {
 };
 
 // Byte-exact line tests; case matters.
-[[nodiscard]] inline bool Contains(std::string_view line, std::string_view text) {
-  // One memmem() instead of a memchr() per occurrence of the first character.
-  return ::memmem(line.data(), line.size(), text.data(), text.size()) != nullptr;
-}
+[[nodiscard]] bool Contains(std::string_view line, std::string_view text);
 [[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {
   return line.starts_with(text);
 }

@@ -8,16 +8,15 @@ namespace braidwell::index {
 void ScanStreamStarts(const std::string& merged_path, OffsetTable& offsets, Window& window) {
   LineReader merged(merged_path);
   int found = 0;
-  std::string line;
   while (merged.HasLine()) {
     window.ProcessMessages();
-    merged.ReadLine(line);
+    std::string_view line = merged.ReadLine();
     if (!IsAltLine(line)) continue;
     // The second and third lines are read without asking whether they exist
     // (an empty line at the end), and a failed pattern does not restart at them.
-    merged.ReadLine(line);
+    line = merged.ReadLine();
     if (!BeginsWith(line, "# Vob/Cell")) continue;
-    merged.ReadLine(line);
+    line = merged.ReadLine();
     if (!BeginsWith(line, "timestamp:")) continue;
     if (found == kTableSize) continue;  // no position is left for it
     offsets[++found] = HexToInt(LastChars(line, 9));

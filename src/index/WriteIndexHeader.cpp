@@ -8,10 +8,9 @@ void WriteIndexHeader(const std::string& input_path, const std::string& merged_p
                       Window& window) {
   LineReader input(input_path);
   LineWriter merged(merged_path, LineWriter::Mode::kCreate);
-  std::string line;
   while (input.HasLine()) {
     window.ProcessMessages();
-    input.ReadLine(line);
+    const std::string_view line = input.ReadLine();
     const bool language_index = Contains(line, "langidx:");
     if (language_index || Contains(line, "index:")) {
       if (language_index) merged.WriteLine(line);

@@ -101,6 +101,33 @@ TEST(LineWriter, EveryLineEndsInCrLf) {
   EXPECT_EQ(testing::ReadFile(dir.File("out.idx")), "a\r\n\r\n" + long_line + "\r\nb\r\n");
 }
 
+TEST(LineTests, ContainsFindsTheTextAnywhere) {
+  struct Case {
+    std::string_view line;
+    std::string_view text;
+    bool contains;
+  };
+  const Case cases[] = {
+      {"index:", "index:", true},
+      {"id: en, index: 0", "index:", true},
+      {"xx index:", "index:", true},
+      {"index", "index:", false},
+      {"ndex: index", "index:", false},
+      {"indexindex:", "index:", true},
+      {"langidx: 0", "index:", false},
+      {"langidx: 0", "langidx:", true},
+      {"INDEX:", "index:", false},
+      {"", "index:", false},
+      {"x", "index:", false},
+      {"::::", "::", true},
+      {"a", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + std::string(c.text));
+    EXPECT_EQ(Contains(c.line, c.text), c.contains);
+  }
+}
+
 TEST(CountStreams, CountsLinesContainingIndex) {
   struct Case {
     const char* name;
