@@ -134,7 +134,8 @@ std::string InChild(const std::function<std::string()>& body) {
   ::close(pipe_ends[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "skip:the child process died";
+  if (WIFSIGNALED(status)) return "died:signal " + std::to_string(WTERMSIG(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "skip:the child process failed";
   return text;
 }
 
@@ -381,6 +382,31 @@ TEST(RealFaults, FoldersAndFilesTheUserMayNotTouch) {
     EXPECT_EQ(o.failure, c.expected.failure);
     EXPECT_EQ(o.last_status, c.expected.last_status);
     EXPECT_EQ(o.enabled, c.expected.enabled);
+    EXPECT_TRUE(o.folder_unchanged);
+  }
+}
+
+// A named pipe where an input should be would make the mux wait for a writer
+// that never comes; it must fail like any other file that cannot be read.
+TEST(RealFaults, AnInputThatIsANamedPipeFailsInsteadOfWaiting) {
+  for (const char* name : {"B.sub", "B.idx"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    WriteTwoPairs(dir.path());
+    ASSERT_EQ(::unlink(dir.File(name).c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0644), 0);
+    const std::string result = InChild([&] {
+      ::alarm(3);  // a mux of four small files takes milliseconds
+      WorldWindow window;
+      return Encode(Mux(dir.path(), window));
+    });
+    if (result.starts_with("died:")) {
+      ADD_FAILURE() << "the mux waited on the pipe until it was killed";
+      continue;
+    }
+    ASSERT_FALSE(result.starts_with("skip:")) << result;
+    const Outcome o = Decode(result);
+    EXPECT_EQ(o.failure, "File access denied.");
     EXPECT_TRUE(o.folder_unchanged);
   }
 }
