@@ -181,11 +181,12 @@ TEST(SampleSubpicture, IsTheLanguagesTextCentredNearTheBottom) {
 TEST(RenderText, DrawsEachCharacterDifferentlyWithOutlineAndShadow) {
   const std::string characters =
       " .,-:?!'0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::set<std::vector<std::uint8_t>> seen;
+  std::set<std::string> seen;
   for (char c : characters) {
     SCOPED_TRACE(std::string(1, c));
     const Bitmap bitmap = RenderText(std::string(1, c));
-    EXPECT_TRUE(seen.insert(bitmap.pixels).second) << "drawn like an earlier character";
+    const std::string pixels(bitmap.pixels.begin(), bitmap.pixels.end());
+    EXPECT_TRUE(seen.insert(pixels).second) << "drawn like an earlier character";
   }
   // The hyphen is row 3 of the 5x7 cell, four pixels per font pixel, inside a 2-pixel margin.
   const Bitmap hyphen = RenderText("-");
