@@ -11,7 +11,8 @@ if [ $# -eq 0 ]; then
   echo "Made sample pairs in $samples/"
 fi
 
-mapfile -t outputs < <("$build/src/cli/braidwell-mux" "$@")
+# A refusal or failure has said why on stderr; its exit status is passed on.
+outputs=$("$build/src/cli/braidwell-mux" "$@") || exit $?
 echo "Merged pair:"
-printf '  %s\n' "${outputs[@]}"
+while IFS= read -r output; do echo "  $output"; done <<<"$outputs"
 echo "To do the same in the window: $build/src/ui/braidwell, then Load the .idx files and press Mux"
