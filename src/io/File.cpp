@@ -16,7 +16,7 @@ namespace {
 int FlagsFor(File::Mode mode) {
   switch (mode) {
     case File::Mode::kRead:
-      return O_RDONLY;
+      return O_RDONLY | O_NONBLOCK;  // opening a pipe must not wait for a writer
     case File::Mode::kCreate:
       return O_RDWR | O_CREAT | O_TRUNC;
     case File::Mode::kReadWrite:
@@ -32,7 +32,12 @@ int FlagsFor(File::Mode mode) {
 File::File(std::string path, Mode mode) : path_(std::move(path)) {
   fd_ = sys::Open(path_.c_str(), FlagsFor(mode), 0666);
   if (fd_ < 0) Fail(errno);
-  // A folder opened for reading fails at its first read, with EISDIR.
+  // Inputs are files: a folder, a pipe or a device could never be read as one,
+  // and a pipe would wait for a writer forever.
+  if (mode == Mode::kRead && !sys::IsRegularFile(fd_)) {
+    sys::Close(std::exchange(fd_, -1));
+    Fail(EACCES);
+  }
 }
 
 File::~File() noexcept {
@@ -80,6 +85,17 @@ std::size_t File::ReadSomeAt(std::span<std::uint8_t> buffer, std::int64_t offset
   const ssize_t n = sys::PRead(fd_, buffer.data(), buffer.size(), offset);
   if (n < 0) Fail(errno);
   return static_cast<std::size_t>(n);
+}
+
+std::size_t File::ReadFullAt(std::span<std::uint8_t> buffer, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const std::size_t n =
+        ReadSomeAt(buffer.subspan(done), offset + static_cast<std::int64_t>(done));
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
 }
 
 void File::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) {

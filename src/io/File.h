@@ -34,6 +34,8 @@ class File {
   void WriteAll(std::span<const std::uint8_t> bytes);
   // Positioned forms of the above; they leave the current position alone.
   [[nodiscard]] std::size_t ReadSomeAt(std::span<std::uint8_t> buffer, std::int64_t offset);
+  // Reads until `buffer` is full or the file ends; returns the bytes read.
+  [[nodiscard]] std::size_t ReadFullAt(std::span<std::uint8_t> buffer, std::int64_t offset);
   void WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
   // Copies up to `count` bytes from the current position of `source` to the
   // current position of this file, inside the kernel where it can; returns the

@@ -24,6 +24,8 @@ int Truncate(int fd, std::int64_t size);
 int Close(int fd);
 // The size of an open file, or -1.
 std::int64_t FileSize(int fd);
+// True when an open file is a regular file (not a folder, pipe or device).
+bool IsRegularFile(int fd);
 // Moves `from` to `to` and fails with EEXIST when `to` exists.
 int RenameNoReplace(const char* from, const char* to);
 int Unlink(const char* path);

@@ -47,7 +47,7 @@ void RenumberSubstream(const std::string& path, std::int32_t start, std::int32_t
     // The packs from here on that lie wholly inside the file, as many as fit a run.
     const std::int64_t in_run = std::min({packs - p, (size - pack_start) / kPack, kPacksPerRun});
     run.resize(static_cast<std::size_t>(in_run * kPack));
-    const std::size_t read = file.ReadSomeAt(run, pack_start);
+    const std::size_t read = file.ReadFullAt(run, pack_start);
     if (read < kPackSize) throw IoError::ReadBeyondEnd();
     const std::size_t whole = read / kPackSize * kPackSize;
     std::size_t first_changed = whole;

@@ -172,6 +172,11 @@ std::int64_t FileSize(int fd) {
   return info.st_size;
 }
 
+bool IsRegularFile(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int RenameNoReplace(const char* from, const char* to) {
   if (FailsWithError(FaultInjector::Get().Next(SysCall::kRename, to, true))) return -1;
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
