@@ -106,6 +106,9 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
       return {{EIO, "I/O error 5."}, {ENOSPC, "Disk full."}};
     case SysCall::kFileSize:
       return {{EIO, "I/O error 5."}};
+    case SysCall::kFileKind:
+      // Whatever kept the engine from seeing a regular file, it will not read it.
+      return {{EIO, "File access denied."}};
     case SysCall::kRename:
       return {{EEXIST, ""}, {EACCES, "File access denied."}, {EXDEV, "I/O error 18."}};
     case SysCall::kUnlink:
@@ -163,8 +166,9 @@ std::string Describe(std::size_t at, const testing::SysCallRecord& record, const
 TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
   std::map<SysCall, int> seen;
   for (const auto& record : log_) ++seen[record.call];
-  for (const SysCall call : {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead,
-                             SysCall::kPWrite, SysCall::kCopy, SysCall::kClose, SysCall::kFileSize, SysCall::kRename}) {
+  for (const SysCall call :
+       {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead, SysCall::kPWrite,
+        SysCall::kCopy, SysCall::kClose, SysCall::kFileSize, SysCall::kFileKind, SysCall::kRename}) {
     EXPECT_GT(seen[call], 0) << testing::SysCallName(call);
   }
   // A mux that succeeds removes nothing.

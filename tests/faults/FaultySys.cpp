@@ -37,6 +37,7 @@ const char* SysCallName(SysCall call) {
     case SysCall::kTruncate: return "truncate";
     case SysCall::kClose: return "close";
     case SysCall::kFileSize: return "size";
+    case SysCall::kFileKind: return "kind";
     case SysCall::kRename: return "rename";
     case SysCall::kUnlink: return "unlink";
   }
@@ -173,6 +174,8 @@ std::int64_t FileSize(int fd) {
 }
 
 bool IsRegularFile(int fd) {
+  // A failing look at the file reads as "not a regular file".
+  if (FailsWithError(NextOn(SysCall::kFileKind, fd))) return false;
   struct stat info {};
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -9,7 +9,8 @@
 namespace braidwell::testing {
 
 enum class SysCall {
-  kOpen, kRead, kWrite, kPRead, kPWrite, kCopy, kTruncate, kClose, kFileSize, kRename, kUnlink,
+  kOpen, kRead, kWrite, kPRead, kPWrite, kCopy, kTruncate, kClose, kFileSize, kFileKind, kRename,
+  kUnlink,
 };
 
 [[nodiscard]] const char* SysCallName(SysCall call);
