@@ -13,15 +13,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    braidwell::bench::WorkloadSpec spec;
-    spec.inputs = std::stoi(argv[2]);
-    spec.sub_mib = std::stoi(argv[3]);
-    spec.timestamp_lines = argc == 5 ? std::stoi(argv[4]) : 0;
-    if (spec.inputs < 1 || spec.inputs > 99 || spec.sub_mib < 0 || spec.timestamp_lines < 0) {
+    braidwell::bench::WorkloadSpec wanted;
+    wanted.inputs = std::stoi(argv[2]);
+    wanted.sub_mib = std::stoi(argv[3]);
+    wanted.timestamp_lines = argc == 5 ? std::stoi(argv[4]) : 0;
+    if (wanted.inputs < 1 || wanted.inputs > 99 || wanted.sub_mib < 0 || wanted.timestamp_lines < 0) {
       std::cerr << "braidwell-bench-workload: INPUTS is 1 to 99, sizes are not negative\n";
       return 2;
     }
-    for (const auto& path : braidwell::bench::WriteWorkload(argv[1], spec)) {
+    for (const auto& path : braidwell::bench::WriteWorkload(argv[1], wanted)) {
       std::cout << path << '\n';
     }
   } catch (const std::exception& failure) {

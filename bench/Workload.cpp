@@ -45,7 +45,7 @@ void Check(const std::ofstream& out, const std::filesystem::path& path) {
 }  // namespace
 
 std::vector<std::string> WriteWorkload(const std::filesystem::path& folder,
-                                       const WorkloadSpec& spec) {
+                                       const WorkloadSpec& wanted) {
   std::filesystem::create_directories(folder);
   const samples::SamplePair sample = samples::MakeSample("en");
   const std::vector<std::size_t> sample_fileposes = SampleFileposes(sample.idx);
@@ -53,7 +53,7 @@ std::vector<std::string> WriteWorkload(const std::filesystem::path& folder,
   const std::size_t langidx = sample.idx.find("langidx:");
   const std::string header = sample.idx.substr(0, sample.idx.find("\r\n", langidx) + 2);
 
-  const std::size_t sub_size = static_cast<std::size_t>(spec.sub_mib) * kMiB;
+  const std::size_t sub_size = static_cast<std::size_t>(wanted.sub_mib) * kMiB;
   const std::size_t repeats = sub_size / sample.sub.size();
   const std::size_t tail = sub_size % sample.sub.size();
   // Subtitles wholly inside the file (the tail holds whole subtitles too, as
@@ -65,12 +65,12 @@ std::vector<std::string> WriteWorkload(const std::filesystem::path& folder,
       if (filepos < sub_size) fileposes.push_back(filepos);
     }
   }
-  const std::size_t lines = spec.timestamp_lines > 0
-                                ? static_cast<std::size_t>(spec.timestamp_lines)
+  const std::size_t lines = wanted.timestamp_lines > 0
+                                ? static_cast<std::size_t>(wanted.timestamp_lines)
                                 : fileposes.size();
 
   std::vector<std::string> idx_paths;
-  for (int i = 1; i <= spec.inputs; ++i) {
+  for (int i = 1; i <= wanted.inputs; ++i) {
     char stem[16];
     std::snprintf(stem, sizeof stem, "in%02d", i);
     const auto sub_path = folder / (std::string(stem) + ".sub");
