@@ -20,6 +20,6 @@ struct WorkloadSpec {
 // cycling over them when more lines than subtitles are asked for. Throws
 // std::runtime_error when a file cannot be written.
 std::vector<std::string> WriteWorkload(const std::filesystem::path& folder,
-                                       const WorkloadSpec& spec);
+                                       const WorkloadSpec& wanted);
 
 }  // namespace braidwell::bench
