@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <new>
 
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
+#include "io/IoError.h"
 #include "mux/PendingOutputs.h"
 #include "subdata/MuxSubData.h"
 #include "subdata/RenumberSubstream.h"
@@ -68,6 +70,10 @@ void Engine::ButtonMuxClick() {
   bool controls_disabled = false;
   try {
     RunMux(controls_disabled);
+  } catch (const std::bad_alloc&) {
+    // An index line too long to hold in memory.
+    if (controls_disabled) window_.SetControlsEnabled(true);
+    window_.ReportFailure(MuxError("Out of memory"));
   } catch (const std::exception& failure) {
     // The outputs under way are gone by now; give the window back, then tell.
     if (controls_disabled) window_.SetControlsEnabled(true);

@@ -33,6 +33,11 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
     window.SetProgressPosition(k);
     File input(sub_paths[k - 1], File::Mode::kRead);
     const std::int64_t size = input.Size();
+    // An input that grew after the mux was allowed to start is caught before
+    // its bytes are copied, not after.
+    if (total + size / kBlock * kBlock > std::numeric_limits<std::int32_t>::max()) {
+      throw MuxError(kTooLargeMessage);
+    }
     std::int64_t position = 0;
     while (position < size) {
       // Never more than the whole blocks the file had when it was opened.

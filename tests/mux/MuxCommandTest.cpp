@@ -292,3 +292,60 @@ TEST(MuxCommandOutputs, AFileThatAppearsDuringTheMuxIsNeverOverwritten) {
 
 }  // namespace
 }  // namespace braidwell
+
+namespace braidwell {
+namespace {
+
+// A window that lets a test act when the mux sets a status text.
+class StatusHookWindow : public testing::RecordingWindow {
+ public:
+  std::function<void(std::string_view)> on_status;
+
+  void SetStatusText(std::string_view text) override {
+    RecordingWindow::SetStatusText(text);
+    if (on_status) on_status(text);
+  }
+};
+
+TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied) {
+  TempDir dir;
+  testing::WritePair(dir, "A", {"en"});
+  testing::WritePair(dir, "B", {"it"});
+  StatusHookWindow window;
+  window.on_status = [&dir](std::string_view text) {
+    if (text == "Muxing *.SUB...") {
+      ASSERT_EQ(::truncate(dir.File("B.sub").c_str(), std::int64_t{1} << 31), 0);
+    }
+  };
+  Engine engine(window);
+  window.list = {dir.File("A.idx"), dir.File("B.idx")};
+  engine.RebuildTables();
+
+  engine.ButtonMuxClick();
+
+  EXPECT_EQ(window.Calls("failure:"),
+            std::vector<std::string>{"The merged subtitle data would exceed 2 GiB."});
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));
+}
+
+TEST(MuxCommandLimits, RunningOutOfMemoryIsReportedInWords) {
+  TempDir dir;
+  testing::WritePair(dir, "A", {"en"});
+  testing::WritePair(dir, "B", {"it"});
+  StatusHookWindow window;
+  window.on_status = [](std::string_view text) {
+    if (text == "IDX Generated") throw std::bad_alloc();
+  };
+  Engine engine(window);
+  window.list = {dir.File("A.idx"), dir.File("B.idx")};
+  engine.RebuildTables();
+
+  engine.ButtonMuxClick();
+
+  EXPECT_EQ(window.Calls("failure:"), std::vector<std::string>{"Out of memory."});
+  EXPECT_EQ(window.Calls("enabled:"), (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));
+}
+
+}  // namespace
+}  // namespace braidwell
