@@ -31,9 +31,9 @@ namespace {
 
 // Window messages are handled at most this often (milliseconds): the engine asks
 // once per line or block, far more often than a repaint is worth, and this still
-// repaints about thirty times a second. Each repaint of the whole window costs
+// repaints about 25 times a second. Each repaint of the whole window costs
 // milliseconds, so more often would slow a long mux down measurably.
-constexpr qint64 kMessageInterval = 30;
+constexpr qint64 kMessageInterval = 40;
 
 // Marks a command as running for its lifetime; converts to false when another
 // command already runs, and then changes nothing.
