@@ -132,7 +132,7 @@ TEST_F(MuxFromWindowTest, RefusalsAndFailuresLeaveTheWindowUsable) {
 TEST_F(MuxFromWindowTest, ListCommandsWaitWhileTheMuxCountsStreams) {
   // Pressed at the mux's first look at the window messages, before it disables
   // the controls: Remove All must not empty the list under the running mux.
-  QTest::qWait(30);  // so that this first look is not skipped as too soon after the load
+  QTest::qWait(100);  // longer than the message interval, so this first look is not skipped
   QTimer::singleShot(0, &form_,
                      [this] { Control<QPushButton>(form_, "ButtonRemoveAll")->click(); });
   const std::vector<Box> boxes = Press("ButtonMux");
@@ -152,7 +152,7 @@ TEST_F(MuxFromWindowTest, ClosingTheWindowLetsTheMuxFinishThenEndsTheProgram) {
     QCoreApplication::exit(1);
   });
   guard.start(30000);
-  QTest::qWait(30);  // so that the mux's first look at the messages is not skipped
+  QTest::qWait(100);  // longer than the message interval, so the mux's first look is not skipped
   QTimer::singleShot(0, &form_, [this] {
     // The close request arrives at the mux's first look at the window messages.
     QTimer::singleShot(0, &form_, [this] { form_.close(); });
