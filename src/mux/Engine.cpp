@@ -68,16 +68,17 @@ void Engine::SetStatus(std::string_view text) {
 
 void Engine::ButtonMuxClick() {
   bool controls_disabled = false;
-  try {
-    RunMux(controls_disabled);
-  } catch (const std::bad_alloc&) {
-    // An index line too long to hold in memory.
-    if (controls_disabled) window_.SetControlsEnabled(true);
-    window_.ReportFailure(MuxError("Out of memory"));
-  } catch (const std::exception& failure) {
+  const auto report = [&](const std::exception& failure) {
     // The outputs under way are gone by now; give the window back, then tell.
     if (controls_disabled) window_.SetControlsEnabled(true);
     window_.ReportFailure(failure);
+  };
+  try {
+    RunMux(controls_disabled);
+  } catch (const std::bad_alloc&) {
+    report(MuxError("Out of memory"));  // an index line too long to hold in memory
+  } catch (const std::exception& failure) {
+    report(failure);
   }
 }
 
