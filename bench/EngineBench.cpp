@@ -18,8 +18,8 @@
 #include "index/CountStreams.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
-#include "mux/MuxTables.h"
-#include "mux/Window.h"
+#include "core/MuxTables.h"
+#include "core/Window.h"
 #include "subdata/MuxSubData.h"
 #include "subdata/RenumberSubstream.h"
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/ReportText.h"
 #include "index/TwoLetterLanguages.h"
 
 namespace braidwell::fuzz {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "mux/MuxTables.h"
-#include "mux/Window.h"
+#include "core/MuxTables.h"
+#include "core/Window.h"
 
 namespace braidwell::fuzz {
 

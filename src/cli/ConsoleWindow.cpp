@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ReportText.h"
+
 namespace braidwell::cli {
 
 void ConsoleWindow::SetStatusText(std::string_view text) {

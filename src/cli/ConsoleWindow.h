@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mux/Window.h"
+#include "core/Window.h"
 
 namespace braidwell::cli {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "mux/Window.h"
+#include "core/Window.h"
 
 namespace braidwell::index {
 

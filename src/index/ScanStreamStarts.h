@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "mux/MuxTables.h"
-#include "mux/Window.h"
+#include "core/MuxTables.h"
+#include "core/Window.h"
 
 namespace braidwell::index {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mux/Window.h"
+#include "core/Window.h"
 
 namespace braidwell::index {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "mux/Messages.h"
-#include "mux/MuxTables.h"
-#include "mux/Window.h"
+#include "core/Messages.h"
+#include "core/MuxTables.h"
+#include "core/Window.h"
 
 namespace braidwell {
 

@@ -6,7 +6,7 @@
 
 #include "io/File.h"
 #include "io/IoError.h"
-#include "mux/Messages.h"
+#include "core/Messages.h"
 #include "subdata/PackLayout.h"
 
 namespace braidwell::subdata {

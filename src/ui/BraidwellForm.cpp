@@ -19,8 +19,9 @@
 #include <memory>
 #include <utility>
 
-#include "mux/Messages.h"
-#include "mux/MuxTables.h"
+#include "core/Messages.h"
+#include "core/MuxTables.h"
+#include "core/ReportText.h"
 #include "ui/Application.h"
 #include "ui/InputListBox.h"
 #include "ui/MessageDialog.h"

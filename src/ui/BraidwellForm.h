@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mux/Engine.h"
-#include "mux/Window.h"
+#include "core/Window.h"
 
 class QFileDialog;
 class QGroupBox;

@@ -3,9 +3,10 @@
 
 #include <cerrno>
 
+#include "core/ReportText.h"
 #include "io/IoError.h"
 #include "mux/Engine.h"
-#include "mux/MuxTables.h"
+#include "core/MuxTables.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 

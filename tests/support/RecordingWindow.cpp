@@ -1,5 +1,7 @@
 #include "support/RecordingWindow.h"
 
+#include "core/ReportText.h"
+
 namespace braidwell::testing {
 
 void RecordingWindow::AddToList(const std::string& path) {

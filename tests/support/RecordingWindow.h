@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mux/Window.h"
+#include "core/Window.h"
 
 namespace braidwell::testing {
 

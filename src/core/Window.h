@@ -36,12 +36,8 @@ class Window {
   virtual void SetControlsEnabled(bool enabled) = 0;
   // Asks the program to end once the running command has returned.
   virtual void Terminate() = 0;
-  // Shows a failure that ended a command (see ReportText).
+  // Shows a failure that ended a command (its text is ReportText of its message).
   virtual void ReportFailure(const std::exception& failure) = 0;
 };
-
-// The text of the error report: the failure's message, with a full stop added
-// when its last character sorts after "." (letters and digits do).
-[[nodiscard]] std::string ReportText(std::string_view message);
 
 }  // namespace braidwell

@@ -1,5 +1,5 @@
 // The error report's full-stop rule.
-#include "mux/Window.h"
+#include "core/Window.h"
 
 namespace braidwell {
 

@@ -1,5 +1,5 @@
 // Path derivation and table helpers.
-#include "mux/MuxTables.h"
+#include "core/MuxTables.h"
 
 namespace braidwell {
 
