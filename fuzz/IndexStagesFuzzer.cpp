@@ -10,6 +10,7 @@
 #include "index/AppendStreamBlocks.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
+#include "core/Errors.h"
 #include "io/IoError.h"
 
 using namespace braidwell;

@@ -1,6 +1,6 @@
 #include "index/HexToInt.h"
 
-#include "io/IoError.h"
+#include "core/Errors.h"
 
 namespace braidwell::index {
 

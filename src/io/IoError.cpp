@@ -9,13 +9,6 @@
 namespace braidwell {
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFilename = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kReadBeyondEnd = 100;
-constexpr int kDiskFull = 101;
-
 // True when the folder that would hold `path` exists.
 bool ParentFolderExists(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -30,29 +23,29 @@ bool ParentFolderExists(const std::string& path) {
 IoError IoError::FromErrno(int error_number, const std::string& path) {
   switch (error_number) {
     case ENOENT:
-      if (ParentFolderExists(path)) return {kFileNotFound, "File not found"};
-      return {kInvalidFilename, "Invalid filename"};
+      if (ParentFolderExists(path)) return IoError("File not found");
+      return IoError("Invalid filename");
     case ENOTDIR:
     case ENAMETOOLONG:
-      return {kInvalidFilename, "Invalid filename"};
+      return IoError("Invalid filename");
     case EMFILE:
     case ENFILE:
-      return {kTooManyOpenFiles, "Too many open files"};
+      return IoError("Too many open files");
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-      return {kAccessDenied, "File access denied"};
+      return IoError("File access denied");
     case ENOSPC:
     case EDQUOT:
       return DiskFull();
     default:
-      return {error_number, "I/O error " + std::to_string(error_number)};
+      return IoError("I/O error " + std::to_string(error_number));
   }
 }
 
-IoError IoError::ReadBeyondEnd() { return {kReadBeyondEnd, "Read beyond end of file"}; }
+IoError IoError::ReadBeyondEnd() { return IoError("Read beyond end of file"); }
 
-IoError IoError::DiskFull() { return {kDiskFull, "Disk full"}; }
+IoError IoError::DiskFull() { return IoError("Disk full"); }
 
 }  // namespace braidwell

@@ -10,6 +10,7 @@
 #include "index/CountStreams.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
+#include "core/Errors.h"
 #include "io/IoError.h"
 #include "mux/PendingOutputs.h"
 #include "subdata/MuxSubData.h"

@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "core/Errors.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "io/File.h"
+#include "core/Errors.h"
 #include "io/IoError.h"
 #include "core/Messages.h"
 #include "subdata/PackLayout.h"

@@ -7,6 +7,7 @@
 #include "index/ScanStreamStarts.h"
 #include "index/TwoLetterLanguages.h"
 #include "index/WriteIndexHeader.h"
+#include "core/Errors.h"
 #include "io/IoError.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"

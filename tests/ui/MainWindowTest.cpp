@@ -221,8 +221,8 @@ TEST_F(MainWindowTest, MessageBoxWrapsAtHalfTheScreen) {
 
 TEST_F(MainWindowTest, FailureReportAddsTheFullStopUnderTheStopIcon) {
   ModalScript modals;
-  form_.ReportFailure(IoError(2, "File not found"));
-  form_.ReportFailure(IoError(0, "Stopped!"));
+  form_.ReportFailure(IoError("File not found"));
+  form_.ReportFailure(IoError("Stopped!"));
   EXPECT_EQ(modals.Boxes(), (std::vector<Box>{{"error", "Braidwell", "File not found."},
                                               {"error", "Braidwell", "Stopped!"}}));
   EXPECT_TRUE(form_.isEnabled());
