@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 // A window that does nothing, as the console program's does when stderr is no terminal.
 class NullWindow : public Window {
  public:
-  [[nodiscard]] int InputCount() const override { return 0; }
-  [[nodiscard]] std::string InputItem(int) const override { return {}; }
-  void AddToList(const std::string&) override {}
+  void ShowInputAdded(const std::string&) override {}
+  void ShowInputRemoved(int) override {}
+  void ShowInputsCleared() override {}
   void ProcessMessages() override {}
   void SetStatusText(std::string_view) override {}
   void Repaint() override {}

@@ -47,16 +47,15 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 // A window that records what the user would see.
 class QuietWindow : public Window {
  public:
-  std::vector<std::string> list;
   std::vector<std::string> messages;
   std::vector<std::string> failures;  // report texts, full stop included
   std::vector<bool> enabled_calls;
   bool last_call_was_enable = false;  // the controls were enabled right before the report
   bool report_followed_enable = true;
 
-  [[nodiscard]] int InputCount() const override { return static_cast<int>(list.size()); }
-  [[nodiscard]] std::string InputItem(int position) const override { return list.at(position); }
-  void AddToList(const std::string& path) override { list.push_back(path); }
+  void ShowInputAdded(const std::string&) override {}
+  void ShowInputRemoved(int) override {}
+  void ShowInputsCleared() override {}
   void ProcessMessages() override { last_call_was_enable = false; }
   void SetStatusText(std::string_view) override { last_call_was_enable = false; }
   void Repaint() override {}

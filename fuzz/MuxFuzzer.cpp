@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::QuietWindow window;
   Engine engine(window);
-  window.list = {scratch.File("A.idx"), scratch.File("B.idx")};
-  engine.RebuildTables();
+  engine.SetInputs({scratch.File("A.idx"), scratch.File("B.idx")});
   engine.ButtonMuxClick();
 
   const Expected expected = Model(a_idx, a_sub, b_idx, b_sub);

@@ -4,7 +4,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "core/Window.h"
 
@@ -15,9 +14,9 @@ class ConsoleWindow : public Window {
   ConsoleWindow(std::ostream& err, bool err_is_terminal)
       : err_(err), err_is_terminal_(err_is_terminal) {}
 
-  [[nodiscard]] int InputCount() const override { return static_cast<int>(list_.size()); }
-  [[nodiscard]] std::string InputItem(int position) const override { return list_.at(position); }
-  void AddToList(const std::string& path) override { list_.push_back(path); }
+  void ShowInputAdded(const std::string&) override {}
+  void ShowInputRemoved(int) override {}
+  void ShowInputsCleared() override {}
   void ProcessMessages() override {}
   void SetStatusText(std::string_view text) override;
   void Repaint() override {}
@@ -42,7 +41,6 @@ class ConsoleWindow : public Window {
 
   std::ostream& err_;
   bool err_is_terminal_;
-  std::vector<std::string> list_;
   std::string status_;
   bool status_shown_ = false;
   int progress_min_ = 0;

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace braidwell {
+#include "core/Limits.h"
 
-inline constexpr int kTableSize = 100;
-inline constexpr int kMaxInputs = 99;
-inline constexpr int kMaxStreams = 99;
-inline constexpr int kStreamWarningLimit = 32;
+namespace braidwell {
 
 using PathTable = std::array<std::string, kTableSize>;
 // Index 0 is unused so that position k is input (or stream) k, counted from 1.
@@ -24,8 +21,6 @@ struct MuxTables {
   // First the start of each input in the merged .sub file, then, after the
   // stream start scan, the start of each stream.
   OffsetTable StreamOffsets{};
-  // True while a mux started from the command line runs.
-  bool BatchMode = false;
 };
 
 // The path without its last four characters (bytes), whatever they are, followed

@@ -1,5 +1,5 @@
-// What the engine needs of the window it runs in: the input list as the window
-// shows it, and the handful of operations a command drives the window with.
+// What the engine needs of the window it runs in: the display calls a command
+// drives the window with. The window holds no data the engine reads back.
 #pragma once
 
 #include <exception>
@@ -12,11 +12,11 @@ class Window {
  public:
   virtual ~Window() = default;
 
-  // The input list: the .idx paths the user has chosen, in the order added.
-  [[nodiscard]] virtual int InputCount() const = 0;
-  [[nodiscard]] virtual std::string InputItem(int position) const = 0;
-  // Appends a path as the last item of the list.
-  virtual void AddToList(const std::string& path) = 0;
+  // The input list as the engine holds it, shown change by change: a path
+  // appended as the last item, the item at `position` removed, every item removed.
+  virtual void ShowInputAdded(const std::string& path) = 0;
+  virtual void ShowInputRemoved(int position) = 0;
+  virtual void ShowInputsCleared() = 0;
 
   // Lets the window handle whatever is waiting (painting, input, a close
   // request), then returns at once.

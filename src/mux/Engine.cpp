@@ -19,8 +19,6 @@
 namespace braidwell {
 namespace {
 
-constexpr std::int64_t kMaxMergedSize = std::int64_t{1} << 31;
-
 // True only when a regular file (not a folder) of that name exists.
 bool FileExists(const std::string& path) {
   struct stat info {};
@@ -49,17 +47,17 @@ void Engine::RebuildTables() {
   ClearTable(tables_.SubPaths);
   const int count = InputCount();
   for (int i = 0; i < count && i < kTableSize; ++i) {
-    tables_.IdxPaths[i] = window_.InputItem(i);
+    tables_.IdxPaths[i] = inputs_[i];
     tables_.SubPaths[i] = SubPathFor(tables_.IdxPaths[i]);
   }
 }
 
 std::string Engine::MergedSubPath() const {
-  return ReplaceExtension(window_.InputItem(0), ".Muxed.sub");
+  return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.sub");
 }
 
 std::string Engine::MergedIdxPath() const {
-  return ReplaceExtension(window_.InputItem(0), ".Muxed.idx");
+  return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.idx");
 }
 
 void Engine::SetStatus(std::string_view text) {
@@ -67,7 +65,7 @@ void Engine::SetStatus(std::string_view text) {
   window_.Repaint();
 }
 
-void Engine::ButtonMuxClick() {
+void Engine::ButtonMuxClick(MuxMode mode) {
   bool controls_disabled = false;
   const auto report = [&](const std::exception& failure) {
     // The outputs under way are gone by now; give the window back, then tell.
@@ -75,7 +73,7 @@ void Engine::ButtonMuxClick() {
     window_.ReportFailure(failure);
   };
   try {
-    RunMux(controls_disabled);
+    RunMux(mode, controls_disabled);
   } catch (const std::bad_alloc&) {
     report(MuxError("Out of memory"));  // an index line too long to hold in memory
   } catch (const std::exception& failure) {
@@ -83,7 +81,7 @@ void Engine::ButtonMuxClick() {
   }
 }
 
-void Engine::RunMux(bool& controls_disabled) {
+void Engine::RunMux(MuxMode mode, bool& controls_disabled) {
   window_.ProcessMessages();
 
   const int count = InputCount();
@@ -95,7 +93,7 @@ void Engine::RunMux(bool& controls_disabled) {
   const std::string merged_sub = MergedSubPath();
   const std::string merged_idx = MergedIdxPath();
   if (FileExists(merged_idx) || FileExists(merged_sub)) {
-    window_.ShowMessage("The file " + ReplaceExtension(window_.InputItem(0), ".Muxed.idx/sub") +
+    window_.ShowMessage("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
                         " already exists.");
     return;
   }
@@ -148,7 +146,7 @@ void Engine::RunMux(bool& controls_disabled) {
 
   window_.SetControlsEnabled(true);
   controls_disabled = false;
-  if (tables_.BatchMode) {
+  if (mode == MuxMode::kBatch) {
     window_.Terminate();
   } else {
     window_.ShowMessage("All done !\rGenerated Files : \r" + merged_sub + "\r" + merged_idx);
@@ -157,7 +155,6 @@ void Engine::RunMux(bool& controls_disabled) {
 }
 
 void Engine::FormActivate(std::span<const std::string> arguments) {
-  tables_.BatchMode = false;
   if (activated_) return;
   activated_ = true;
 
@@ -169,14 +166,12 @@ void Engine::FormActivate(std::span<const std::string> arguments) {
   }
   for (const auto& argument : arguments) {
     if (!FileExists(argument)) continue;
-    window_.AddToList(argument);
+    AddInput(argument);
     const int position = InputCount() - 1;
     tables_.IdxPaths[position] = argument;
     tables_.SubPaths[position] = SubPathFor(argument);
   }
-  tables_.BatchMode = true;
-  ButtonMuxClick();
-  tables_.BatchMode = false;
+  ButtonMuxClick(MuxMode::kBatch);
 }
 
 }  // namespace braidwell

@@ -1,15 +1,20 @@
-// The one object that holds the shared state of a run and carries the mux
-// command and the command-line batch mode.
+// The one object that holds the shared state of a run: the input list and the
+// tables. It carries the list commands, the mux command and the command-line
+// batch mode.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
-#include "core/Messages.h"
 #include "core/MuxTables.h"
 #include "core/Window.h"
+#include "mux/Outcomes.h"
 
 namespace braidwell {
+
+// How a mux ends when it succeeds: with its message, or by ending the program.
+enum class MuxMode { kInteractive, kBatch };
 
 class Engine {
  public:
@@ -17,34 +22,50 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  [[nodiscard]] MuxTables& Tables() noexcept { return tables_; }
   [[nodiscard]] const MuxTables& Tables() const noexcept { return tables_; }
+
+  // The input list: the .idx paths the user has chosen, in the order added.
+  [[nodiscard]] const std::vector<std::string>& Inputs() const noexcept { return inputs_; }
+  [[nodiscard]] int InputCount() const noexcept { return static_cast<int>(inputs_.size()); }
+  // Replaces the list as a whole, without the list commands' limits, and shows it.
+  void SetInputs(std::vector<std::string> paths);
+
+  // The Load command once the user has chosen `picked`: refused with its message
+  // when the list would hold more than 99 files, or fewer than 1 or more than 99
+  // streams; otherwise the paths are appended. Throws IoError for a file whose
+  // streams cannot be counted.
+  [[nodiscard]] LoadOutcome LoadInputs(const std::vector<std::string>& picked);
+  // Removes the item at `position`; a position outside the list removes nothing.
+  void RemoveInput(int position);
+  void RemoveAllInputs();
+  // The list's totals. Throws IoError for a file whose streams cannot be counted.
+  [[nodiscard]] ListSummary Summary() const;
 
   // The mux command. Refusals are shown as messages; a failure re-enables the
   // controls and is reported through the window. Never throws.
-  void ButtonMuxClick();
+  void ButtonMuxClick(MuxMode mode = MuxMode::kInteractive);
 
   // The batch mode, run when the main window is activated. `arguments` are the
   // program's arguments without the program itself. Only the first call acts.
   void FormActivate(std::span<const std::string> arguments);
 
-  // The number of items in the input list.
-  [[nodiscard]] int InputCount() const { return window_.InputCount(); }
   // The sum of the stream counts of the files a table names, up to its first
   // empty entry. Throws IoError for a file that cannot be read.
   [[nodiscard]] int TotalStreams(const PathTable& table) const;
-  // Refills IdxPaths and SubPaths from the input list.
-  void RebuildTables();
 
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
 
  private:
-  void RunMux(bool& controls_disabled);
+  void AddInput(const std::string& path);
+  // Refills IdxPaths and SubPaths from the input list.
+  void RebuildTables();
+  void RunMux(MuxMode mode, bool& controls_disabled);
   void SetStatus(std::string_view text);
 
   Window& window_;
+  std::vector<std::string> inputs_;
   MuxTables tables_;
   bool activated_ = false;
 };

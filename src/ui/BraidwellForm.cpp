@@ -19,8 +19,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/Messages.h"
-#include "core/MuxTables.h"
+#include "core/Limits.h"
 #include "core/ReportText.h"
 #include "ui/Application.h"
 #include "ui/InputListBox.h"
@@ -151,13 +150,7 @@ void TFormMain::CreateControls() {
 
 // --- The window as the engine sees it ------------------------------------------------------
 
-int TFormMain::InputCount() const { return ListBoxInputVobsubs->count(); }
-
-std::string TFormMain::InputItem(int position) const {
-  return ListBoxInputVobsubs->PathAt(position);
-}
-
-void TFormMain::AddToList(const std::string& path) {
+void TFormMain::ShowInputAdded(const std::string& path) {
   ListBoxInputVobsubs->AppendPath(path);
   // One wide character of margin after the longest path.
   const QString shown = ListBoxInputVobsubs->item(ListBoxInputVobsubs->count() - 1)->text();
@@ -166,6 +159,16 @@ void TFormMain::AddToList(const std::string& path) {
   if (width > ListBoxInputVobsubs->HorizontalExtent()) {
     ListBoxInputVobsubs->SetHorizontalExtent(width);
   }
+}
+
+void TFormMain::ShowInputRemoved(int position) {
+  const std::unique_ptr<QListWidgetItem> removed(ListBoxInputVobsubs->takeItem(position));
+  ListBoxInputVobsubs->clearSelection();
+}
+
+void TFormMain::ShowInputsCleared() {
+  ListBoxInputVobsubs->clear();
+  ListBoxInputVobsubs->SetHorizontalExtent(0);
 }
 
 void TFormMain::ProcessMessages() {
@@ -258,9 +261,9 @@ void TFormMain::ButtonAboutClick() {
   FormAbout->exec();
 }
 
-void TFormMain::ShowStatusLine(int count, int streams) {
-  SetStatusText("Total vobsub files loaded : " + std::to_string(count) +
-                " - total subtitles : " + std::to_string(streams) + "/99");
+void TFormMain::ShowListSummary(const ListSummary& summary) {
+  SetStatusText(summary.StatusText());
+  LabelWarning->setVisible(summary.ShowsWarning());
 }
 
 void TFormMain::ButtonLoadVobsubsClick() {
@@ -270,34 +273,17 @@ void TFormMain::ButtonLoadVobsubsClick() {
     if (OpenDialog->exec() != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog->selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return;
-
-    const int count_before = engine_.InputCount();
-    const int streams_before = engine_.TotalStreams(engine_.Tables().IdxPaths);
-
-    const auto picked = static_cast<int>(std::min<qsizetype>(chosen.size(), kTableSize + 1));
-    if (picked > kTableSize) {
-      ShowMessage(kLoadCountMessage);
+    // One path more than a table holds is enough to refuse.
+    std::vector<std::string> picked;
+    for (qsizetype i = 0; i < chosen.size() && i <= kTableSize; ++i) {
+      picked.push_back(QFile::encodeName(chosen[i]).toStdString());
+    }
+    const LoadOutcome outcome = engine_.LoadInputs(picked);
+    if (!outcome.refusal.empty()) {
+      ShowMessage(outcome.refusal);
       return;
     }
-    PathTable& picked_paths = engine_.Tables().PickedPaths;
-    ClearTable(picked_paths);
-    for (int i = 0; i < picked; ++i) picked_paths[i] = QFile::encodeName(chosen[i]).toStdString();
-    const int streams_picked = engine_.TotalStreams(picked_paths);
-
-    const int count = count_before + picked;
-    const int streams = streams_before + streams_picked;
-    if (count > kMaxInputs) {
-      ShowMessage(kLoadCountMessage);
-      return;
-    }
-    if (streams < 1 || streams > kMaxStreams) {
-      ShowMessage(kLoadStreamsMessage);
-      return;
-    }
-    LabelWarning->setVisible(streams > kStreamWarningLimit);
-    for (int i = 0; i < picked; ++i) AddToList(picked_paths[i]);
-    engine_.RebuildTables();
-    ShowStatusLine(count, streams);
+    ShowListSummary(outcome.summary);
   } catch (const std::exception& failure) {
     ReportFailure(failure);
   }
@@ -308,16 +294,8 @@ void TFormMain::ButtonRemoveSelectedVobsubClick() {
   if (!command) return;
   try {
     const QModelIndexList selected = ListBoxInputVobsubs->selectionModel()->selectedRows();
-    if (!selected.isEmpty()) {
-      const std::unique_ptr<QListWidgetItem> removed(
-          ListBoxInputVobsubs->takeItem(selected.front().row()));
-      ListBoxInputVobsubs->clearSelection();
-    }
-    const int count = engine_.InputCount();
-    engine_.RebuildTables();
-    const int streams = engine_.TotalStreams(engine_.Tables().IdxPaths);
-    ShowStatusLine(count, streams);
-    LabelWarning->setVisible(streams > kStreamWarningLimit);
+    engine_.RemoveInput(selected.isEmpty() ? -1 : selected.front().row());
+    ShowListSummary(engine_.Summary());
   } catch (const std::exception& failure) {
     ReportFailure(failure);
   }
@@ -327,13 +305,8 @@ void TFormMain::ButtonRemoveAllClick() {
   const CommandScope command(busy_);
   if (!command) return;
   try {
-    ListBoxInputVobsubs->clear();
-    const int count = engine_.InputCount();
-    engine_.RebuildTables();
-    const int streams = engine_.TotalStreams(engine_.Tables().IdxPaths);
-    ShowStatusLine(count, streams);
-    ListBoxInputVobsubs->SetHorizontalExtent(0);
-    LabelWarning->hide();
+    engine_.RemoveAllInputs();
+    ShowListSummary(engine_.Summary());
   } catch (const std::exception& failure) {
     ReportFailure(failure);
   }

@@ -31,11 +31,15 @@ class TFormMain : public QWidget, public Window {
   explicit TFormMain(std::vector<std::string> arguments, QWidget* parent = nullptr);
   ~TFormMain() override;
 
+  // The engine behind the window, which holds the input list the window shows.
+  [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+
   // The window as the engine sees it.
-  [[nodiscard]] int InputCount() const override;
-  [[nodiscard]] std::string InputItem(int position) const override;
   // Appends the path and widens the list's scroll extent to fit it.
-  void AddToList(const std::string& path) override;
+  void ShowInputAdded(const std::string& path) override;
+  void ShowInputRemoved(int position) override;
+  // Empties the list and its scroll extent.
+  void ShowInputsCleared() override;
   void ProcessMessages() override;
   void SetStatusText(std::string_view text) override;
   void Repaint() override;
@@ -62,8 +66,8 @@ class TFormMain : public QWidget, public Window {
 
  private:
   void CreateControls();
-  // "Total vobsub files loaded : <count> - total subtitles : <streams>/99".
-  void ShowStatusLine(int count, int streams);
+  // The status line and the player warning after a list command.
+  void ShowListSummary(const ListSummary& summary);
 
   QGroupBox* GroupBoxVobsub = nullptr;
   QPushButton* ButtonLoadVobsubs = nullptr;

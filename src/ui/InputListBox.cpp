@@ -8,12 +8,6 @@
 #include <memory>
 
 namespace braidwell::ui {
-namespace {
-
-constexpr int kRawPathRole = Qt::UserRole + 1;
-
-}  // namespace
-
 InputListBox::InputListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSortingEnabled(false);
@@ -27,15 +21,8 @@ void InputListBox::SetHorizontalExtent(int width) {
 }
 
 void InputListBox::AppendPath(const std::string& path) {
-  const QByteArray raw = QByteArray::fromStdString(path);
-  auto item = std::make_unique<QListWidgetItem>(QFile::decodeName(raw));
-  item->setData(kRawPathRole, raw);
+  auto item = std::make_unique<QListWidgetItem>(QFile::decodeName(QByteArray::fromStdString(path)));
   addItem(item.release());  // the list owns its items
-}
-
-std::string InputListBox::PathAt(int row) const {
-  const QListWidgetItem* entry = item(row);
-  return entry == nullptr ? std::string() : entry->data(kRawPathRole).toByteArray().toStdString();
 }
 
 void InputListBox::updateGeometries() {

@@ -1,6 +1,6 @@
-// The list box of input paths: keeps each path's raw bytes beside the text it
-// shows, and scrolls sideways over a width that the program sets, not over the
-// width of its items.
+// The list box of input paths: shows each path decoded as a file name, and
+// scrolls sideways over a width that the program sets, not over the width of
+// its items.
 #pragma once
 
 #include <QListWidget>
@@ -19,12 +19,8 @@ class InputListBox : public QListWidget {
   [[nodiscard]] int HorizontalExtent() const noexcept { return horizontal_extent_; }
   void SetHorizontalExtent(int width);
 
-  // Appends a path as the last item; the path is shown decoded as a file name
-  // and kept byte for byte.
+  // Appends a path as the last item, shown decoded as a file name.
   void AppendPath(const std::string& path);
-  // The path of the item at `row` exactly as it was appended; empty when there
-  // is no such item.
-  [[nodiscard]] std::string PathAt(int row) const;
 
  protected:
   void updateGeometries() override;

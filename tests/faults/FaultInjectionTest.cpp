@@ -59,8 +59,7 @@ struct MuxRun {
 
   void Run() {
     Engine engine(window);
-    window.list = {dir.File("A.idx"), dir.File("B.idx")};
-    engine.RebuildTables();
+    engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
     engine.ButtonMuxClick();
     FaultInjector::Get().Disarm();
   }

@@ -96,8 +96,7 @@ Outcome Mux(const std::string& folder, WorldWindow& window,
             const std::function<void()>& prepare = [] {},
             std::vector<std::string>* expected_entries = nullptr) {
   Engine engine(window);
-  window.list = {folder + "/A.idx", folder + "/B.idx"};
-  engine.RebuildTables();
+  engine.SetInputs({folder + "/A.idx", folder + "/B.idx"});
   prepare();
   std::vector<std::string> before = EntriesOf(folder);
   if (expected_entries == nullptr) expected_entries = &before;

@@ -44,10 +44,9 @@ TEST(FormActivate, ArgumentRules) {
 
     engine.FormActivate(c.arguments);
 
-    EXPECT_EQ(window.list, c.list);
+    EXPECT_EQ(engine.Inputs(), c.list);
     EXPECT_EQ(window.Calls("message:"), c.messages);
     EXPECT_EQ(window.Calls("terminate").size(), c.terminated ? 1u : 0u);
-    EXPECT_FALSE(engine.Tables().BatchMode);
     for (std::size_t i = 0; i < c.list.size(); ++i) {
       EXPECT_EQ(engine.Tables().IdxPaths[i], c.list[i]);
       EXPECT_EQ(engine.Tables().SubPaths[i], SubPathFor(c.list[i]));

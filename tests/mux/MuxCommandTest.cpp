@@ -25,8 +25,7 @@ class MuxCommand : public ::testing::Test {
  protected:
   // Loads the list the way the list commands do.
   void Load(std::vector<std::string> paths) {
-    window_.list = std::move(paths);
-    engine_.RebuildTables();
+    engine_.SetInputs(std::move(paths));
   }
 
   TempDir dir_;
@@ -237,8 +236,7 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
     const auto before = dir.Entries();
     testing::RecordingWindow window;
     Engine engine(window);
-    window.list = {dir.File("A.idx"), dir.File("B.idx")};
-    engine.RebuildTables();
+    engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
 
     engine.ButtonMuxClick();
 
@@ -278,8 +276,7 @@ TEST(MuxCommandOutputs, AFileThatAppearsDuringTheMuxIsNeverOverwritten) {
     window.intruder_path = dir.File(taken);
     window.calls_before_intrusion = 5;  // after the refusal tests, during the stages
     Engine engine(window);
-    window.list = {dir.File("A.idx"), dir.File("B.idx")};
-    engine.RebuildTables();
+    engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
 
     engine.ButtonMuxClick();
 
@@ -318,8 +315,7 @@ TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied
     }
   };
   Engine engine(window);
-  window.list = {dir.File("A.idx"), dir.File("B.idx")};
-  engine.RebuildTables();
+  engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
 
   engine.ButtonMuxClick();
 
@@ -337,8 +333,7 @@ TEST(MuxCommandLimits, RunningOutOfMemoryIsReportedInWords) {
     if (text == "IDX Generated") throw std::bad_alloc();
   };
   Engine engine(window);
-  window.list = {dir.File("A.idx"), dir.File("B.idx")};
-  engine.RebuildTables();
+  engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
 
   engine.ButtonMuxClick();
 

@@ -99,10 +99,8 @@ TEST(Tables, TotalStreamsStopsAtTheFirstEmptyEntry) {
 TEST(Tables, RebuildFollowsTheList) {
   testing::RecordingWindow window;
   Engine engine(window);
-  window.list = {"a.idx", "b.IDX", "c.idx", "d.idx", "e.idx"};
-  engine.RebuildTables();
-  window.list = {"x/F.idx", "y.idx"};
-  engine.RebuildTables();
+  engine.SetInputs({"a.idx", "b.IDX", "c.idx", "d.idx", "e.idx"});
+  engine.SetInputs({"x/F.idx", "y.idx"});
   const MuxTables& tables = engine.Tables();
   EXPECT_EQ(tables.IdxPaths[0], "x/F.idx");
   EXPECT_EQ(tables.SubPaths[0], "x/F.sub");

@@ -69,8 +69,7 @@ struct Loaded {
   Engine engine{window};
 
   void Load(const std::vector<std::string>& paths) {
-    window.list = paths;
-    engine.RebuildTables();
+    engine.SetInputs(paths);
   }
   [[nodiscard]] std::vector<std::string> Failures() const { return window.Calls("failure:"); }
 };

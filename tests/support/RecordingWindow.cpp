@@ -4,10 +4,13 @@
 
 namespace braidwell::testing {
 
-void RecordingWindow::AddToList(const std::string& path) {
-  list.push_back(path);
-  calls.push_back("add:" + path);
+void RecordingWindow::ShowInputAdded(const std::string& path) { calls.push_back("add:" + path); }
+
+void RecordingWindow::ShowInputRemoved(int position) {
+  calls.push_back("remove:" + std::to_string(position));
 }
+
+void RecordingWindow::ShowInputsCleared() { calls.emplace_back("clear"); }
 
 void RecordingWindow::SetStatusText(std::string_view text) {
   calls.push_back("status:" + std::string(text));

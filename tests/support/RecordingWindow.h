@@ -10,16 +10,15 @@ namespace braidwell::testing {
 
 class RecordingWindow : public Window {
  public:
-  std::vector<std::string> list;   // the input list
   std::vector<std::string> calls;  // e.g. "status:All Done", "message:...", "enabled:0"
   int progress_min = 0;
   int progress_max = 100;
   int progress_position = 0;
   int process_messages_calls = 0;
 
-  [[nodiscard]] int InputCount() const override { return static_cast<int>(list.size()); }
-  [[nodiscard]] std::string InputItem(int position) const override { return list.at(position); }
-  void AddToList(const std::string& path) override;
+  void ShowInputAdded(const std::string& path) override;
+  void ShowInputRemoved(int position) override;
+  void ShowInputsCleared() override;
   void ProcessMessages() override { ++process_messages_calls; }
   void SetStatusText(std::string_view text) override;
   void Repaint() override;

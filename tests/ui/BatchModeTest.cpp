@@ -59,7 +59,7 @@ TEST(BatchModeWindowTest, OneArgumentShowsTheCountMessageOnce) {
   form.show();
   QTest::qWait(50);
   EXPECT_EQ(modals.Boxes().size(), 1u);
-  EXPECT_EQ(form.InputCount(), 0);
+  EXPECT_EQ(form.engine().InputCount(), 0);
 }
 
 TEST(BatchModeWindowTest, ArgumentsKeepTheirBytesInTheList) {
@@ -73,9 +73,9 @@ TEST(BatchModeWindowTest, ArgumentsKeepTheirBytesInTheList) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::qWait(100);
-  ASSERT_EQ(form.InputCount(), 2);
-  EXPECT_EQ(form.InputItem(0), odd);
-  EXPECT_EQ(form.InputItem(1), plain);
+  ASSERT_EQ(form.engine().InputCount(), 2);
+  EXPECT_EQ(form.engine().Inputs().at(0), odd);
+  EXPECT_EQ(form.engine().Inputs().at(1), plain);
   ASSERT_EQ(modals.Boxes().size(), 1u);
   EXPECT_TRUE(
       modals.Boxes().front().text.endsWith(QStringLiteral(".Muxed.idx/sub already exists.")));

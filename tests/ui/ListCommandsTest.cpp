@@ -58,8 +58,8 @@ TEST_F(ListCommandsTest, LoadAddsTheChosenFilesInTheDialogsOrder) {
   const QStringList expected = {QString::fromStdString(dir_.File("B.idx")),
                                 QString::fromStdString(dir_.File("A.idx"))};
   EXPECT_EQ(Items(), expected);
-  EXPECT_EQ(form_.InputItem(0), dir_.File("B.idx"));
-  EXPECT_EQ(form_.InputItem(1), dir_.File("A.idx"));
+  EXPECT_EQ(form_.engine().Inputs().at(0), dir_.File("B.idx"));
+  EXPECT_EQ(form_.engine().Inputs().at(1), dir_.File("A.idx"));
   EXPECT_EQ(Status(), StatusLine(2, 3));
   EXPECT_FALSE(WarningShown());
 
@@ -118,7 +118,7 @@ TEST_F(ListCommandsTest, LimitsOfFilesAndStreams) {
     const QString status_before = Status();
     EXPECT_EQ(Load(WriteInputs("P" + prefix + "_", c.picked_files, c.picked_streams)), c.boxes);
     EXPECT_EQ(Items().size(), c.files_after);
-    EXPECT_EQ(form_.InputCount(), c.files_after);
+    EXPECT_EQ(form_.engine().InputCount(), c.files_after);
     EXPECT_EQ(Status(),
               c.boxes.empty() ? StatusLine(c.files_after, c.streams_after) : status_before);
     EXPECT_EQ(WarningShown(), c.warning_after);
@@ -154,7 +154,7 @@ TEST_F(ListCommandsTest, RemoveSelectedDeletesTheSelectedItemOnly) {
   Select(0);
   EXPECT_TRUE(Press("ButtonRemoveSelectedVobsub").empty());
   EXPECT_EQ(Items(), QStringList{QString::fromStdString(dir_.File("B.idx"))});
-  EXPECT_EQ(form_.InputItem(0), dir_.File("B.idx"));
+  EXPECT_EQ(form_.engine().Inputs().at(0), dir_.File("B.idx"));
   EXPECT_EQ(Status(), StatusLine(1, 32));
   EXPECT_FALSE(WarningShown()) << "32 streams need no warning";
 
@@ -193,7 +193,7 @@ TEST_F(ListCommandsTest, ScrollExtentWidensForLongPathsAndRemoveAllResetsIt) {
   EXPECT_FALSE(WarningShown());
   EXPECT_EQ(List()->HorizontalExtent(), 0);
   EXPECT_EQ(List()->horizontalScrollBar()->maximum(), 0) << "the scroll bar is gone";
-  EXPECT_EQ(form_.InputCount(), 0);
+  EXPECT_EQ(form_.engine().InputCount(), 0);
 }
 
 TEST_F(ListCommandsTest, AFileDeletedAfterLoadingEndsTheCommandWithAnErrorReport) {
@@ -214,7 +214,7 @@ TEST_F(ListCommandsTest, AFileDeletedAfterLoadingEndsTheCommandWithAnErrorReport
   Select(0);
   EXPECT_EQ(Press("ButtonRemoveSelectedVobsub"), not_found);
   EXPECT_EQ(Items(), QStringList{QString::fromStdString(dir_.File("B.idx"))});
-  EXPECT_EQ(form_.InputItem(0), dir_.File("B.idx"));
+  EXPECT_EQ(form_.engine().Inputs().at(0), dir_.File("B.idx"));
   EXPECT_EQ(Status(), StatusLine(2, 41));
   EXPECT_TRUE(WarningShown());
 

@@ -1,0 +1,56 @@
+// The input list and the rules of the list commands.
+#include <algorithm>
+
+#include "core/Messages.h"
+#include "mux/Engine.h"
+
+namespace braidwell {
+
+void Engine::AddInput(const std::string& path) {
+  inputs_.push_back(path);
+  window_.ShowInputAdded(path);
+}
+
+void Engine::SetInputs(std::vector<std::string> paths) {
+  inputs_.clear();
+  window_.ShowInputsCleared();
+  for (const auto& path : paths) AddInput(path);
+  RebuildTables();
+}
+
+LoadOutcome Engine::LoadInputs(const std::vector<std::string>& picked) {
+  const int count_before = InputCount();
+  const int streams_before = TotalStreams(tables_.IdxPaths);
+
+  if (picked.size() > static_cast<std::size_t>(kTableSize)) return {kLoadCountMessage, {}};
+  const auto picked_count = static_cast<int>(picked.size());
+  PathTable& picked_paths = tables_.PickedPaths;
+  ClearTable(picked_paths);
+  std::copy(picked.begin(), picked.end(), picked_paths.begin());
+  const int streams_picked = TotalStreams(picked_paths);
+
+  const ListSummary summary{count_before + picked_count, streams_before + streams_picked};
+  if (summary.files > kMaxInputs) return {kLoadCountMessage, {}};
+  if (summary.streams < 1 || summary.streams > kMaxStreams) return {kLoadStreamsMessage, {}};
+  for (const auto& path : picked) AddInput(path);
+  RebuildTables();
+  return {{}, summary};
+}
+
+void Engine::RemoveInput(int position) {
+  if (position >= 0 && position < InputCount()) {
+    inputs_.erase(inputs_.begin() + position);
+    window_.ShowInputRemoved(position);
+  }
+  RebuildTables();
+}
+
+void Engine::RemoveAllInputs() {
+  inputs_.clear();
+  window_.ShowInputsCleared();
+  RebuildTables();
+}
+
+ListSummary Engine::Summary() const { return {InputCount(), TotalStreams(tables_.IdxPaths)}; }
+
+}  // namespace braidwell

@@ -1,0 +1,27 @@
+// What the commands return to the front end that started them.
+#pragma once
+
+#include <string>
+
+#include "core/Limits.h"
+#include "core/Messages.h"
+
+namespace braidwell {
+
+// The totals of the input list after a list command.
+struct ListSummary {
+  int files = 0;
+  int streams = 0;
+
+  [[nodiscard]] std::string StatusText() const { return ListStatusText(files, streams); }
+  // True when the player warning is to be shown.
+  [[nodiscard]] bool ShowsWarning() const { return streams > kStreamWarningLimit; }
+};
+
+// The Load command's result: a refusal's message, or the list's new totals.
+struct LoadOutcome {
+  std::string refusal;  // empty when the paths were added
+  ListSummary summary;
+};
+
+}  // namespace braidwell
