@@ -1,5 +1,7 @@
 #include "cli/ConsoleProgram.h"
 
+#include <optional>
+
 #include "cli/ConsoleWindow.h"
 #include "mux/Engine.h"
 
@@ -43,14 +45,21 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
-  engine.FormActivate(paths);
-  if (window.terminated()) {
-    out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';
-    return 0;
+  const std::optional<MuxOutcome> outcome = engine.FormActivate(paths);
+  if (!outcome) {
+    err << kUsage;  // the batch mode had nothing to do
+    return 1;
   }
-  if (window.failed()) return 2;
-  if (!window.showed_message()) err << kUsage;  // the batch mode had nothing to do
-  return 1;
+  switch (outcome->kind) {
+    case MuxOutcome::Kind::kDone:
+      out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';
+      return 0;
+    case MuxOutcome::Kind::kRefused:
+      return 1;
+    case MuxOutcome::Kind::kFailed:
+      return 2;
+  }
+  return 2;
 }
 
 }  // namespace braidwell::cli

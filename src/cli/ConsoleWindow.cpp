@@ -48,13 +48,11 @@ void ConsoleWindow::ShowMessage(std::string_view text) {
   std::string lines(text);
   std::replace(lines.begin(), lines.end(), '\r', '\n');
   err_ << lines << '\n' << std::flush;
-  showed_message_ = true;
 }
 
 void ConsoleWindow::ReportFailure(const std::exception& failure) {
   EndStatus();
   err_ << ReportText(failure.what()) << '\n' << std::flush;
-  failed_ = true;
 }
 
 }  // namespace braidwell::cli

@@ -26,12 +26,9 @@ class ConsoleWindow : public Window {
   [[nodiscard]] int ProgressMax() const override { return progress_max_; }
   void ShowMessage(std::string_view text) override;
   void SetControlsEnabled(bool) override {}
-  void Terminate() override { terminated_ = true; }
+  // The console program ends by itself once the batch mode returns.
+  void Terminate() override {}
   void ReportFailure(const std::exception& failure) override;
-
-  [[nodiscard]] bool terminated() const { return terminated_; }
-  [[nodiscard]] bool failed() const { return failed_; }
-  [[nodiscard]] bool showed_message() const { return showed_message_; }
 
  private:
   // Redraws the status line on the terminal.
@@ -46,9 +43,6 @@ class ConsoleWindow : public Window {
   int progress_min_ = 0;
   int progress_max_ = 100;
   int progress_position_ = 0;
-  bool terminated_ = false;
-  bool failed_ = false;
-  bool showed_message_ = false;
 };
 
 }  // namespace braidwell::cli

@@ -11,6 +11,8 @@
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
 #include "core/Errors.h"
+#include "core/Messages.h"
+#include "core/ReportText.h"
 #include "io/IoError.h"
 #include "mux/PendingOutputs.h"
 #include "subdata/MuxSubData.h"
@@ -30,6 +32,25 @@ std::int64_t ExistingFileSize(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
 }
+
+// Disables the controls that start commands for its lifetime, so that they come
+// back however the mux ends; Restore() gives them back early.
+class ControlsDisabled {
+ public:
+  explicit ControlsDisabled(Window& window) : window_(window) { window_.SetControlsEnabled(false); }
+  ~ControlsDisabled() { Restore(); }
+  ControlsDisabled(const ControlsDisabled&) = delete;
+  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+  void Restore() {
+    if (disabled_) window_.SetControlsEnabled(true);
+    disabled_ = false;
+  }
+
+ private:
+  Window& window_;
+  bool disabled_ = true;
+};
 
 }  // namespace
 
@@ -65,44 +86,44 @@ void Engine::SetStatus(std::string_view text) {
   window_.Repaint();
 }
 
-void Engine::ButtonMuxClick(MuxMode mode) {
-  bool controls_disabled = false;
+MuxOutcome Engine::Refuse(const std::string& message) {
+  window_.ShowMessage(message);
+  return {MuxOutcome::Kind::kRefused, message};
+}
+
+MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
   const auto report = [&](const std::exception& failure) {
-    // The outputs under way are gone by now; give the window back, then tell.
-    if (controls_disabled) window_.SetControlsEnabled(true);
+    // The outputs under way are gone and the controls are back by now; then tell.
     window_.ReportFailure(failure);
+    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what())};
   };
   try {
-    RunMux(mode, controls_disabled);
+    return RunMux(mode);
   } catch (const std::bad_alloc&) {
-    report(MuxError("Out of memory"));  // an index line too long to hold in memory
+    return report(MuxError("Out of memory"));  // an index line too long to hold in memory
   } catch (const std::exception& failure) {
-    report(failure);
+    return report(failure);
   }
 }
 
-void Engine::RunMux(MuxMode mode, bool& controls_disabled) {
+MuxOutcome Engine::RunMux(MuxMode mode) {
   window_.ProcessMessages();
 
   const int count = InputCount();
-  if (count < 2) {
-    window_.ShowMessage(kSelectTwoMessage);
-    return;
-  }
+  if (count < 2) return Refuse(kSelectTwoMessage);
 
   const std::string merged_sub = MergedSubPath();
   const std::string merged_idx = MergedIdxPath();
   if (FileExists(merged_idx) || FileExists(merged_sub)) {
-    window_.ShowMessage("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
-                        " already exists.");
-    return;
+    return Refuse("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
+                  " already exists.");
   }
 
   const int streams = TotalStreams(tables_.IdxPaths);
   if (streams < 2 || streams > kMaxStreams) {
-    window_.ShowMessage(kTooManyStreamsMessage);
+    MuxOutcome refused = Refuse(kTooManyStreamsMessage);
     window_.SetProgressPosition(0);
-    return;
+    return refused;
   }
 
   // Offsets are signed 32-bit numbers: refuse before writing anything rather
@@ -110,13 +131,12 @@ void Engine::RunMux(MuxMode mode, bool& controls_disabled) {
   std::int64_t merged_size = 0;
   for (int i = 0; i < count; ++i) merged_size += ExistingFileSize(tables_.SubPaths[i]);
   if (merged_size >= kMaxMergedSize) {
-    window_.ShowMessage(kTooLargeMessage);
+    MuxOutcome refused = Refuse(kTooLargeMessage);
     window_.SetProgressPosition(0);
-    return;
+    return refused;
   }
 
-  window_.SetControlsEnabled(false);
-  controls_disabled = true;
+  ControlsDisabled controls(window_);
   SetStatus("Muxing *.SUB...");
 
   PendingOutputs outputs(merged_sub, merged_idx);
@@ -144,25 +164,24 @@ void Engine::RunMux(MuxMode mode, bool& controls_disabled) {
   outputs.Commit();
   SetStatus("All Done");
 
-  window_.SetControlsEnabled(true);
-  controls_disabled = false;
+  controls.Restore();
   if (mode == MuxMode::kBatch) {
     window_.Terminate();
   } else {
     window_.ShowMessage("All done !\rGenerated Files : \r" + merged_sub + "\r" + merged_idx);
   }
   window_.SetProgressPosition(0);
+  return {MuxOutcome::Kind::kDone, {}};
 }
 
-void Engine::FormActivate(std::span<const std::string> arguments) {
-  if (activated_) return;
+std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {
+  if (activated_) return std::nullopt;
   activated_ = true;
 
   const std::string first = arguments.empty() ? std::string() : arguments.front();
-  if (first == "s1" || first.empty()) return;
+  if (first == "s1" || first.empty()) return std::nullopt;
   if (arguments.size() < 2 || arguments.size() > static_cast<std::size_t>(kMaxInputs)) {
-    window_.ShowMessage(kArgumentCountMessage);
-    return;
+    return Refuse(kArgumentCountMessage);
   }
   for (const auto& argument : arguments) {
     if (!FileExists(argument)) continue;
@@ -171,7 +190,7 @@ void Engine::FormActivate(std::span<const std::string> arguments) {
     tables_.IdxPaths[position] = argument;
     tables_.SubPaths[position] = SubPathFor(argument);
   }
-  ButtonMuxClick(MuxMode::kBatch);
+  return ButtonMuxClick(MuxMode::kBatch);
 }
 
 }  // namespace braidwell

@@ -3,6 +3,7 @@
 // batch mode.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,11 +44,13 @@ class Engine {
 
   // The mux command. Refusals are shown as messages; a failure re-enables the
   // controls and is reported through the window. Never throws.
-  void ButtonMuxClick(MuxMode mode = MuxMode::kInteractive);
+  MuxOutcome ButtonMuxClick(MuxMode mode = MuxMode::kInteractive);
 
   // The batch mode, run when the main window is activated. `arguments` are the
   // program's arguments without the program itself. Only the first call acts.
-  void FormActivate(std::span<const std::string> arguments);
+  // Returns the mux's outcome, a refusal of the argument count, or nothing when
+  // the arguments ask for no mux (none, or "s1" first) or the call is not the first.
+  std::optional<MuxOutcome> FormActivate(std::span<const std::string> arguments);
 
   // The sum of the stream counts of the files a table names, up to its first
   // empty entry. Throws IoError for a file that cannot be read.
@@ -61,7 +64,9 @@ class Engine {
   void AddInput(const std::string& path);
   // Refills IdxPaths and SubPaths from the input list.
   void RebuildTables();
-  void RunMux(MuxMode mode, bool& controls_disabled);
+  MuxOutcome RunMux(MuxMode mode);
+  // Shows a refusal and returns it as the outcome.
+  MuxOutcome Refuse(const std::string& message);
   void SetStatus(std::string_view text);
 
   Window& window_;

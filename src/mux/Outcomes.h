@@ -24,4 +24,16 @@ struct LoadOutcome {
   ListSummary summary;
 };
 
+// How a mux command ended. The window has already shown it (the message box or
+// the error report); a front end maps it to what it reports, such as an exit status.
+struct MuxOutcome {
+  enum class Kind {
+    kDone,     // both outputs are in place
+    kRefused,  // nothing was written; `text` is the message shown
+    kFailed,   // `text` is the error report's text
+  };
+  Kind kind = Kind::kDone;
+  std::string text;
+};
+
 }  // namespace braidwell

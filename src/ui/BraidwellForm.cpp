@@ -246,13 +246,14 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 void TFormMain::FormActivate() {
   const CommandScope command(busy_);
   if (!command) return;
+  // The outcome has been shown; a batch mux that succeeded has ended the program.
   engine_.FormActivate(arguments_);
 }
 
 void TFormMain::ButtonMuxClick() {
   const CommandScope command(busy_);
   if (!command) return;
-  engine_.ButtonMuxClick();
+  engine_.ButtonMuxClick();  // its outcome is shown already: a message box or the error report
 }
 
 void TFormMain::ButtonAboutClick() {

@@ -20,33 +20,43 @@ TEST(FormActivate, ArgumentRules) {
   const std::string a = testing::WritePair(dir, "A", {"en"});
   const std::string b = testing::WritePair(dir, "B", {"it"});
   const std::string missing = dir.File("missing.idx");
+  const std::string select_two =
+      "Please select two or more vobsubs\r[idx/sub must have the same name!]";
+  const std::string count = "Load from 2 to 99 vobsub files";
+  enum Ends { kNoMux, kRefused, kDone };
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::vector<std::string> list;      // after the call
     std::vector<std::string> messages;  // shown
-    bool terminated;
+    Ends ends;
   };
   const Case cases[] = {
-      {"no arguments", {}, {}, {}, false},
-      {"s1 ignores the command line", {"s1", a, b}, {}, {}, false},
-      {"S1 is a path like any other", {"S1", a}, {a}, {kSelectTwoMessage}, false},
-      {"one argument", {a}, {}, {kArgumentCountMessage}, false},
-      {"100 arguments", std::vector<std::string>(100, a), {}, {kArgumentCountMessage}, false},
-      {"only one exists", {a, missing}, {a}, {kSelectTwoMessage}, false},
-      {"a folder is skipped", {a, dir.path()}, {a}, {kSelectTwoMessage}, false},
-      {"missing one in the middle", {a, missing, b}, {a, b}, {}, true},
+      {"no arguments", {}, {}, {}, kNoMux},
+      {"s1 ignores the command line", {"s1", a, b}, {}, {}, kNoMux},
+      {"S1 is a path like any other", {"S1", a}, {a}, {select_two}, kRefused},
+      {"one argument", {a}, {}, {count}, kRefused},
+      {"100 arguments", std::vector<std::string>(100, a), {}, {count}, kRefused},
+      {"only one exists", {a, missing}, {a}, {select_two}, kRefused},
+      {"a folder is skipped", {a, dir.path()}, {a}, {select_two}, kRefused},
+      {"missing one in the middle", {a, missing, b}, {a, b}, {}, kDone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::RecordingWindow window;
     Engine engine(window);
 
-    engine.FormActivate(c.arguments);
+    const std::optional<MuxOutcome> outcome = engine.FormActivate(c.arguments);
 
+    ASSERT_EQ(outcome.has_value(), c.ends != kNoMux);
+    if (outcome) {
+      EXPECT_EQ(outcome->kind,
+                c.ends == kDone ? MuxOutcome::Kind::kDone : MuxOutcome::Kind::kRefused);
+      EXPECT_EQ(outcome->text, c.ends == kDone ? "" : c.messages.front());
+    }
     EXPECT_EQ(engine.Inputs(), c.list);
     EXPECT_EQ(window.Calls("message:"), c.messages);
-    EXPECT_EQ(window.Calls("terminate").size(), c.terminated ? 1u : 0u);
+    EXPECT_EQ(window.Calls("terminate").size(), c.ends == kDone ? 1u : 0u);
     for (std::size_t i = 0; i < c.list.size(); ++i) {
       EXPECT_EQ(engine.Tables().IdxPaths[i], c.list[i]);
       EXPECT_EQ(engine.Tables().SubPaths[i], SubPathFor(c.list[i]));
@@ -76,7 +86,7 @@ TEST(FormActivate, ASuccessfulMuxEndsTheProgramWithoutItsMessage) {
 
   // A second activation does nothing, and a refused mux leaves the program open.
   window.calls.clear();
-  engine.FormActivate(arguments);
+  EXPECT_FALSE(engine.FormActivate(arguments).has_value());
   EXPECT_TRUE(window.calls.empty());
   engine.ButtonMuxClick();
   EXPECT_EQ(

@@ -41,8 +41,9 @@ TEST_F(MuxCommand, RoadOfOneMux) {
   WriteFile(dir_.File("B.idx"), MakeIdx({{"it", {0, 4096}}}));
   Load({dir_.File("A.idx"), dir_.File("B.idx")});
 
-  engine_.ButtonMuxClick();
+  const MuxOutcome outcome = engine_.ButtonMuxClick();
 
+  EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kDone);
   EXPECT_EQ(window_.Calls("status:"),
             (std::vector<std::string>{"Muxing *.SUB...",
                                       "Subtitles muxed now wait for the idx generation",
@@ -126,24 +127,24 @@ TEST_F(MuxCommand, RefusalsShowTheirMessageAndWriteNothing) {
   };
   const std::string exists = "The file " + dir_.File("A.Muxed.idx/sub") + " already exists.";
   const Case cases[] = {
-      {"no input", {}, nullptr, kSelectTwoMessage, {}},
-      {"one input", {dir_.File("A.idx")}, nullptr, kSelectTwoMessage, {}},
+      {"no input", {}, nullptr, "Please select two or more vobsubs\r[idx/sub must have the same name!]", {}},
+      {"one input", {dir_.File("A.idx")}, nullptr, "Please select two or more vobsubs\r[idx/sub must have the same name!]", {}},
       {"merged index exists", {dir_.File("A.idx"), dir_.File("B.idx")}, "A.Muxed.idx", exists, {}},
       {"merged data exists", {dir_.File("A.idx"), dir_.File("B.idx")}, "A.Muxed.sub", exists, {}},
       {"no streams",
        {dir_.File("none.idx"), dir_.File("none.idx")},
        nullptr,
-       kTooManyStreamsMessage,
+       "The number of total vobsubs is bigger than 99 !",
        {"0"}},
       {"one stream",
        {dir_.File("A.idx"), dir_.File("none.idx")},
        nullptr,
-       kTooManyStreamsMessage,
+       "The number of total vobsubs is bigger than 99 !",
        {"0"}},
       {"100 streams",
        {dir_.File("A.idx"), dir_.File("many.idx")},
        nullptr,
-       kTooManyStreamsMessage,
+       "The number of total vobsubs is bigger than 99 !",
        {"0"}},
   };
   for (const Case& c : cases) {
@@ -153,8 +154,10 @@ TEST_F(MuxCommand, RefusalsShowTheirMessageAndWriteNothing) {
     window_.calls.clear();
     Load(c.list);
 
-    engine_.ButtonMuxClick();
+    const MuxOutcome outcome = engine_.ButtonMuxClick();
 
+    EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kRefused);
+    EXPECT_EQ(outcome.text, c.message);
     EXPECT_EQ(window_.Calls("message:"), std::vector<std::string>{c.message});
     EXPECT_EQ(window_.Calls("progress:"), c.progress);
     EXPECT_TRUE(window_.Calls("enabled:").empty());
@@ -238,8 +241,10 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
     Engine engine(window);
     engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
 
-    engine.ButtonMuxClick();
+    const MuxOutcome outcome = engine.ButtonMuxClick();
 
+    EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kFailed);
+    EXPECT_EQ(outcome.text, c.failure);
     EXPECT_EQ(window.Calls("failure:"), std::vector<std::string>{c.failure});
     const auto statuses = window.Calls("status:");
     EXPECT_EQ(statuses.empty() ? "" : statuses.back(), c.last_status);
