@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "cli/ConsoleWindow.h"
+#include "core/Version.h"
 #include "mux/Engine.h"
 
 namespace braidwell::cli {
 namespace {
 
-constexpr char kVersion[] = "1.7.0.0";
 constexpr char kUsage[] =
     "Usage: braidwell-mux [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
     "Joins 2 to 99 one-language VobSub pairs (each .idx with its .sub beside it)\n"

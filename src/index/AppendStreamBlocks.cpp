@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kIdPrefixLength = 15;
 constexpr std::size_t kTimestampPrefixLength = 34;
-constexpr std::size_t kFileposDigits = 9;
 
 // The value as nine lower-case hexadecimal digits with leading zeros.
 std::string NineHexDigits(std::uint32_t value) {

@@ -64,6 +64,9 @@ class LineWriter {
   std::vector<char> buffer_;
 };
 
+// A filepos is the last nine characters of a timestamp line, in hexadecimal.
+inline constexpr std::size_t kFileposDigits = 9;
+
 // Byte-exact line tests; case matters.
 [[nodiscard]] bool Contains(std::string_view line, std::string_view text);
 [[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {

@@ -19,7 +19,7 @@ void ScanStreamStarts(const std::string& merged_path, OffsetTable& offsets, Wind
     line = merged.ReadLine();
     if (!BeginsWith(line, "timestamp:")) continue;
     if (found == kTableSize) continue;  // no position is left for it
-    offsets[++found] = HexToInt(LastChars(line, 9));
+    offsets[++found] = HexToInt(LastChars(line, kFileposDigits));
   }
 }
 

@@ -62,15 +62,6 @@ std::size_t File::ReadSome(std::span<std::uint8_t> buffer) {
   return static_cast<std::size_t>(n);
 }
 
-void File::ReadExact(std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const std::size_t n = ReadSome(buffer.subspan(done));
-    if (n == 0) throw IoError::ReadBeyondEnd();
-    done += n;
-  }
-}
-
 void File::WriteAll(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -27,8 +27,6 @@ class File {
 
   // Reads up to buffer.size() bytes at the current position; 0 at the end.
   [[nodiscard]] std::size_t ReadSome(std::span<std::uint8_t> buffer);
-  // Reads exactly buffer.size() bytes; a shorter read throws "Read beyond end of file".
-  void ReadExact(std::span<std::uint8_t> buffer);
   // Writes every byte; a write that cannot finish throws ("Disk full" when no
   // byte more fits).
   void WriteAll(std::span<const std::uint8_t> bytes);

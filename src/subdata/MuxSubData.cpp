@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "io/File.h"
 #include "core/Errors.h"
+#include "core/Limits.h"
 #include "io/IoError.h"
 #include "core/Messages.h"
 #include "subdata/PackLayout.h"
@@ -36,7 +36,7 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
     const std::int64_t size = input.Size();
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
-    if (total + size / kBlock * kBlock > std::numeric_limits<std::int32_t>::max()) {
+    if (total + size / kBlock * kBlock >= kMaxMergedSize) {
       throw MuxError(kTooLargeMessage);
     }
     std::int64_t position = 0;
@@ -61,7 +61,7 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
       }
       position += blocks * kBlock;
       total += blocks * kBlock;
-      if (total > std::numeric_limits<std::int32_t>::max()) throw MuxError(kTooLargeMessage);
+      if (total >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
     }
     input.Close();
     offsets[k + 1] = static_cast<std::int32_t>(total);

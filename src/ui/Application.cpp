@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QStringList>
 
-#include "ui/BuildSettings.h"
+#include "core/Version.h"
 #include "ui/Pictures.h"
 
 namespace braidwell::ui {
@@ -16,7 +16,7 @@ void SetApplicationIdentity(QApplication& application) {
   // every window title.
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   QApplication::setOrganizationName(QStringLiteral("Korvane"));
-  QApplication::setApplicationVersion(QString::fromLatin1(kFileVersion));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral("braidwell"));
   application.setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
 }
