@@ -1,10 +1,10 @@
 // Maps system error numbers to the messages of the error report.
 #include "io/IoError.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string_view>
+
+#include "io/Sys.h"
 
 namespace braidwell {
 namespace {
@@ -15,7 +15,7 @@ bool ParentFolderExists(const std::string& path) {
   if (slash == std::string::npos) return true;  // the current folder
   const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return sys::Stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ bool IsRegularFile(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+int Stat(const char* path, struct stat* info) { return ::stat(path, info); }
+
 int RenameNoReplace(const char* from, const char* to) {
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
@@ -88,6 +90,8 @@ int RenameNoReplace(const char* from, const char* to) {
   ::unlink(from);
   return 0;
 }
+
+int Rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int Unlink(const char* path) { return ::unlink(path); }
 

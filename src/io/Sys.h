@@ -2,6 +2,7 @@
 // build can link another definition of these functions to inject faults.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -26,8 +27,12 @@ int Close(int fd);
 std::int64_t FileSize(int fd);
 // True when an open file is a regular file (not a folder, pipe or device).
 bool IsRegularFile(int fd);
+// Fills `info` with what is known of the file at `path` (stat).
+int Stat(const char* path, struct stat* info);
 // Moves `from` to `to` and fails with EEXIST when `to` exists.
 int RenameNoReplace(const char* from, const char* to);
+// Moves `from` to `to`, replacing whatever `to` names (rename).
+int Rename(const char* from, const char* to);
 int Unlink(const char* path);
 
 }  // namespace braidwell::sys

@@ -1,8 +1,6 @@
 // The mux command and the command-line batch mode.
 #include "mux/Engine.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <new>
 
@@ -14,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/ReportText.h"
 #include "io/IoError.h"
+#include "io/Sys.h"
 #include "mux/PendingOutputs.h"
 #include "subdata/MuxSubData.h"
 #include "subdata/RenumberSubstream.h"
@@ -24,13 +23,13 @@ namespace {
 // True only when a regular file (not a folder) of that name exists.
 bool FileExists(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // The size of a file that exists, 0 for anything else.
 std::int64_t ExistingFileSize(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
 }
 
 // Disables the controls that start commands for its lifetime, so that they come

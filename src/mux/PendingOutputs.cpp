@@ -53,8 +53,9 @@ void PendingOutputs::Commit() {
   try {
     MoveNoReplace(temp_idx_, final_idx_);
   } catch (...) {
-    // Take the .sub back, so that a failed mux leaves no output at all.
-    std::rename(final_sub_.c_str(), temp_sub_.c_str());
+    // Take the .sub back, so that a failed mux leaves no output at all; when
+    // even that fails, the .sub, which is ours, goes.
+    if (sys::Rename(final_sub_.c_str(), temp_sub_.c_str()) != 0) sys::Unlink(final_sub_.c_str());
     throw;
   }
   committed_ = true;

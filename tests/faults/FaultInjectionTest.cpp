@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,14 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
     case SysCall::kFileKind:
       // Whatever kept the engine from seeing a regular file, it will not read it.
       return {{EIO, "File access denied."}};
+    case SysCall::kStat:
+      // A name that cannot be looked at counts as free and as empty: the mux
+      // goes on and its renames still never replace a file.
+      return {{EIO, nullptr}};
     case SysCall::kRename:
       return {{EEXIST, ""}, {EACCES, "File access denied."}, {EXDEV, "I/O error 18."}};
+    case SysCall::kReplace:
+      return {{EIO, "I/O error 5."}};
     case SysCall::kUnlink:
       return {{EIO, "I/O error 5."}};
   }
@@ -167,7 +174,8 @@ TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
   for (const auto& record : log_) ++seen[record.call];
   for (const SysCall call :
        {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead, SysCall::kPWrite,
-        SysCall::kCopy, SysCall::kClose, SysCall::kFileSize, SysCall::kFileKind, SysCall::kRename}) {
+        SysCall::kCopy, SysCall::kClose, SysCall::kFileSize, SysCall::kFileKind, SysCall::kStat,
+        SysCall::kRename}) {
     EXPECT_GT(seen[call], 0) << testing::SysCallName(call);
   }
   // A mux that succeeds removes nothing.
@@ -202,6 +210,28 @@ TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
       }
       EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
     }
+  }
+}
+
+TEST_F(FaultInjection, AFailedRollbackOfTheSubStillLeavesNoOutput) {
+  // The .idx cannot be moved into place; the .sub, already there, cannot be
+  // moved back either.
+  std::size_t idx_rename = 0;
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    if (log_[at].call == SysCall::kRename) idx_rename = at;
+  }
+  ASSERT_GT(idx_rename, 0u);
+  for (const bool rollback_fails : {false, true}) {
+    SCOPED_TRACE(rollback_fails ? "the rollback fails" : "the rollback works");
+    MuxRun run;
+    std::optional<Fault> rollback_fault;
+    if (rollback_fails) rollback_fault = Fault{idx_rename + 1, FaultKind::kError, EIO};
+    FaultInjector::Get().Arm({idx_rename, FaultKind::kError, EACCES}, rollback_fault);
+    run.Run();
+    const auto& log = FaultInjector::Get().Log();
+    ASSERT_GT(log.size(), idx_rename + 1);
+    EXPECT_EQ(log[idx_rename + 1].call, SysCall::kReplace);
+    ExpectCleanFailure(run, idx_rename, "File access denied.");
   }
 }
 

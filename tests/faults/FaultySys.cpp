@@ -38,7 +38,9 @@ const char* SysCallName(SysCall call) {
     case SysCall::kClose: return "close";
     case SysCall::kFileSize: return "size";
     case SysCall::kFileKind: return "kind";
+    case SysCall::kStat: return "stat";
     case SysCall::kRename: return "rename";
+    case SysCall::kReplace: return "replace";
     case SysCall::kUnlink: return "unlink";
   }
   return "?";
@@ -49,16 +51,18 @@ FaultInjector& FaultInjector::Get() {
   return injector;
 }
 
-void FaultInjector::Arm(const Fault& fault) {
+void FaultInjector::Arm(const Fault& fault, std::optional<Fault> also) {
   ArmRecordOnly();
   has_fault_ = true;
   fault_ = fault;
+  also_ = also;
 }
 
 void FaultInjector::ArmRecordOnly() {
   active_ = true;
   has_fault_ = false;
   fired_ = false;
+  also_.reset();
   log_.clear();
 }
 
@@ -67,6 +71,7 @@ void FaultInjector::Disarm() { active_ = false; }
 const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool writable) {
   if (!active_) return nullptr;
   log_.push_back({call, path, writable});
+  if (also_ && log_.size() - 1 == also_->call_number) return &*also_;
   if (!has_fault_ || fired_ || log_.size() - 1 != fault_.call_number) return nullptr;
   fired_ = true;
   return &fault_;
@@ -180,9 +185,19 @@ bool IsRegularFile(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+int Stat(const char* path, struct stat* info) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kStat, path, false))) return -1;
+  return ::stat(path, info);
+}
+
 int RenameNoReplace(const char* from, const char* to) {
   if (FailsWithError(FaultInjector::Get().Next(SysCall::kRename, to, true))) return -1;
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Rename(const char* from, const char* to) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kReplace, to, true))) return -1;
+  return ::rename(from, to);
 }
 
 int Unlink(const char* path) {

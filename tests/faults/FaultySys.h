@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace braidwell::testing {
 
 enum class SysCall {
-  kOpen, kRead, kWrite, kPRead, kPWrite, kCopy, kTruncate, kClose, kFileSize, kFileKind, kRename,
-  kUnlink,
+  kOpen, kRead, kWrite, kPRead, kPWrite, kCopy, kTruncate, kClose, kFileSize, kFileKind, kStat,
+  kRename, kReplace, kUnlink,
 };
 
 [[nodiscard]] const char* SysCallName(SysCall call);
@@ -39,8 +40,9 @@ class FaultInjector {
  public:
   static FaultInjector& Get();
 
-  // Starts a fresh log; `fault` (if any) hits the call with that number.
-  void Arm(const Fault& fault);
+  // Starts a fresh log; `fault` (if any) hits the call with that number, and
+  // `also` (if any) a later one.
+  void Arm(const Fault& fault, std::optional<Fault> also = std::nullopt);
   void ArmRecordOnly();
   void Disarm();
   [[nodiscard]] const std::vector<SysCallRecord>& Log() const { return log_; }
@@ -56,6 +58,7 @@ class FaultInjector {
   bool has_fault_ = false;
   bool fired_ = false;
   Fault fault_{};
+  std::optional<Fault> also_;
   std::vector<SysCallRecord> log_;
 };
 
