@@ -24,7 +24,7 @@
 #include "ui/Application.h"
 #include "ui/InputListBox.h"
 #include "ui/MessageDialog.h"
-#include "ui/Unit2.h"
+#include "ui/AboutWindow.h"
 
 namespace braidwell::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include "ui/BuildSettings.h"
 #include "ui/ClickableLabel.h"
 #include "ui/UiTestSupport.h"
-#include "ui/Unit2.h"
+#include "ui/AboutWindow.h"
 
 namespace braidwell::testing {
 namespace {

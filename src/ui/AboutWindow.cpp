@@ -1,5 +1,5 @@
 // The About window.
-#include "ui/Unit2.h"
+#include "ui/AboutWindow.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
