@@ -14,42 +14,24 @@
 #include <vector>
 
 #include "Workload.h"
+#include "core/MuxTables.h"
+#include "core/Window.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
-#include "core/MuxTables.h"
-#include "core/Window.h"
 #include "subdata/MuxSubData.h"
 #include "subdata/RenumberSubstream.h"
+#include "support/RecordingWindow.h"
 
 namespace braidwell::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A window that does nothing, as the console program's does when stderr is no terminal.
-class NullWindow : public Window {
- public:
-  void ShowInputAdded(const std::string&) override {}
-  void ShowInputRemoved(int) override {}
-  void ShowInputsCleared() override {}
-  void ProcessMessages() override {}
-  void SetStatusText(std::string_view) override {}
-  void Repaint() override {}
-  void SetProgressMin(int) override {}
-  void SetProgressMax(int) override {}
-  void SetProgressPosition(int) override {}
-  [[nodiscard]] int ProgressMax() const override { return 0; }
-  void ShowMessage(std::string_view) override {}
-  void SetControlsEnabled(bool) override {}
-  void Terminate() override {}
-  void ReportFailure(const std::exception&) override {}
-};
-
 struct Sizes {
-  int sub_mib;          // per input of the data benchmarks
-  int index_lines;      // timestamp lines per input of the index benchmark
+  int sub_mib;      // per input of the data benchmarks
+  int index_lines;  // timestamp lines per input of the index benchmark
 };
 
 fs::path g_folder;  // the benchmark's scratch folder, made in main()
@@ -100,9 +82,10 @@ void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths
   for (std::size_t i = 0; i < idx_paths.size(); ++i) sub_paths[i] = SubOf(idx_paths[i]);
   const std::string merged = (g_folder / "merged.sub").string();
   OffsetTable offsets{};
-  NullWindow window;
+  testing::RecordingWindow window;
   for (auto _ : state) {
     RemoveUntimed(state, merged);
+    window.calls.clear();  // a handful of progress calls a run
     subdata::MuxSubData(static_cast<int>(idx_paths.size()), sub_paths, merged, offsets, window);
   }
   fs::remove(merged);
@@ -120,15 +103,15 @@ void RenumberStage(benchmark::State& state, std::string idx_path) {
     index = 3 - index;
   }
   state.SetBytesProcessed(state.iterations() * size);
-  state.counters["packs/s"] =
-      benchmark::Counter(static_cast<double>(size / 2048), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["packs/s"] = benchmark::Counter(static_cast<double>(size / 2048),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The index side of a mux as the mux command runs it: counting every input
 // (twice, as the command does), the header, each input's stream blocks, the scan.
 void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) {
   const std::string merged = (g_folder / "merged.idx").string();
-  NullWindow window;
+  testing::RecordingWindow window;
   OffsetTable offsets{};
   std::int64_t input_lines = 0;
   for (const auto& idx : idx_paths) {
@@ -166,16 +149,21 @@ void Register(const Sizes& sizes) {
 
   const std::string data_name = "/2x" + std::to_string(sizes.sub_mib) + "MiB";
   benchmark::RegisterBenchmark(("CatCopy" + data_name).c_str(), CatCopy, pairs)
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::RegisterBenchmark(("MuxSubData" + data_name).c_str(), MuxSubDataStage, pairs)
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark(("RenumberSubstream/" + std::to_string(sizes.sub_mib) + "MiB").c_str(),
-                               RenumberStage, pairs[0])
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark(
+      ("RenumberSubstream/" + std::to_string(sizes.sub_mib) + "MiB").c_str(), RenumberStage,
+      pairs[0])
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::RegisterBenchmark(
       ("IndexPipeline/2x" + std::to_string(sizes.index_lines) + "lines").c_str(), IndexPipeline,
       index_pairs)
-      ->Unit(benchmark::kMillisecond)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     wanted.inputs = std::stoi(argv[2]);
     wanted.sub_mib = std::stoi(argv[3]);
     wanted.timestamp_lines = argc == 5 ? std::stoi(argv[4]) : 0;
-    if (wanted.inputs < 1 || wanted.inputs > 99 || wanted.sub_mib < 0 || wanted.timestamp_lines < 0) {
+    if (wanted.inputs < 1 || wanted.inputs > 99 || wanted.sub_mib < 0 ||
+        wanted.timestamp_lines < 0) {
       std::cerr << "braidwell-bench-workload: INPUTS is 1 to 99, sizes are not negative\n";
       return 2;
     }

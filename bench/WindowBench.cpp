@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
   form.installEventFilter(&counter);
   QTimer ask_for_paint;
   QObject::connect(&ask_for_paint, &QTimer::timeout, &form, [&form] { form.update(); });
-  ask_for_paint.start(qEnvironmentVariableIntValue("BENCH_PAINT_MS") > 0 ? qEnvironmentVariableIntValue("BENCH_PAINT_MS") : 10);
+  ask_for_paint.start(qEnvironmentVariableIntValue("BENCH_PAINT_MS") > 0
+                          ? qEnvironmentVariableIntValue("BENCH_PAINT_MS")
+                          : 10);
   if (qEnvironmentVariableIsSet("BENCH_NO_PAINT")) ask_for_paint.stop();
   counter.clock.start();
   engine.FormActivate(inputs);

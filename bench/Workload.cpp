@@ -89,8 +89,9 @@ std::vector<std::string> WriteWorkload(const std::filesystem::path& folder,
     std::string text = header;
     text += "\r\n# Stream " + std::string(code) + "\r\n";
     text += "id: " + std::string(code) + ", index: 0\r\n";
-    text += "# Decomment next line to activate alternative name in DirectVobSub / Windows Media "
-            "Player 6.x\r\n";
+    text +=
+        "# Decomment next line to activate alternative name in DirectVobSub / Windows Media "
+        "Player 6.x\r\n";
     text += "# alt: " + std::string(code) + "\r\n";
     text += "# Vob/Cell ID: 1, 1 (PTS: 0)\r\n";
     std::ofstream idx(idx_path, std::ios::binary | std::ios::trunc);

@@ -9,9 +9,9 @@
 namespace braidwell::bench {
 
 struct WorkloadSpec {
-  int inputs = 2;             // pairs to write, 1 to 99
-  int sub_mib = 1;            // size of each .sub file in MiB
-  int timestamp_lines = 0;    // timestamp lines per .idx; 0 means one per subtitle
+  int inputs = 2;           // pairs to write, 1 to 99
+  int sub_mib = 1;          // size of each .sub file in MiB
+  int timestamp_lines = 0;  // timestamp lines per .idx; 0 means one per subtitle
 };
 
 // Writes folder/inNN.idx and folder/inNN.sub (NN from 01) and returns the .idx

@@ -5,11 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
-#include "core/ReportText.h"
 #include "index/TwoLetterLanguages.h"
 
 namespace braidwell::fuzz {
@@ -22,51 +18,9 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
-Scratch& Scratch::Get() {
-  static Scratch scratch;
+const testing::TempDir& Scratch() {
+  static const testing::TempDir scratch(fs::is_directory("/dev/shm") ? "/dev/shm" : "");
   return scratch;
-}
-
-Scratch::Scratch() {
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string pattern = (base / "braidwell-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-Scratch::~Scratch() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string Scratch::File(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-std::vector<std::string> Scratch::Entries() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-void Scratch::Clear() const {
-  for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
-}
-
-void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void QuietWindow::ReportFailure(const std::exception& failure) {
-  report_followed_enable = report_followed_enable && (enabled_calls.empty() || last_call_was_enable);
-  failures.push_back(ReportText(failure.what()));
 }
 
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
@@ -156,7 +110,8 @@ std::optional<std::vector<std::string>> ReferenceAppend(const std::vector<std::s
   for (const auto& line : lines) {
     if (Begins(line, "id: ")) {
       out.emplace_back();
-      out.push_back("# " + std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
+      out.push_back("# " +
+                    std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
       out.push_back(line.substr(0, 15) + std::to_string(streams_before + ids));
       ++ids;
     } else if (Begins(line, "# Decom") || Begins(line, "# Vob/C") || IsAlt(line)) {
@@ -232,15 +187,16 @@ std::string ReferenceRenumber(std::string& data, std::int32_t start, std::int32_
 
 bool IsDocumentedFailure(std::string_view text) {
   static constexpr std::string_view kTable[] = {
-      "File not found.",      "Invalid filename.",       "Too many open files.",
-      "File access denied.",  "Read beyond end of file.", "Disk full.",
-      "No Hex-Number.",       "The merged subtitle data would exceed 2 GiB.",
+      "File not found.",          "Invalid filename.",
+      "Too many open files.",     "File access denied.",
+      "Read beyond end of file.", "Disk full.",
+      "No Hex-Number.",           "The merged subtitle data would exceed 2 GiB.",
   };
   if (std::find(std::begin(kTable), std::end(kTable), text) != std::end(kTable)) return true;
   if (text.starts_with("I/O error ") && text.ends_with(".")) {
     const std::string_view number = text.substr(10, text.size() - 11);
-    return !number.empty() && std::all_of(number.begin(), number.end(),
-                                          [](char c) { return c >= '0' && c <= '9'; });
+    return !number.empty() &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
   }
   return text.starts_with("The file ") && text.ends_with(" already exists.");
 }

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "core/Errors.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
-#include "core/Errors.h"
 #include "io/IoError.h"
 
 using namespace braidwell;
@@ -29,7 +29,7 @@ OffsetTable StartingOffsets(std::uint32_t seed) {
 
 // Runs the scan on `path` and checks it against the model over `lines`.
 void CheckScan(const std::string& path, const std::vector<std::string>& lines, std::uint32_t seed) {
-  fuzz::QuietWindow window;
+  testing::RecordingWindow window;
   OffsetTable engine = StartingOffsets(seed);
   OffsetTable model = StartingOffsets(seed);
   const bool model_ok = fuzz::ReferenceScan(lines, model);
@@ -39,7 +39,8 @@ void CheckScan(const std::string& path, const std::vector<std::string>& lines, s
   } catch (const ConvertError&) {
     engine_ok = false;
   }
-  fuzz::Check(engine_ok == model_ok, "the scan fails where the model does not, or not where it does");
+  fuzz::Check(engine_ok == model_ok,
+              "the scan fails where the model does not, or not where it does");
   fuzz::Check(engine == model, "the scan's stream starts differ from the model's");
 }
 
@@ -52,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t seed = reader.U32();
   const std::string_view bytes = reader.Rest();
 
-  const fuzz::Scratch& scratch = fuzz::Scratch::Get();
+  const testing::TempDir& scratch = fuzz::Scratch();
   const std::string input = scratch.File("input.idx");
   const std::string merged = scratch.File("merged.idx");
-  fuzz::WriteBytes(input, bytes);
+  testing::WriteFile(input, bytes);
   const auto lines = fuzz::ReferenceLines(bytes);
-  fuzz::QuietWindow window;
+  testing::RecordingWindow window;
 
   index::WriteIndexHeader(input, merged, window);
   const auto header = fuzz::ReferenceHeader(lines);
-  const std::string written = fuzz::ReadBytes(merged);
+  const std::string written = testing::ReadFile(merged);
   fuzz::Check(written == fuzz::JoinCrLf(header), "the header copy differs from the model");
   fuzz::Check(fuzz::AllLinesEndInCrLf(written), "a header line does not end in CR LF");
 
@@ -71,13 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(appended.has_value(), "the append passed a filepos that is not hexadecimal");
     auto all = header;
     all.insert(all.end(), appended->begin(), appended->end());
-    const std::string result = fuzz::ReadBytes(merged);
+    const std::string result = testing::ReadFile(merged);
     fuzz::Check(result == fuzz::JoinCrLf(all), "the appended stream blocks differ from the model");
     fuzz::Check(fuzz::AllLinesEndInCrLf(result), "an appended line does not end in CR LF");
     CheckScan(merged, all, seed);
   } catch (const ConvertError& error) {
     fuzz::Check(!appended.has_value(), "the append failed on hexadecimal fileposes");
-    fuzz::Check(std::string(error.what()) == "No Hex-Number", "a conversion error with another text");
+    fuzz::Check(std::string(error.what()) == "No Hex-Number",
+                "a conversion error with another text");
   }
 
   // The scan over the raw input, where header lines can hold anything.

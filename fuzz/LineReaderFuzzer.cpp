@@ -11,10 +11,10 @@
 using namespace braidwell;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzz::Scratch& scratch = fuzz::Scratch::Get();
+  const testing::TempDir& scratch = fuzz::Scratch();
   const std::string path = scratch.File("input.idx");
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::WriteBytes(path, bytes);
+  testing::WriteFile(path, bytes);
   const auto expected = fuzz::ReferenceLines(bytes);
 
   // Asking before each line, as every stage does.
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  fuzz::QuietWindow window;
+  testing::RecordingWindow window;
   fuzz::Check(index::CountStreams(path, window) == fuzz::ReferenceCountStreams(expected),
               "CountStreams differs from the lines containing index:");
   return 0;

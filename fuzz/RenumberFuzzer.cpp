@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int index = reader.U8() % 99;
   const std::string_view bytes = reader.Rest();
 
-  const std::string path = fuzz::Scratch::Get().File("merged.sub");
-  fuzz::WriteBytes(path, bytes);
+  const std::string path = fuzz::Scratch().File("merged.sub");
+  testing::WriteFile(path, bytes);
   std::string model(bytes);
   const std::string model_failure = fuzz::ReferenceRenumber(model, start, end, index);
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "failure '" + failure + "' where the model gives '" + model_failure + "'");
   // On a failure the packs before it keep their new number: the file must
   // match the model in every case.
-  const std::string result = fuzz::ReadBytes(path);
+  const std::string result = testing::ReadFile(path);
   fuzz::Check(result.size() == bytes.size(), "the file changed its size");
   fuzz::Check(result == model, "bytes other than the model's substream numbers changed");
   return 0;

@@ -21,12 +21,17 @@ using testing::SubstreamNumbers;
 using testing::TempDir;
 using testing::WriteFile;
 
+// Writes two good pairs into `dir`, A (English) and B (Italian), and lists them.
+void ListTwoPairs(const TempDir& dir, Engine& engine) {
+  testing::WritePair(dir, "A", {"en"});
+  testing::WritePair(dir, "B", {"it"});
+  engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+}
+
 class MuxCommand : public ::testing::Test {
  protected:
   // Loads the list the way the list commands do.
-  void Load(std::vector<std::string> paths) {
-    engine_.SetInputs(std::move(paths));
-  }
+  void Load(std::vector<std::string> paths) { engine_.SetInputs(std::move(paths)); }
 
   TempDir dir_;
   testing::RecordingWindow window_;
@@ -127,8 +132,16 @@ TEST_F(MuxCommand, RefusalsShowTheirMessageAndWriteNothing) {
   };
   const std::string exists = "The file " + dir_.File("A.Muxed.idx/sub") + " already exists.";
   const Case cases[] = {
-      {"no input", {}, nullptr, "Please select two or more vobsubs\r[idx/sub must have the same name!]", {}},
-      {"one input", {dir_.File("A.idx")}, nullptr, "Please select two or more vobsubs\r[idx/sub must have the same name!]", {}},
+      {"no input",
+       {},
+       nullptr,
+       "Please select two or more vobsubs\r[idx/sub must have the same name!]",
+       {}},
+      {"one input",
+       {dir_.File("A.idx")},
+       nullptr,
+       "Please select two or more vobsubs\r[idx/sub must have the same name!]",
+       {}},
       {"merged index exists", {dir_.File("A.idx"), dir_.File("B.idx")}, "A.Muxed.idx", exists, {}},
       {"merged data exists", {dir_.File("A.idx"), dir_.File("B.idx")}, "A.Muxed.sub", exists, {}},
       {"no streams",
@@ -233,13 +246,11 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    testing::WritePair(dir, "A", {"en"});
-    testing::WritePair(dir, "B", {"it"});
-    c.spoil(dir);
-    const auto before = dir.Entries();
     testing::RecordingWindow window;
     Engine engine(window);
-    engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+    ListTwoPairs(dir, engine);
+    c.spoil(dir);
+    const auto before = dir.Entries();
 
     const MuxOutcome outcome = engine.ButtonMuxClick();
 
@@ -275,13 +286,11 @@ TEST(MuxCommandOutputs, AFileThatAppearsDuringTheMuxIsNeverOverwritten) {
   for (const char* taken : {"A.Muxed.idx", "A.Muxed.sub"}) {
     SCOPED_TRACE(taken);
     TempDir dir;
-    testing::WritePair(dir, "A", {"en"});
-    testing::WritePair(dir, "B", {"it"});
     IntrudingWindow window;
     window.intruder_path = dir.File(taken);
     window.calls_before_intrusion = 5;  // after the refusal tests, during the stages
     Engine engine(window);
-    engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+    ListTwoPairs(dir, engine);
 
     engine.ButtonMuxClick();
 
@@ -291,12 +300,6 @@ TEST(MuxCommandOutputs, AFileThatAppearsDuringTheMuxIsNeverOverwritten) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{taken, "A.idx", "A.sub", "B.idx", "B.sub"}));
   }
 }
-
-}  // namespace
-}  // namespace braidwell
-
-namespace braidwell {
-namespace {
 
 // A window that lets a test act when the mux sets a status text.
 class StatusHookWindow : public testing::RecordingWindow {
@@ -311,8 +314,6 @@ class StatusHookWindow : public testing::RecordingWindow {
 
 TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied) {
   TempDir dir;
-  testing::WritePair(dir, "A", {"en"});
-  testing::WritePair(dir, "B", {"it"});
   StatusHookWindow window;
   window.on_status = [&dir](std::string_view text) {
     if (text == "Muxing *.SUB...") {
@@ -320,7 +321,7 @@ TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied
     }
   };
   Engine engine(window);
-  engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+  ListTwoPairs(dir, engine);
 
   engine.ButtonMuxClick();
 
@@ -331,14 +332,12 @@ TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied
 
 TEST(MuxCommandLimits, RunningOutOfMemoryIsReportedInWords) {
   TempDir dir;
-  testing::WritePair(dir, "A", {"en"});
-  testing::WritePair(dir, "B", {"it"});
   StatusHookWindow window;
   window.on_status = [](std::string_view text) {
     if (text == "IDX Generated") throw std::bad_alloc();
   };
   Engine engine(window);
-  engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+  ListTwoPairs(dir, engine);
 
   engine.ButtonMuxClick();
 

@@ -12,8 +12,9 @@ namespace braidwell::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "braidwell-test-XXXXXX").string();
+TempDir::TempDir(const std::string& base) {
+  const fs::path folder = base.empty() ? fs::temp_directory_path() : fs::path(base);
+  std::string pattern = (folder / "braidwell-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
@@ -37,6 +38,10 @@ std::vector<std::string> TempDir::Entries() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void TempDir::Clear() const {
+  for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

@@ -14,7 +14,8 @@ inline constexpr std::size_t kPack = 2048;
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
  public:
-  TempDir();
+  // Made in the system's temporary folder, or in `base` when one is given.
+  explicit TempDir(const std::string& base = {});
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -24,6 +25,8 @@ class TempDir {
   [[nodiscard]] std::string File(std::string_view name) const;
   // The names of the folder's entries, sorted, hidden ones included.
   [[nodiscard]] std::vector<std::string> Entries() const;
+  // Removes everything in the folder.
+  void Clear() const;
 
  private:
   std::string path_;
