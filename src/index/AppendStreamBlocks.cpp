@@ -34,8 +34,8 @@ void AppendStreamBlocks(const std::string& input_path, const std::string& merged
     if (BeginsWith(line, "id: ")) {
       merged.WriteLine("");
       merged.WriteLine({"# ", LanguageName(line.substr(4, 2))});
-      merged.WriteLine({FirstChars(line, kIdPrefixLength),
-                        std::to_string(streams_before + id_count)});
+      merged.WriteLine(
+          {FirstChars(line, kIdPrefixLength), std::to_string(streams_before + id_count)});
       ++id_count;
     } else if (BeginsWith(line, "# Decom") || BeginsWith(line, "# Vob/C") || IsAltLine(line)) {
       merged.WriteLine(line);

@@ -98,7 +98,8 @@ bool Contains(std::string_view line, std::string_view text) {
   const char* const end = begin + line.size();
   const std::size_t after = text.size() - anchor;
   for (const char* hit = begin + anchor; hit < end;) {
-    hit = static_cast<const char*>(std::memchr(hit, text[anchor], static_cast<std::size_t>(end - hit)));
+    hit = static_cast<const char*>(
+        std::memchr(hit, text[anchor], static_cast<std::size_t>(end - hit)));
     if (hit == nullptr || static_cast<std::size_t>(end - hit) < after) return false;
     if (std::memcmp(hit - anchor, text.data(), text.size()) == 0) return true;
     ++hit;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <new>
 
+#include "core/Errors.h"
+#include "core/Messages.h"
+#include "core/ReportText.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
 #include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
-#include "core/Errors.h"
-#include "core/Messages.h"
-#include "core/ReportText.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
 #include "mux/PendingOutputs.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "io/File.h"
 #include "core/Errors.h"
 #include "core/Limits.h"
-#include "io/IoError.h"
 #include "core/Messages.h"
+#include "io/File.h"
+#include "io/IoError.h"
 #include "subdata/PackLayout.h"
 
 namespace braidwell::subdata {

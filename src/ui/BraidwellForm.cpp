@@ -21,10 +21,10 @@
 
 #include "core/Limits.h"
 #include "core/ReportText.h"
+#include "ui/AboutWindow.h"
 #include "ui/Application.h"
 #include "ui/InputListBox.h"
 #include "ui/MessageDialog.h"
-#include "ui/AboutWindow.h"
 
 namespace braidwell::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "mux/Engine.h"
 #include "core/Window.h"
+#include "mux/Engine.h"
 
 class QFileDialog;
 class QGroupBox;

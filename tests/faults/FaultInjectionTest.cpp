@@ -1,10 +1,10 @@
 // Walks every system call of a whole mux and makes each fail in turn: the mux
 // reports the exact message, gives the controls back, and leaves the folder as
 // it found it. Short transfers must not change the result at all.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <dirent.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,8 +98,11 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
     case SysCall::kPWrite:
       return {{ENOSPC, "Disk full."}, {EDQUOT, "Disk full."}, {EIO, "I/O error 5."}};
     case SysCall::kCopy:
-      return {{ENOSPC, "Disk full."}, {EFBIG, "I/O error 27."}, {EIO, "I/O error 5."},
-              {EXDEV, nullptr}, {EOPNOTSUPP, nullptr}};
+      return {{ENOSPC, "Disk full."},
+              {EFBIG, "I/O error 27."},
+              {EIO, "I/O error 5."},
+              {EXDEV, nullptr},
+              {EOPNOTSUPP, nullptr}};
     case SysCall::kTruncate:
       return {{EIO, "I/O error 5."}};
     case SysCall::kClose:
@@ -164,7 +167,8 @@ class FaultInjection : public ::testing::Test {
   Outputs expected_;
 };
 
-std::string Describe(std::size_t at, const testing::SysCallRecord& record, const std::string& fault) {
+std::string Describe(std::size_t at, const testing::SysCallRecord& record,
+                     const std::string& fault) {
   return "call " + std::to_string(at) + " (" + testing::SysCallName(record.call) + " " +
          record.path + ") " + fault;
 }
@@ -172,10 +176,9 @@ std::string Describe(std::size_t at, const testing::SysCallRecord& record, const
 TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
   std::map<SysCall, int> seen;
   for (const auto& record : log_) ++seen[record.call];
-  for (const SysCall call :
-       {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead, SysCall::kPWrite,
-        SysCall::kCopy, SysCall::kClose, SysCall::kFileSize, SysCall::kFileKind, SysCall::kStat,
-        SysCall::kRename}) {
+  for (const SysCall call : {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead,
+                             SysCall::kPWrite, SysCall::kCopy, SysCall::kClose, SysCall::kFileSize,
+                             SysCall::kFileKind, SysCall::kStat, SysCall::kRename}) {
     EXPECT_GT(seen[call], 0) << testing::SysCallName(call);
   }
   // A mux that succeeds removes nothing.
@@ -192,7 +195,8 @@ TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
       FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
       run.Run();
       ASSERT_TRUE(FaultInjector::Get().Fired());
-      ASSERT_EQ(FaultInjector::Get().Log()[at].call, record.call) << "the calls came in another order";
+      ASSERT_EQ(FaultInjector::Get().Log()[at].call, record.call)
+          << "the calls came in another order";
 
       if (error.report == nullptr) {
         ExpectSameOutputs(run);
@@ -203,7 +207,8 @@ TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
           *error.report ? error.report : "The file " + taken_name + " already exists.";
       // Closing a file that was only read cannot lose data; the engine may let
       // that failure pass, but then the result must be the usual one.
-      if (record.call == SysCall::kClose && !record.writable && run.window.Calls("failure:").empty()) {
+      if (record.call == SysCall::kClose && !record.writable &&
+          run.window.Calls("failure:").empty()) {
         ExpectSameOutputs(run);
       } else {
         ExpectCleanFailure(run, at, report);

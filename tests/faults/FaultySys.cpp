@@ -1,11 +1,12 @@
 // The engine's system calls with a fault injector in front of the kernel.
 #include "faults/FaultySys.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <map>
 
 #include "io/Sys.h"
 
@@ -28,20 +29,34 @@ std::size_t FaultyCount(const Fault* fault, std::size_t count) {
 
 const char* SysCallName(SysCall call) {
   switch (call) {
-    case SysCall::kOpen: return "open";
-    case SysCall::kRead: return "read";
-    case SysCall::kWrite: return "write";
-    case SysCall::kPRead: return "pread";
-    case SysCall::kPWrite: return "pwrite";
-    case SysCall::kCopy: return "copy";
-    case SysCall::kTruncate: return "truncate";
-    case SysCall::kClose: return "close";
-    case SysCall::kFileSize: return "size";
-    case SysCall::kFileKind: return "kind";
-    case SysCall::kStat: return "stat";
-    case SysCall::kRename: return "rename";
-    case SysCall::kReplace: return "replace";
-    case SysCall::kUnlink: return "unlink";
+    case SysCall::kOpen:
+      return "open";
+    case SysCall::kRead:
+      return "read";
+    case SysCall::kWrite:
+      return "write";
+    case SysCall::kPRead:
+      return "pread";
+    case SysCall::kPWrite:
+      return "pwrite";
+    case SysCall::kCopy:
+      return "copy";
+    case SysCall::kTruncate:
+      return "truncate";
+    case SysCall::kClose:
+      return "close";
+    case SysCall::kFileSize:
+      return "size";
+    case SysCall::kFileKind:
+      return "kind";
+    case SysCall::kStat:
+      return "stat";
+    case SysCall::kRename:
+      return "rename";
+    case SysCall::kReplace:
+      return "replace";
+    case SysCall::kUnlink:
+      return "unlink";
   }
   return "?";
 }

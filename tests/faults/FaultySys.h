@@ -10,8 +10,20 @@
 namespace braidwell::testing {
 
 enum class SysCall {
-  kOpen, kRead, kWrite, kPRead, kPWrite, kCopy, kTruncate, kClose, kFileSize, kFileKind, kStat,
-  kRename, kReplace, kUnlink,
+  kOpen,
+  kRead,
+  kWrite,
+  kPRead,
+  kPWrite,
+  kCopy,
+  kTruncate,
+  kClose,
+  kFileSize,
+  kFileKind,
+  kStat,
+  kRename,
+  kReplace,
+  kUnlink,
 };
 
 [[nodiscard]] const char* SysCallName(SysCall call);
@@ -19,8 +31,8 @@ enum class SysCall {
 // One call as it was made.
 struct SysCallRecord {
   SysCall call;
-  std::string path;   // the file the call worked on (a copy's source, a rename's new name)
-  bool writable;      // the file was opened for writing
+  std::string path;  // the file the call worked on (a copy's source, a rename's new name)
+  bool writable;     // the file was opened for writing
 };
 
 enum class FaultKind {

@@ -1,23 +1,23 @@
 // Real faults under a mux: a full disk, a file size limit, inputs removed or
 // cut short between loading and muxing or while the mux runs, an output name
 // taken by another process, and folders and files the user may not touch.
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <algorithm>
-#include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
-#include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "mux/Engine.h"
@@ -92,9 +92,9 @@ std::vector<std::string> EntriesOf(const std::string& folder) {
 // Muxes <folder>/A.idx and <folder>/B.idx, with `prepare` run between loading
 // and the click. The folder is compared with what it held at the click, or with
 // what the window's hooks last recorded in `expected_entries`.
-Outcome Mux(const std::string& folder, WorldWindow& window,
-            const std::function<void()>& prepare = [] {},
-            std::vector<std::string>* expected_entries = nullptr) {
+Outcome Mux(
+    const std::string& folder, WorldWindow& window, const std::function<void()>& prepare = [] {},
+    std::vector<std::string>* expected_entries = nullptr) {
   Engine engine(window);
   engine.SetInputs({folder + "/A.idx", folder + "/B.idx"});
   prepare();
@@ -220,15 +220,20 @@ TEST(RealFaults, InputsRemovedOrCutShortAfterLoading) {
     ASSERT_EQ(::truncate(d.File(name).c_str(), size), 0);
   };
   const Case cases[] = {
-      {"first .sub removed", [](const TempDir& d) { ::unlink(d.File("A.sub").c_str()); },
+      {"first .sub removed",
+       [](const TempDir& d) { ::unlink(d.File("A.sub").c_str()); },
        {"File not found.", "", "Muxing *.SUB...", "01", true}},
-      {"second .sub removed", [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); },
+      {"second .sub removed",
+       [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); },
        {"File not found.", "", "Muxing *.SUB...", "01", true}},
-      {"second .sub cut inside a pack", [&](const TempDir& d) { cut(d, "B.sub", 3000); },
+      {"second .sub cut inside a pack",
+       [&](const TempDir& d) { cut(d, "B.sub", 3000); },
        {"Read beyond end of file.", "", "Muxing *.SUB...", "01", true}},
-      {"second index removed", [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); },
+      {"second index removed",
+       [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); },
        {"File not found.", "", "", "", true}},
-      {"second index emptied", [&](const TempDir& d) { cut(d, "B.idx", 0); },
+      {"second index emptied",
+       [&](const TempDir& d) { cut(d, "B.idx", 0); },
        {"", "The number of total vobsubs is bigger than 99 !", "", "", true}},
       {"first index replaced by a folder",
        [](const TempDir& d) {
@@ -264,14 +269,17 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
       {"second .sub removed while the first is copied", "Muxing *.SUB...",
        [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); }, "File not found."},
       {"second .sub cut while the first is copied", "Muxing *.SUB...",
-       [](const TempDir& d) { ::truncate(d.File("B.sub").c_str(), 2047); }, "Read beyond end of file."},
+       [](const TempDir& d) { ::truncate(d.File("B.sub").c_str(), 2047); },
+       "Read beyond end of file."},
       {"first .sub cut after its size was taken", "Muxing *.SUB...",
-       [](const TempDir& d) { ::truncate(d.File("A.sub").c_str(), 2048); }, "Read beyond end of file."},
+       [](const TempDir& d) { ::truncate(d.File("A.sub").c_str(), 2048); },
+       "Read beyond end of file."},
       {"second index removed before the stream blocks", "IDX Generated",
        [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); }, "File not found."},
       {"second index given a bad filepos before the stream blocks", "IDX Generated",
        [](const TempDir& d) {
-         WriteFile(d.File("B.idx"), "id: it, index: 0\ntimestamp: 00:00:01:000, filepos: 00000100g\n");
+         WriteFile(d.File("B.idx"),
+                   "id: it, index: 0\ntimestamp: 00:00:01:000, filepos: 00000100g\n");
        },
        "No Hex-Number."},
   };
@@ -293,7 +301,8 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
         if (!name.starts_with(".")) inputs.push_back(name);
       }
     };
-    const Outcome o = Mux(dir.path(), window, [] {}, &inputs);
+    const Outcome o = Mux(
+        dir.path(), window, [] {}, &inputs);
     EXPECT_EQ(o.failure, c.failure);
     EXPECT_EQ(o.enabled, "01");
     EXPECT_TRUE(o.folder_unchanged) << "a new file was left behind";
@@ -355,8 +364,14 @@ TEST(RealFaults, FoldersAndFilesTheUserMayNotTouch) {
     Outcome expected;
   };
   const Case cases[] = {
-      {"read-only output folder", 0555, nullptr, {"File access denied.", "", "Muxing *.SUB...", "01", true}},
-      {"unreadable second .sub", 0777, "B.sub", {"File access denied.", "", "Muxing *.SUB...", "01", true}},
+      {"read-only output folder",
+       0555,
+       nullptr,
+       {"File access denied.", "", "Muxing *.SUB...", "01", true}},
+      {"unreadable second .sub",
+       0777,
+       "B.sub",
+       {"File access denied.", "", "Muxing *.SUB...", "01", true}},
       {"unreadable second index", 0777, "B.idx", {"File access denied.", "", "", "", true}},
   };
   for (const Case& c : cases) {

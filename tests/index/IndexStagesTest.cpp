@@ -2,12 +2,12 @@
 // the helpers they share.
 #include <gtest/gtest.h>
 
+#include "core/Errors.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/HexToInt.h"
 #include "index/ScanStreamStarts.h"
 #include "index/TwoLetterLanguages.h"
 #include "index/WriteIndexHeader.h"
-#include "core/Errors.h"
 #include "io/IoError.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"

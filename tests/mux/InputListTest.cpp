@@ -55,8 +55,8 @@ TEST(LoadInputs, LimitsOfFilesAndStreams) {
     testing::RecordingWindow window;
     Engine engine(window);
     if (c.listed_files > 0) {
-      ASSERT_TRUE(
-          engine.LoadInputs(WriteIndexes(dir, "L", c.listed_files, c.listed_streams)).refusal.empty());
+      ASSERT_TRUE(engine.LoadInputs(WriteIndexes(dir, "L", c.listed_files, c.listed_streams))
+                      .refusal.empty());
     }
     const auto listed = engine.Inputs();
     const auto picked = WriteIndexes(dir, "P", c.picked_files, c.picked_streams);
@@ -128,7 +128,8 @@ TEST(RemoveInputs, OneOrAll) {
   engine.RemoveAllInputs();
   EXPECT_TRUE(engine.Inputs().empty());
   EXPECT_EQ(engine.Tables().IdxPaths[0], "");
-  EXPECT_EQ(engine.Summary().StatusText(), "Total vobsub files loaded : 0 - total subtitles : 0/99");
+  EXPECT_EQ(engine.Summary().StatusText(),
+            "Total vobsub files loaded : 0 - total subtitles : 0/99");
   EXPECT_EQ(window.calls.back(), "clear");
 }
 

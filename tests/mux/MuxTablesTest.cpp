@@ -3,10 +3,10 @@
 
 #include <cerrno>
 
+#include "core/MuxTables.h"
 #include "core/ReportText.h"
 #include "io/IoError.h"
 #include "mux/Engine.h"
-#include "core/MuxTables.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 

@@ -1,16 +1,16 @@
 // The mux at its limits: 99 inputs, 99 streams, index lines of a megabyte,
 // merged data near 1.5 GB, the 2 GiB refusal, and paths with blanks, quotes,
 // non-ASCII bytes and names of 250 characters.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fcntl.h>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/ConsoleProgram.h"
@@ -68,9 +68,7 @@ struct Loaded {
   testing::RecordingWindow window;
   Engine engine{window};
 
-  void Load(const std::vector<std::string>& paths) {
-    engine.SetInputs(paths);
-  }
+  void Load(const std::vector<std::string>& paths) { engine.SetInputs(paths); }
   [[nodiscard]] std::vector<std::string> Failures() const { return window.Calls("failure:"); }
 };
 
@@ -133,12 +131,14 @@ TEST(Stress, IndexLinesOfOneMegabyte) {
   const std::string idx = ReadFile(run.dir.File("A.Muxed.idx"));
   const std::string sub = ReadFile(run.dir.File("A.Muxed.sub"));
   // Header lines are copied whole, lone CRs dropped.
-  EXPECT_TRUE(idx.starts_with(header_line + "\r\n" + std::string(1000, 'x') + std::string(99999, 'x')));
+  EXPECT_TRUE(
+      idx.starts_with(header_line + "\r\n" + std::string(1000, 'x') + std::string(99999, 'x')));
   // B's contribution: its long lines carried or cut as the rules say.
   const std::string b_part = "\r\n# ITALIAN\r\nid: it, index: 1\r\n" + decomment +
                              "\r\n# alt: it\r\n# Vob/Cell ID: 1\r\n"
                              "timestamp: 00:00:01:000, filepos: 000001000\r\n";
-  EXPECT_TRUE(idx.ends_with(b_part)) << idx.substr(idx.size() - std::min<std::size_t>(idx.size(), 300));
+  EXPECT_TRUE(idx.ends_with(b_part))
+      << idx.substr(idx.size() - std::min<std::size_t>(idx.size(), 300));
   EXPECT_EQ(SubstreamNumbers(sub), (std::vector<int>{0x20, 0x20, 0x21}));
 }
 
@@ -168,8 +168,10 @@ TEST(Stress, MergedOutputNearOnePointFiveGigabytes) {
   Loaded run;
   const std::int64_t a_size = 768 * kMiB;
   const std::int64_t b_size = 700 * kMiB;
-  WriteFile(run.dir.File("A.idx"), MakeIdx({{"en", {0, static_cast<std::uint32_t>(a_size - 2048)}}}));
-  WriteFile(run.dir.File("B.idx"), MakeIdx({{"it", {0, static_cast<std::uint32_t>(b_size - 2048)}}}));
+  WriteFile(run.dir.File("A.idx"),
+            MakeIdx({{"en", {0, static_cast<std::uint32_t>(a_size - 2048)}}}));
+  WriteFile(run.dir.File("B.idx"),
+            MakeIdx({{"it", {0, static_cast<std::uint32_t>(b_size - 2048)}}}));
   WriteSparseSub(run.dir.File("A.sub"), a_size, 0x20);
   WriteSparseSub(run.dir.File("B.sub"), b_size, 0x20);
   run.Load({run.dir.File("A.idx"), run.dir.File("B.idx")});
@@ -187,7 +189,8 @@ TEST(Stress, MergedOutputNearOnePointFiveGigabytes) {
   EXPECT_EQ(SubstreamNumbers(ReadAt(merged, a_size + b_size - 2048, 2048)), std::vector<int>{0x21});
   EXPECT_EQ(ReadAt(merged, a_size + 4096, 2048), std::string(2048, '\0'));
   const std::string idx = ReadFile(run.dir.File("A.Muxed.idx"));
-  EXPECT_NE(idx.find("filepos: 030000000\r\n"), std::string::npos) << "B's first subtitle moved by 768 MiB";
+  EXPECT_NE(idx.find("filepos: 030000000\r\n"), std::string::npos)
+      << "B's first subtitle moved by 768 MiB";
   EXPECT_NE(idx.find("filepos: 05bbff800\r\n"), std::string::npos) << "B's last subtitle";
 }
 
@@ -238,9 +241,9 @@ TEST(Stress, TwoGiBOfMergedDataIsRefusedBeforeAnythingIsWritten) {
 TEST(Stress, PathsWithBlanksQuotesNonAsciiBytesAndLongNames) {
   struct Case {
     const char* name;
-    std::string folder;  // made inside the test folder; may be empty
-    std::string base;    // the first input's name without ".idx"
-    std::string failure; // empty: the mux succeeds
+    std::string folder;   // made inside the test folder; may be empty
+    std::string base;     // the first input's name without ".idx"
+    std::string failure;  // empty: the mux succeeds
   };
   const Case cases[] = {
       {"blanks", "my subs", "Film with  two blanks ", ""},
@@ -284,8 +287,8 @@ TEST(Stress, PathsWithBlanksQuotesNonAsciiBytesAndLongNames) {
         left.push_back(entry.path().filename());
       }
       std::sort(left.begin(), left.end());
-      EXPECT_EQ(left, (std::vector<std::string>{c.base + ".idx", c.base + ".sub", "second input.idx",
-                                                "second input.sub"}));
+      EXPECT_EQ(left, (std::vector<std::string>{c.base + ".idx", c.base + ".sub",
+                                                "second input.idx", "second input.sub"}));
     }
 
     // The same paths through the command-line splitter, quoted where they

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ui/AboutWindow.h"
 #include "ui/BuildSettings.h"
 #include "ui/ClickableLabel.h"
 #include "ui/UiTestSupport.h"
-#include "ui/AboutWindow.h"
 
 namespace braidwell::testing {
 namespace {
