@@ -183,12 +183,9 @@ std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> argu
     return Refuse(kArgumentCountMessage);
   }
   for (const auto& argument : arguments) {
-    if (!FileExists(argument)) continue;
-    AddInput(argument);
-    const int position = InputCount() - 1;
-    tables_.IdxPaths[position] = argument;
-    tables_.SubPaths[position] = SubPathFor(argument);
+    if (FileExists(argument)) AddInput(argument);
   }
+  RebuildTables();
   return ButtonMuxClick(MuxMode::kBatch);
 }
 
