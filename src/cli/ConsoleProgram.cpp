@@ -14,9 +14,9 @@ constexpr char kUsage[] =
     "Joins 2 to 99 one-language VobSub pairs (each .idx with its .sub beside it)\n"
     "into FIRST.Muxed.idx and FIRST.Muxed.sub, one stream per language.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "  --         treat every later argument as a path\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the program's name and version\n"
+    "  --             treat every later argument as a path\n"
     "\n"
     "Exit status: 0 merged, 1 refused or usage error, 2 failed.\n";
 
@@ -31,11 +31,11 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       paths.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       out << kUsage;
       return 0;
-    } else if (argument == "--version") {
-      out << kVersion << '\n';
+    } else if (argument == "--version" || argument == "-V") {
+      out << "braidwell-mux " << kVersion << '\n';
       return 0;
     } else {
       err << "braidwell-mux: unknown option " << argument << "\n" << kUsage;

@@ -13,6 +13,8 @@
 #include "ui/Application.h"
 #include "ui/BuildSettings.h"
 #include "ui/ClickableLabel.h"
+#include "ui/EnterKey.h"
+#include "ui/LayoutFit.h"
 #include "ui/Pictures.h"
 
 namespace braidwell::ui {
@@ -53,10 +55,17 @@ QStringList TFormAbout::UsageLines() {
       QStringLiteral("3) Just press Mux"),
       rule,
       QStringLiteral("Command Line support :"),
+#ifdef Q_OS_WIN
       QStringLiteral("Braidwell.exe Sub1.idx Sub2.idx ... Sub8.idx"),
       QStringLiteral("Example : "),
       QStringLiteral("\"C:\\Program Files\\Braidwell\\Braidwell.exe\" \"D:\\Movies\\MovieEN.idx\" "
                      "\"D:\\Movies\\MovieIT.idx\" \"D:\\Movies\\MovieGR.idx\""),
+#else
+      QStringLiteral("braidwell Sub1.idx Sub2.idx ... Sub8.idx"),
+      QStringLiteral("Example : "),
+      QStringLiteral("braidwell \"/media/movies/MovieEN.idx\" \"/media/movies/MovieIT.idx\" "
+                     "\"/media/movies/MovieGR.idx\""),
+#endif
       rule,
       QStringLiteral("*Tip 1: Braidwell muxes vobsubs generated with Palimor, with other "),
       QStringLiteral("programs is not officially supported."),
@@ -142,20 +151,36 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   black_text.setColor(QPalette::ButtonText, Qt::black);
   ButtonVisitSite->setPalette(black_text);
   ButtonVisitSite->setAutoDefault(false);
+  PressOnEnter(*ButtonVisitSite);
 
   ButtonCheckVersion = new QPushButton(QStringLiteral("Check for new version"), this);
   ButtonCheckVersion->setObjectName(QStringLiteral("ButtonCheckVersion"));
   ButtonCheckVersion->setGeometry(184, 420, 125, 25);
   ButtonCheckVersion->setCursor(Qt::PointingHandCursor);
   ButtonCheckVersion->setAutoDefault(false);
+  PressOnEnter(*ButtonCheckVersion);
 
   setTabOrder(MemoAbout, ButtonVisitSite);
   setTabOrder(ButtonVisitSite, ButtonCheckVersion);
+
+  FitToFont();
 
   connect(ButtonCheckVersion, &QPushButton::clicked, this, &TFormAbout::ButtonCheckVersionClick);
   connect(ImageDonate, &ClickableLabel::Clicked, this, &TFormAbout::ImageDonateClick);
   connect(ButtonVisitSite, &QPushButton::clicked, this, &TFormAbout::ButtonVisitSiteClick);
   connect(LabelMadeByKorvane, &ClickableLabel::Clicked, this, &TFormAbout::LabelMadeByKorvaneClick);
+}
+
+void TFormAbout::FitToFont() {
+  // Labels that share a line: the one after moves right when the first runs long.
+  MoveRight({LabelMadeByKorvane},
+            LabelOverflow(*LabelMadeBy, LabelMadeByKorvane->x() - LabelMadeBy->x()));
+  MoveRight({LabelVersion}, LabelOverflow(*Version, LabelVersion->x() - Version->x()));
+  // Boxes of fixed size grow down to their text; what lies below moves down
+  // with the window's bottom edge.
+  GrowDown(*LabelAbout, LabelHeightForText(*LabelAbout, QString::fromLatin1(kAboutText)));
+  GrowDown(*MemoAbout, MemoHeightForText(*MemoAbout));
+  GrowFixedSize(*this, WidenButtonRow({ButtonVisitSite, ButtonCheckVersion, ImageDonate}), 0);
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {

@@ -25,7 +25,8 @@ class TFormAbout : public QDialog {
   // Created hidden; shown modally by the main window's "About" button.
   explicit TFormAbout(QWidget* parent);
 
-  // The 21 lines of the usage text.
+  // The 21 lines of the usage text; the command-line lines name the program
+  // and example paths as the running platform writes them.
   [[nodiscard]] static QStringList UsageLines();
 
  protected:
@@ -39,6 +40,10 @@ class TFormAbout : public QDialog {
   void LabelMadeByKorvaneClick();
 
  private:
+  // Makes room for texts that the font in use draws wider or taller than the
+  // layout's places.
+  void FitToFont();
+
   QLabel* LabelAbout = nullptr;
   QLabel* ImageVorivo = nullptr;
   QPlainTextEdit* MemoAbout = nullptr;

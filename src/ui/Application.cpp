@@ -23,10 +23,11 @@ void SetApplicationIdentity(QApplication& application) {
 
 QFont FormFont() {
   QFont font;
-  // The window was laid out for MS Sans Serif; the fonts after it keep its
-  // proportions best where it is missing.
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                    QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+  // The window was laid out for MS Sans Serif. Liberation Sans, which the
+  // program's package brings along, has the metrics of Arial and comes closest
+  // where it is missing; the windows make room for any other font too.
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
                     QStringLiteral("Nimbus Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);

@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -11,10 +13,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -23,7 +28,9 @@
 #include "core/ReportText.h"
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
+#include "ui/EnterKey.h"
 #include "ui/InputListBox.h"
+#include "ui/LayoutFit.h"
 #include "ui/MessageDialog.h"
 
 namespace braidwell::ui {
@@ -66,7 +73,19 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, QRe
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
+  PressOnEnter(*button);
   return button;
+}
+
+// The local .idx files among dropped items, in the order given; anything else
+// is left out. The extension is matched in any case, as the open dialog does.
+QStringList IndexFilesIn(const QMimeData& data) {
+  QStringList paths;
+  for (const QUrl& url : data.urls()) {
+    const QString path = url.toLocalFile();
+    if (path.endsWith(QStringLiteral(".idx"), Qt::CaseInsensitive)) paths << path;
+  }
+  return paths;
 }
 
 }  // namespace
@@ -80,7 +99,9 @@ TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   setFont(FormFont());
   setFixedSize(406, 401);
+  setAcceptDrops(true);
   CreateControls();
+  FitToFont();
 
   FormAbout = new TFormAbout(this);
 
@@ -146,6 +167,28 @@ void TFormMain::CreateControls() {
   connect(ButtonRemoveAll, &QPushButton::clicked, this, &TFormMain::ButtonRemoveAllClick);
   connect(ButtonMux, &QPushButton::clicked, this, &TFormMain::ButtonMuxClick);
   connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
+  // Delete in the list does what "Remove selected" does.
+  auto* delete_key = new QShortcut(QKeySequence(Qt::Key_Delete), ListBoxInputVobsubs);
+  delete_key->setContext(Qt::WidgetShortcut);
+  connect(delete_key, &QShortcut::activated, this, &TFormMain::ButtonRemoveSelectedVobsubClick);
+}
+
+void TFormMain::FitToFont() {
+  // "Status : " is followed by the status text on its line.
+  MoveRight({LabelStatus},
+            LabelOverflow(*LabelStatusInfo, LabelStatus->x() - LabelStatusInfo->x()));
+  // The list lies inside the group's frame, below its title; its bottom edge stays.
+  const QRect list = ListBoxInputVobsubs->geometry();
+  const int list_top = std::max(list.top(), GroupBoxVobsub->contentsRect().top());
+  ListBoxInputVobsubs->setGeometry(list.left(), list_top, list.width(),
+                                   list.bottom() + 1 - list_top);
+  // Buttons too narrow for their text grow, and the group and window with them.
+  const int group_wider =
+      WidenButtonRow({ButtonLoadVobsubs, ButtonRemoveSelectedVobsub, ButtonRemoveAll});
+  GroupBoxVobsub->resize(GroupBoxVobsub->width() + group_wider, GroupBoxVobsub->height());
+  const int commands_wider = WidenButtonRow({ButtonMux, ButtonAbout});
+  GrowFixedSize(*this, std::max(group_wider, commands_wider), 0);
+  ProgressBar->resize(width(), ProgressBar->height());
 }
 
 // --- The window as the engine sees it ------------------------------------------------------
@@ -270,10 +313,27 @@ void TFormMain::ShowListSummary(const ListSummary& summary) {
 void TFormMain::ButtonLoadVobsubsClick() {
   const CommandScope command(busy_);
   if (!command) return;
+  if (OpenDialog->exec() != QDialog::Accepted) return;
+  const QStringList chosen = OpenDialog->selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return;
+  LoadFiles(chosen);
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!busy_ && !IndexFilesIn(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+  const QStringList dropped = IndexFilesIn(*event->mimeData());
+  if (dropped.isEmpty()) return;
+  const CommandScope command(busy_);
+  if (!command) return;  // a command runs: the drop does nothing
+  event->acceptProposedAction();
+  LoadFiles(dropped);
+}
+
+void TFormMain::LoadFiles(const QStringList& chosen) {
   try {
-    if (OpenDialog->exec() != QDialog::Accepted) return;
-    const QStringList chosen = OpenDialog->selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty()) return;
     // One path more than a table holds is enough to refuse.
     std::vector<std::string> picked;
     for (qsizetype i = 0; i < chosen.size() && i <= kTableSize; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ class TFormMain : public QWidget, public Window {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Dropped .idx files are loaded as "Load" loads the files chosen in its dialog.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private slots:
   void ButtonLoadVobsubsClick();
@@ -68,6 +72,12 @@ class TFormMain : public QWidget, public Window {
   void CreateControls();
   // The status line and the player warning after a list command.
   void ShowListSummary(const ListSummary& summary);
+  // Makes room for texts that the font in use draws wider than the layout's places.
+  void FitToFont();
+  // The part of "Load" after the dialog: `chosen` are the files' paths in the
+  // order given, at least one. Limits end it with their message, a file that
+  // cannot be read with the error report.
+  void LoadFiles(const QStringList& chosen);
 
   QGroupBox* GroupBoxVobsub = nullptr;
   QPushButton* ButtonLoadVobsubs = nullptr;

@@ -44,10 +44,7 @@ void PaintBraid(QPainter& painter, const QRectF& box, qreal strand_width) {
 
 }  // namespace
 
-QImage ProgramIconImage() {
-  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+void PaintProgramIcon(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   QLinearGradient tile(0, 0, 0, 64);
   tile.setColorAt(0, QColor(0xfa, 0xf3, 0xe0));
@@ -56,6 +53,14 @@ QImage ProgramIconImage() {
   painter.setBrush(tile);
   painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
   PaintBraid(painter, QRectF(10, 8, 44, 48), 5);
+}
+
+QImage ProgramIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.scale(size / 64.0, size / 64.0);
+  PaintProgramIcon(painter);
   return image;
 }
 

@@ -5,11 +5,16 @@
 #include <QImage>
 #include <QPixmap>
 
+class QPainter;
+
 namespace braidwell::ui {
 
-// 64 x 64, transparent around a rounded tile with three braided strands. Needs
-// no application object, so a build step can write it to a file.
-[[nodiscard]] QImage ProgramIconImage();
+// The program icon, drawn on a 64 x 64 canvas (scale the painter for other
+// sizes): a rounded tile with three braided strands, transparent around it.
+void PaintProgramIcon(QPainter& painter);
+// The program icon as a `size` x `size` picture, 64 by default. Needs no
+// application object, so a build step can write it to a file.
+[[nodiscard]] QImage ProgramIconImage(int size = 64);
 // 80 x 80, the braid on a transparent background.
 [[nodiscard]] QPixmap LogoPicture();
 // 62 x 30, opaque: a "Donate" button.

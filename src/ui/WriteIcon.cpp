@@ -1,17 +1,51 @@
-// Writes the program icon as a PNG file, for installing beside the desktop entry.
+// Writes the program icon for the desktop's icon theme: a PNG picture at each
+// size the hicolor theme lists and a scalable SVG, in the theme's folder layout
+// (<size>x<size>/apps/braidwell.png, scalable/apps/braidwell.svg).
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QSvgGenerator>
 #include <cstdio>
 
 #include "ui/Pictures.h"
 
+namespace {
+
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool WriteSvg(const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(QSize(64, 64));
+  svg.setViewBox(QRect(0, 0, 64, 64));
+  svg.setTitle(QStringLiteral("Braidwell"));
+  svg.setDescription(QStringLiteral("The Braidwell program icon"));
+  QPainter painter;
+  if (!painter.begin(&svg)) return false;
+  braidwell::ui::PaintProgramIcon(painter);
+  return painter.end();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
     return 2;
   }
-  if (!braidwell::ui::ProgramIconImage().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+  const QDir theme(QString::fromLocal8Bit(argv[1]));
+  for (const int size : kSizes) {
+    const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+    const QString path = theme.filePath(folder + QStringLiteral("/braidwell.png"));
+    if (!theme.mkpath(folder) || !braidwell::ui::ProgramIconImage(size).save(path, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
+  const QString svg = theme.filePath(QStringLiteral("scalable/apps/braidwell.svg"));
+  if (!theme.mkpath(QStringLiteral("scalable/apps")) || !WriteSvg(svg)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(svg));
     return 1;
   }
   return 0;

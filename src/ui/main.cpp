@@ -1,14 +1,21 @@
 // Braidwell, the desktop program: joins one-language VobSub pairs into one pair.
 #include <QApplication>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ui/Application.h"
 #include "ui/BraidwellForm.h"
+#include "ui/CommandLineInfo.h"
 
 int main(int argc, char* argv[]) {
   // The arguments byte for byte, taken before Qt removes the options it knows.
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // --help and --version need no display, so they are answered before Qt starts.
+  if (const auto info = braidwell::ui::CommandLineInfo(arguments)) {
+    std::fputs(info->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   QApplication application(argc, argv);
   braidwell::ui::SetApplicationIdentity(application);
   braidwell::ui::TFormMain form_main(std::move(arguments));

@@ -41,8 +41,10 @@ TEST(Console, ExitStatusesAndStreams) {
     std::string err_contains;  // a piece of stderr
   };
   const Case cases[] = {
-      {"version", {"--version"}, 0, "1.7.0.0\n", ""},
+      {"version", {"--version"}, 0, "braidwell-mux 1.7.0.0\n", ""},
+      {"short version", {"-V"}, 0, "braidwell-mux 1.7.0.0\n", ""},
       {"help", {"--help"}, 0, "", ""},
+      {"short help", {"-h", a, b}, 0, "", ""},
       {"no arguments", {}, 1, "", "Usage: braidwell-mux"},
       {"s1 first", {"s1", a, b}, 1, "", "Usage: braidwell-mux"},
       {"unknown option", {"--frobnicate", a, b}, 1, "", "unknown option --frobnicate"},
@@ -68,7 +70,7 @@ TEST(Console, ExitStatusesAndStreams) {
     SCOPED_TRACE(c.name);
     const ConsoleRun run = RunInProcess(c.arguments);
     EXPECT_EQ(run.status, c.status);
-    if (std::string(c.name) == "help") {
+    if (std::string(c.name).ends_with("help")) {
       EXPECT_NE(run.out.find("Usage: braidwell-mux"), std::string::npos);
     } else {
       EXPECT_EQ(run.out, c.out);
