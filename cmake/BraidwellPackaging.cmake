@@ -3,7 +3,7 @@
 #   braidwell      the desktop program; needs braidwell-mux of the same version
 #                  and Liberation Sans, the font its windows are drawn for
 # Built by `make package`, or `cpack -G DEB` in a build folder; the packages
-# land in <build>/packages.
+# land in <build>/packages. No line of a description may begin with a dot.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME braidwell)
@@ -34,9 +34,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_CONSOLE_PACKAGE_NAME braidwell-mux)
 set(CPACK_DEBIAN_CONSOLE_DESCRIPTION
 "join one-language VobSub subtitle pairs into one pair
-Braidwell joins several VobSub subtitle pairs, each an .idx index with its
-.sub file that carry one language, into one pair that carries all of them,
-so that a player can switch between the languages.
+Braidwell joins several VobSub subtitle pairs that carry one language each
+(an index file with its subtitle file beside it, Name.idx and Name.sub) into
+one pair that carries all of them, so that a player can switch between the
+languages.
 
 This package holds braidwell-mux, which does the job from the command line:
 up to 99 inputs and 99 streams, numbered from 0 across the inputs, each under
@@ -48,9 +49,10 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
     "braidwell-mux (= ${BRAIDWELL_DEBIAN_VERSION}), fonts-liberation")
 set(CPACK_DEBIAN_DESKTOP_DESCRIPTION
 "desktop window that joins one-language VobSub subtitle pairs
-Braidwell joins several VobSub subtitle pairs, each an .idx index with its
-.sub file that carry one language, into one pair that carries all of them,
-so that a player can switch between the languages.
+Braidwell joins several VobSub subtitle pairs that carry one language each
+(an index file with its subtitle file beside it, Name.idx and Name.sub) into
+one pair that carries all of them, so that a player can switch between the
+languages.
 
 This package holds the Qt window: load .idx files (or drop them on it), see
 how many streams are loaded and whether players will support them all, and

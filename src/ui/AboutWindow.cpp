@@ -13,7 +13,7 @@
 #include "ui/Application.h"
 #include "ui/BuildSettings.h"
 #include "ui/ClickableLabel.h"
-#include "ui/EnterKey.h"
+#include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
 #include "ui/Pictures.h"
 

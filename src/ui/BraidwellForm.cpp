@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QUrl>
 #include <algorithm>
@@ -28,8 +27,8 @@
 #include "core/ReportText.h"
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
-#include "ui/EnterKey.h"
 #include "ui/InputListBox.h"
+#include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
 #include "ui/MessageDialog.h"
 
@@ -168,9 +167,7 @@ void TFormMain::CreateControls() {
   connect(ButtonMux, &QPushButton::clicked, this, &TFormMain::ButtonMuxClick);
   connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
   // Delete in the list does what "Remove selected" does.
-  auto* delete_key = new QShortcut(QKeySequence(Qt::Key_Delete), ListBoxInputVobsubs);
-  delete_key->setContext(Qt::WidgetShortcut);
-  connect(delete_key, &QShortcut::activated, this, &TFormMain::ButtonRemoveSelectedVobsubClick);
+  OnKeyPress(*ListBoxInputVobsubs, {Qt::Key_Delete}, [this] { ButtonRemoveSelectedVobsubClick(); });
 }
 
 void TFormMain::FitToFont() {

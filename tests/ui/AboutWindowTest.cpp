@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <string>
 
 #include "ui/AboutWindow.h"
 #include "ui/BuildSettings.h"
@@ -53,14 +55,51 @@ TEST_F(AboutWindowTest, LayoutMatchesTheForm) {
       {"ButtonVisitSite", {8, 420, 165, 25}, visit.c_str(), false},
       {"ButtonCheckVersion", {184, 420, 125, 25}, "Check for new version", false},
   };
+  // The font in use may need more room than the layout gives: the usage text
+  // box and the text at the top grow down, the buttons at the bottom grow
+  // right, and what follows them moves by as much (FontFitTest checks that the
+  // growth is what the texts need). The places here are the form's, moved so.
+  const auto height_of = [&](const char* name) {
+    return Control<QWidget>(About(), name)->height();
+  };
+  const auto width_of = [&](const char* name) { return Control<QWidget>(About(), name)->width(); };
+  const int label_taller = height_of("LabelAbout") - 73;
+  const int memo_taller = height_of("MemoAbout") - 289;
+  const int visit_wider = width_of("ButtonVisitSite") - 165;
+  const int check_wider = width_of("ButtonCheckVersion") - 125;
+  const auto overflow = [&](const char* name, int room) {
+    const auto* label = Control<QLabel>(About(), name);
+    return std::max(0, label->fontMetrics().horizontalAdvance(label->text()) - room);
+  };
+  const auto fitted = [&](const Case& c) {
+    QRect place = c.geometry;
+    const std::string name = c.name;
+    if (place.top() >= 8 + 73) place.translate(0, label_taller);
+    if (place.top() >= 120 + 289 + label_taller) place.translate(0, memo_taller);
+    if (name == "LabelMadeByKorvane") place.translate(overflow("LabelMadeBy", 56 - 8), 0);
+    if (name == "LabelVersion") place.translate(overflow("Version", 232 - 136), 0);
+    if (name == "LabelAbout") place.setHeight(place.height() + label_taller);
+    if (name == "MemoAbout") place.setHeight(place.height() + memo_taller);
+    if (name == "ButtonVisitSite") place.setWidth(place.width() + visit_wider);
+    if (name == "ButtonCheckVersion") {
+      place.translate(visit_wider, 0);
+      place.setWidth(place.width() + check_wider);
+    }
+    if (name == "ImageDonate") place.translate(visit_wider + check_wider, 0);
+    return place;
+  };
+  EXPECT_GE(label_taller, 0);
+  EXPECT_GE(memo_taller, 0);
+  EXPECT_GE(visit_wider, 0);
+  EXPECT_GE(check_wider, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto* control = Control<QWidget>(About(), c.name);
     ASSERT_NE(control, nullptr);
     if (c.geometry.isEmpty()) {
-      EXPECT_EQ(control->pos(), c.geometry.topLeft());
+      EXPECT_EQ(control->pos(), fitted(c).topLeft());
     } else {
-      EXPECT_EQ(control->geometry(), c.geometry);
+      EXPECT_EQ(control->geometry(), fitted(c));
     }
     if (auto* label = qobject_cast<QLabel*>(control)) {
       EXPECT_EQ(label->text(), c.text);
@@ -72,7 +111,7 @@ TEST_F(AboutWindowTest, LayoutMatchesTheForm) {
   }
   ui::TFormAbout& about = About();
   EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-  EXPECT_EQ(about.size(), QSize(392, 456));
+  EXPECT_EQ(about.size(), QSize(392 + visit_wider + check_wider, 456 + label_taller + memo_taller));
   EXPECT_EQ(about.minimumSize(), about.maximumSize());
   EXPECT_EQ(about.windowType(), Qt::Tool);
   EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -134,7 +173,7 @@ TEST_F(AboutWindowTest, UsageTextIsReadOnlyButTheCaretMoves) {
         {8, "3) Just press Mux"},
         {9, rule},
         {10, "Command Line support :"},
-        {11, "Braidwell.exe Sub1.idx Sub2.idx ... Sub8.idx"},
+        {11, "braidwell Sub1.idx Sub2.idx ... Sub8.idx"},
         {12, "Example : "},
         {14, rule},
         {15, "*Tip 1: Braidwell muxes vobsubs generated with Palimor, with other "},
@@ -151,7 +190,11 @@ TEST_F(AboutWindowTest, UsageTextIsReadOnlyButTheCaretMoves) {
       SCOPED_TRACE(line);
       EXPECT_TRUE(lines[line - 1].contains(QStringLiteral(".sub - ")));
     }
-    EXPECT_EQ(lines[12].count(u'"'), 8) << "program and three paths, each quoted";
+    // The installed program's name and three POSIX paths, each quoted.
+    EXPECT_EQ(
+        lines[12],
+        QStringLiteral("braidwell \"/media/movies/MovieEN.idx\" \"/media/movies/MovieIT.idx\" "
+                       "\"/media/movies/MovieGR.idx\""));
 
     EXPECT_TRUE(memo->hasFocus()) << "the text box has the focus when the window opens";
     EXPECT_TRUE(memo->isReadOnly());

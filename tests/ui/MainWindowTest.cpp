@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "io/IoError.h"
 #include "ui/InputListBox.h"
@@ -44,6 +45,7 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
        "Remove selected",
        "Delete",
        true},
+      // Its top edge is checked below: it lies under the group's title.
       {"ListBoxInputVobsubs", "GroupBoxVobsub", {8, 16, 369, 249}, "", "", true},
       {"ButtonRemoveAll", "GroupBoxVobsub", {304, 272, 75, 25}, "Remove All", "", true},
       // The commands and the bar at the bottom edge.
@@ -56,8 +58,22 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
     auto* control = Control<QWidget>(form_, c.name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    QPoint place = c.geometry.topLeft();
+    if (control->objectName() == QStringLiteral("LabelStatus")) {
+      // It follows "Status : " on its line and moves right when that runs past it.
+      const auto* info = Control<QLabel>(form_, "LabelStatusInfo");
+      place.rx() += std::max(0, info->fontMetrics().horizontalAdvance(info->text()) - 40);
+    }
     if (c.geometry.isEmpty()) {
-      EXPECT_EQ(control->pos(), c.geometry.topLeft());
+      EXPECT_EQ(control->pos(), place);
+    } else if (control->objectName() == QStringLiteral("ListBoxInputVobsubs")) {
+      const QRect list = control->geometry();
+      EXPECT_EQ(list.left(), 8);
+      EXPECT_EQ(list.width(), 369);
+      EXPECT_EQ(list.bottom(), c.geometry.bottom()) << "the bottom edge stays";
+      // Inside the group box, below its title and frame.
+      const int inside = Control<QGroupBox>(form_, "GroupBoxVobsub")->contentsRect().top();
+      EXPECT_EQ(list.top(), std::max(16, inside));
     } else {
       EXPECT_EQ(control->geometry(), c.geometry);
     }
