@@ -1,20 +1,23 @@
-# Two everyday commands over CMake:
+# Everyday commands over CMake:
 #   make run [ARGS="a.idx b.idx ..."]   build, then mux ARGS or freshly made sample pairs
 #   make test                           build and run every test (also with sanitizers)
+#   make package                        build the Debian packages into $(BUILD)/packages
+# CMAKE_FLAGS="-D..." passes more settings to CMake (CI: -DBRAIDWELL_WERROR=ON).
 
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc)
 SAMPLES  ?= samples
 ARGS     ?=
+CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-release test-sanitize clean
+.PHONY: deps build run test test-release test-sanitize package clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -26,9 +29,14 @@ test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBRAIDWELL_SANITIZE=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DBRAIDWELL_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+# Stripped binaries; the dependencies are found by dpkg-shlibdeps (dpkg-dev).
+package: build
+	@bash scripts/install-deps.sh dpkg-dev
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

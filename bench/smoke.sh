@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRAIDWELL_BUILD_BENCH=ON \
-  -DBRAIDWELL_BUILD_UI=OFF -DBRAIDWELL_BUILD_TESTS=OFF >/dev/null
+  -DBRAIDWELL_BUILD_UI=OFF -DBRAIDWELL_BUILD_TESTS=OFF -DBRAIDWELL_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target braidwell-mux braidwell-engine-bench \
   braidwell-bench-workload
 scratch=$(mktemp -d)

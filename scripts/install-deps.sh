@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
+  fonts-liberation fonts-dejavu-core
   ffmpeg mkvtoolnix libavformat-dev libavcodec-dev libavutil-dev
   "$@"
 )

@@ -2,6 +2,7 @@
 // size the hicolor theme lists and a scalable SVG, in the theme's folder layout
 // (<size>x<size>/apps/braidwell.png, scalable/apps/braidwell.svg).
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -23,6 +24,11 @@ bool WriteSvg(const QString& path) {
   svg.setDescription(QStringLiteral("The Braidwell program icon"));
   QPainter painter;
   if (!painter.begin(&svg)) return false;
+  // The generator writes the painter's font into every group; a font sized in
+  // points keeps that valid, though the icon draws no text.
+  QFont font = painter.font();
+  font.setPointSize(8);
+  painter.setFont(font);
   braidwell::ui::PaintProgramIcon(painter);
   return painter.end();
 }

@@ -32,6 +32,34 @@ TEST(BatchModeProgramTest, TwoInputsAreMuxedAndTheProgramEnds) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("A.Muxed.idx")));
 }
 
+TEST(BatchModeProgramTest, HelpAndVersionNeedNoDisplay) {
+  struct Case {
+    const char* argument;
+    const char* starts;  // the beginning of what goes to stdout
+  };
+  const Case cases[] = {
+      {"--help", "Usage: braidwell [FIRST.idx SECOND.idx ...]\n"},
+      {"--version", "braidwell 1.7.0.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    // No display at all, and a platform that would abort without one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(BRAIDWELL_EXECUTABLE), {QString::fromLatin1(c.argument)});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QByteArray out = program.readAllStandardOutput();
+    EXPECT_TRUE(out.startsWith(c.starts)) << out.toStdString();
+    EXPECT_EQ(program.readAllStandardError(), QByteArray());
+  }
+}
+
 TEST(BatchModeProgramTest, OneArgumentLeavesTheProgramWaitingOnItsMessage) {
   TempDir dir;
   const std::string a = WritePair(dir, "A", {"en"});
