@@ -196,7 +196,9 @@ TEST_F(AboutWindowTest, UsageTextIsReadOnlyButTheCaretMoves) {
         QStringLiteral("braidwell \"/media/movies/MovieEN.idx\" \"/media/movies/MovieIT.idx\" "
                        "\"/media/movies/MovieGR.idx\""));
 
-    EXPECT_TRUE(memo->hasFocus()) << "the text box has the focus when the window opens";
+    // The platform activates the window a moment after it shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }))
+        << "the text box has the focus when the window opens";
     EXPECT_TRUE(memo->isReadOnly());
     const QString before = memo->toPlainText();
     QTest::keyClick(memo, Qt::Key_Down);

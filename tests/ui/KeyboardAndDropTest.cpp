@@ -111,7 +111,8 @@ TEST_F(KeyboardAndDropTest, EnterPressesTheFocusedButtonOfTheAboutWindow) {
   UrlRecorder browser;
   ModalScript modals({[&](QWidget& modal) {
     auto* memo = Control<QPlainTextEdit>(modal, "MemoAbout");
-    ASSERT_TRUE(memo->hasFocus());
+    // The platform activates the window a moment after it shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }));
     QTest::keyClick(memo, Qt::Key_Return);  // the text box has the focus: no link opens
     for (const char* name : {"ButtonVisitSite", "ButtonCheckVersion"}) {
       auto* button = Control<QPushButton>(modal, name);
