@@ -15,8 +15,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "ui/AboutWindow.h"
 #include "ui/UiTestSupport.h"
-#include "ui/Unit2.h"
 
 namespace braidwell::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include "ui/AboutWindow.h"
 #include "ui/BuildSettings.h"
 #include "ui/InputListBox.h"
 #include "ui/UiTestSupport.h"
-#include "ui/Unit2.h"
 
 namespace braidwell::testing {
 namespace {
@@ -143,7 +143,7 @@ TEST_F(KeyboardAndDropTest, DeleteInTheListRemovesTheSelectedItem) {
   EXPECT_EQ(Status(), StatusLine(2, 17));
   EXPECT_FALSE(WarningShown());
   EXPECT_TRUE(List()->selectedItems().isEmpty());
-  EXPECT_EQ(form_.InputItem(1), dir_.File("C.idx")) << "the engine's tables follow the list";
+  EXPECT_EQ(form_.engine().Inputs().at(1), dir_.File("C.idx")) << "the engine holds the same list";
 
   // Nothing selected: nothing is removed, and the totals are counted again.
   form_.SetStatusText("untouched");
@@ -170,7 +170,7 @@ TEST_F(KeyboardAndDropTest, DroppedIndexFilesAreLoadedInTheirOrder) {
   EXPECT_TRUE(dropped.boxes.empty());
   EXPECT_EQ(Items(), (QStringList{Path("C.idx"), Path("A.idx"), Path("B.idx")}));
   EXPECT_EQ(Status(), StatusLine(3, 4));
-  EXPECT_EQ(form_.InputItem(2), dir_.File("B.idx"));
+  EXPECT_EQ(form_.engine().Inputs().at(2), dir_.File("B.idx"));
 
   // A drop without an index file is refused at the door and changes nothing.
   const Dropped text_only = Drop({"notes.txt"});
