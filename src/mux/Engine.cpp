@@ -149,7 +149,7 @@ MuxOutcome Engine::RunMux(MuxMode mode) {
   int streams_before = 0;
   for (int i = 0; i < count; ++i) {
     const int input_streams = index::CountStreams(tables_.IdxPaths[i], window_);
-    index::AppendStreamBlocks(tables_.IdxPaths[i], outputs.TempIdx(), streams_before,
+    (void)index::AppendStreamBlocks(tables_.IdxPaths[i], outputs.TempIdx(), streams_before,
                               offsets[i + 1], window_);
     streams_before += input_streams;
   }
