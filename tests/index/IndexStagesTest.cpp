@@ -101,7 +101,8 @@ std::string Append(const std::string& input, int streams_before, std::int32_t st
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), input);
   WriteFile(dir.File("merged.idx"), "");
-  AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start, window);
+  (void)AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start,
+                           window);
   return ReadFile(dir.File("merged.idx"));
 }
 
@@ -181,8 +182,9 @@ TEST(AppendStreamBlocks, MergedIndexMustExist) {
   TempDir dir;
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), "id: en, index: 0\n");
-  EXPECT_THROW_MSG(AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window),
-                   IoError, "File not found");
+  EXPECT_THROW_MSG(
+      (void)AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window), IoError,
+      "File not found");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.idx"});
 }
 
