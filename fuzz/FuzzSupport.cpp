@@ -164,7 +164,8 @@ std::optional<std::vector<std::string>> ReferenceAppend(const std::vector<std::s
     if (Begins(line, "id: ")) {
       const int number = streams_before + static_cast<int>(found.size());
       out.emplace_back();
-      out.push_back("# " + std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
+      out.push_back("# " +
+                    std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
       out.push_back(line.substr(0, 15) + std::to_string(number));
       found.push_back({number, ReferenceDeclared(line), {}});
       delay.reset();
@@ -180,7 +181,8 @@ std::optional<std::vector<std::string>> ReferenceAppend(const std::vector<std::s
       if (delay && std::regex_search(line, match, kTime)) {
         const std::int64_t time = std::max<std::int64_t>(0, Milliseconds(match, 1) + *delay);
         std::snprintf(text, sizeof text, "timestamp: %02lld:%02lld:%02lld:%03lld, filepos: %09x",
-                      static_cast<long long>(time / 3600000), static_cast<long long>(time / 60000 % 60),
+                      static_cast<long long>(time / 3600000),
+                      static_cast<long long>(time / 60000 % 60),
                       static_cast<long long>(time / 1000 % 60), static_cast<long long>(time % 1000),
                       static_cast<unsigned>(moved));
         out.emplace_back(text);
@@ -224,9 +226,11 @@ void ReferenceRenumberInput(std::string& data, std::int64_t begin, std::int64_t 
   // Tagged: two or more numbers present that name declared indexes.
   int tags = 0;
   for (int value = 0; value < 256; ++value) {
-    const bool declared = std::any_of(streams.begin(), streams.end(), [&](const ReferenceStream& s) {
-      return s.declared && 0x20 + std::uint64_t{*s.declared} == static_cast<std::uint64_t>(value);
-    });
+    const bool declared =
+        std::any_of(streams.begin(), streams.end(), [&](const ReferenceStream& s) {
+          return s.declared &&
+                 0x20 + std::uint64_t{*s.declared} == static_cast<std::uint64_t>(value);
+        });
     if (declared && present[static_cast<std::size_t>(value)]) ++tags;
   }
   if (tags >= 2) {
