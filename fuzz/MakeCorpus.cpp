@@ -69,6 +69,14 @@ std::vector<std::string> IndexTexts() {
       "Vob/Cell\r\n",
       "size: 720x576\rindex: in a CR-only file\r",
       "",
+      MakeIdx({StreamSpec("en", {0, 0x800}).Index(1).Lines({"delay: 0:00:01:500"}),
+               StreamSpec("it", {0x1000})
+                   .Index(0)
+                   .NoAltOrCell()
+                   .Lines({"delay: -00:00:02:000", "delay:\t+1:00:00:000 ", "delay: bad"})},
+              1),
+      "langidx:\t007 \r\nid: en, index: 7\r\ndelay: 00:00:00:000\r\ntimestamp: 0:99:99:999, "
+      "filepos: 000000000\r\n",
   };
 }
 
@@ -84,10 +92,10 @@ int main(int argc, char** argv) {
 
   for (std::size_t i = 0; i < texts.size(); ++i) {
     Seed(out / "line_reader", "idx-" + std::to_string(i), texts[i]);
-    // streams-before, start offset, starting-offset seed, then the index.
+    // streams-before, start offset, then the index.
     Seed(out / "index_stages", "idx-" + std::to_string(i),
          std::string(1, static_cast<char>(i)) + Le32(0x1A000u * static_cast<std::uint32_t>(i)) +
-             Le32(0x800) + texts[i]);
+             texts[i]);
   }
 
   // flags (flags % 3 + 1 inputs; bit 8: stamp real packs), then per input its pack
