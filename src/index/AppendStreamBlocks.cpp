@@ -43,7 +43,8 @@ std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
     } else if (BeginsWith(line, "# Decom") || BeginsWith(line, "# Vob/C") || IsAltLine(line)) {
       merged.WriteLine(line);
     } else if (BeginsWith(line, "timesta")) {
-      const auto filepos = static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits)));
+      const auto filepos =
+          static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits), input_path));
       const std::uint32_t moved = filepos + static_cast<std::uint32_t>(start_offset);
       if (!streams.empty()) streams.back().fileposes.push_back(moved);
       const auto time = delayed ? TimestampTimeOf(line) : std::nullopt;

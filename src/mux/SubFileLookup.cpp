@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/Sys.h"
 #include "core/MuxTables.h"
+#include "io/Sys.h"
 
 namespace braidwell {
 namespace {

@@ -26,7 +26,7 @@ void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_bac
     const std::int64_t at = begin + p * kPack;
     const std::int64_t count = std::min(packs - p, kPacksPerBatch);
     batch.resize(static_cast<std::size_t>(count * kPack));
-    if (file.ReadFullAt(batch, at) < batch.size()) throw IoError::ReadBeyondEnd();
+    if (file.ReadFullAt(batch, at) < batch.size()) throw IoError::ReadBeyondEnd(file.path());
     std::size_t first_changed = batch.size();
     std::size_t last_changed = 0;
     for (std::size_t pack = 0; pack < batch.size(); pack += kPackSize) {
