@@ -278,23 +278,6 @@ void ReferenceRenumberInput(std::string& data, std::int64_t begin, std::int64_t 
   }
 }
 
-bool ReferenceScan(const std::vector<std::string>& lines, OffsetTable& offsets) {
-  std::size_t i = 0;
-  int found = 0;
-  const auto next = [&]() -> std::string { return i < lines.size() ? lines[i++] : std::string(); };
-  while (i < lines.size()) {
-    if (!IsAlt(next())) continue;
-    if (!Begins(next(), "# Vob/Cell")) continue;
-    const std::string third = next();
-    if (!Begins(third, "timestamp:")) continue;
-    if (found == 100) continue;
-    const auto value = ReferenceHex(Last9(third));
-    if (!value) return false;
-    offsets[++found] = static_cast<std::int32_t>(*value);
-  }
-  return true;
-}
-
 std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::int64_t start) {
   if (start < 0 || start + 2048 > static_cast<std::int64_t>(data.size())) return std::nullopt;
   const std::string_view pack = data.substr(static_cast<std::size_t>(start), 2048);
@@ -313,26 +296,6 @@ std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::
   const std::size_t target = q + 9 + byte(q + 8);
   if (target >= 2048) return std::nullopt;
   return target;
-}
-
-std::string ReferenceRenumber(std::string& data, std::int32_t start, std::int32_t end, int index) {
-  const auto size = static_cast<std::int64_t>(data.size());
-  const std::int64_t length = (end == 0 ? size : std::int64_t{end}) - start;
-  std::int64_t packs = 0;
-  if (length > 0) {
-    packs = length / 2048;
-    const std::int64_t twice_remainder = 2 * (length % 2048);
-    if (twice_remainder > 2048 || (twice_remainder == 2048 && packs % 2 == 1)) ++packs;
-  }
-  for (std::int64_t p = 0; p < packs; ++p) {
-    const std::int64_t at = start + 2048 * p;
-    if (at + 22 >= size) return "Read beyond end of file";
-    if (at + 22 < 0) return "I/O error 22";  // a move before the file's start
-    if (const auto offset = ReferenceSubstreamOffset(data, at)) {
-      data[static_cast<std::size_t>(at) + *offset] = static_cast<char>(0x20 + index);
-    }
-  }
-  return {};
 }
 
 bool IsDocumentedFailure(std::string_view text) {

@@ -1,5 +1,6 @@
-// Shared pieces of the fuzz targets: a scratch folder, and small reference models of the index and
-// subtitle-data rules against which the engine's results are checked.
+// Shared pieces of the fuzz targets: a scratch folder, a quiet window, and
+// small reference models of the index and subtitle-data rules against which
+// the engine's results are checked.
 #pragma once
 
 #include <array>
@@ -9,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/MuxTables.h"
-#include "support/Fixtures.h"
-#include "support/RecordingWindow.h"
+#include "core/Window.h"
 
 namespace braidwell::fuzz {
 
@@ -22,9 +21,58 @@ inline void Check(bool holds, const std::string& what) {
   if (!holds) Fail(what);
 }
 
-// The folder of this process's runs, on a memory file system when there is one;
-// removed at exit.
-[[nodiscard]] const testing::TempDir& Scratch();
+// A folder of this process, on a memory file system when there is one. Emptied
+// by Clear(); removed at exit.
+class Scratch {
+ public:
+  static Scratch& Get();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string File(std::string_view name) const;
+  // The names in the folder, sorted, hidden ones included.
+  [[nodiscard]] std::vector<std::string> Entries() const;
+  void Clear() const;
+
+ private:
+  Scratch();
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, std::string_view bytes);
+[[nodiscard]] std::string ReadBytes(const std::string& path);
+
+// A window that records what the user would see.
+class QuietWindow : public Window {
+ public:
+  std::vector<std::string> messages;
+  std::vector<std::string> failures;  // report texts, full stop included
+  std::vector<bool> enabled_calls;
+  bool last_call_was_enable = false;  // the controls were enabled right before the report
+  bool report_followed_enable = true;
+
+  void ShowInputAdded(const std::string&) override {}
+  void ShowInputRemoved(int) override {}
+  void ShowInputsCleared() override {}
+  void ProcessMessages() override { last_call_was_enable = false; }
+  void SetStatusText(std::string_view) override { last_call_was_enable = false; }
+  void Repaint() override {}
+  void SetProgressMin(int) override {}
+  void SetProgressMax(int value) override { max_ = value; }
+  void SetProgressPosition(int) override {}
+  [[nodiscard]] int ProgressMax() const override { return max_; }
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void SetControlsEnabled(bool enabled) override {
+    enabled_calls.push_back(enabled);
+    last_call_was_enable = enabled;
+  }
+  void Terminate() override {}
+  void ReportFailure(const std::exception& failure) override;
+
+ private:
+  int max_ = 100;
+};
 
 // ---- Reference models, written from the rules, not from the engine's code ----
 
@@ -60,17 +108,11 @@ struct ReferenceStream {
 // end) of `data` the number of the stream of `streams` it belongs to.
 void ReferenceRenumberInput(std::string& data, std::int64_t begin, std::int64_t end,
                             const std::vector<ReferenceStream>& streams);
-// Applies the stream start scan to `offsets`; false for "No Hex-Number" (the
-// positions stored before it keep their values).
-[[nodiscard]] bool ReferenceScan(const std::vector<std::string>& lines, OffsetTable& offsets);
 
 // Where a real subtitle pack at `start` of `data` keeps its substream number,
 // as an offset from `start`; nullopt for anything else.
 [[nodiscard]] std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data,
                                                                   std::int64_t start);
-// Renumbers `data` in place; returns the failure text, or an empty string.
-[[nodiscard]] std::string ReferenceRenumber(std::string& data, std::int32_t start, std::int32_t end,
-                                            int index);
 
 // The messages of the error report table (without the full stop), plus the
 // mux's own failures; "I/O error N" for any N.

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "core/Errors.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/WriteIndexHeader.h"
-#include "core/Errors.h"
 #include "io/IoError.h"
 
 using namespace braidwell;

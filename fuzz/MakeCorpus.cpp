@@ -167,5 +167,18 @@ int main(int argc, char** argv) {
   Seed(out / "mux", "short-block", mux_seed(en, {it.idx, it.sub.substr(0, 3000)}, 2));
   Seed(out / "mux", "bad-filepos", mux_seed(en, {texts[4], it.sub}, 0));
   Seed(out / "mux", "no-streams", mux_seed({"x\r\n", ""}, {"y\r\n", ""}, 0));
+  // Pairs as other tools write them: several streams tagged or not, a first
+  // stream on 0x21, delays, another frame size, a .sub named in capitals.
+  const Pair tagged{MakeIdx({StreamSpec("it", {0, 0x1000}).NoAltOrCell(),
+                             StreamSpec("el", {0x800, 0x1800}).NoAltOrCell()}),
+                    MakePack(0x20) + MakePack(0x21) + MakePack(0x20) + MakePack(0x21)};
+  const Pair untagged{MakeIdx({StreamSpec("it", {0, 0x800}), StreamSpec("el", {0x1000 + 100})}),
+                      MakePacks(3, 0x20)};
+  std::string delayed_idx =
+      MakeIdx({StreamSpec("en", {0, 0x800}).Index(1).Lines({"delay: -0:00:01:500"})}, 1);
+  delayed_idx.replace(delayed_idx.find("720x576"), 7, "720x480");
+  const Pair delayed{delayed_idx, MakePacks(2, 0x21)};
+  Seed(out / "mux", "tagged", mux_seed(en, tagged, 0));
+  Seed(out / "mux", "untagged", mux_seed(delayed, untagged, 4));
   return 0;
 }
