@@ -1,6 +1,5 @@
-// Shared pieces of the fuzz targets: a scratch folder, a quiet window, and
-// small reference models of the index and subtitle-data rules against which
-// the engine's results are checked.
+// Shared pieces of the fuzz targets: a scratch folder, and small reference models of the index and
+// subtitle-data rules against which the engine's results are checked.
 #pragma once
 
 #include <array>
@@ -10,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Window.h"
+#include "support/Fixtures.h"
+#include "support/RecordingWindow.h"
 
 namespace braidwell::fuzz {
 
@@ -21,58 +21,9 @@ inline void Check(bool holds, const std::string& what) {
   if (!holds) Fail(what);
 }
 
-// A folder of this process, on a memory file system when there is one. Emptied
-// by Clear(); removed at exit.
-class Scratch {
- public:
-  static Scratch& Get();
-  ~Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  [[nodiscard]] const std::string& path() const { return path_; }
-  [[nodiscard]] std::string File(std::string_view name) const;
-  // The names in the folder, sorted, hidden ones included.
-  [[nodiscard]] std::vector<std::string> Entries() const;
-  void Clear() const;
-
- private:
-  Scratch();
-  std::string path_;
-};
-
-void WriteBytes(const std::string& path, std::string_view bytes);
-[[nodiscard]] std::string ReadBytes(const std::string& path);
-
-// A window that records what the user would see.
-class QuietWindow : public Window {
- public:
-  std::vector<std::string> messages;
-  std::vector<std::string> failures;  // report texts, full stop included
-  std::vector<bool> enabled_calls;
-  bool last_call_was_enable = false;  // the controls were enabled right before the report
-  bool report_followed_enable = true;
-
-  void ShowInputAdded(const std::string&) override {}
-  void ShowInputRemoved(int) override {}
-  void ShowInputsCleared() override {}
-  void ProcessMessages() override { last_call_was_enable = false; }
-  void SetStatusText(std::string_view) override { last_call_was_enable = false; }
-  void Repaint() override {}
-  void SetProgressMin(int) override {}
-  void SetProgressMax(int value) override { max_ = value; }
-  void SetProgressPosition(int) override {}
-  [[nodiscard]] int ProgressMax() const override { return max_; }
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-  void SetControlsEnabled(bool enabled) override {
-    enabled_calls.push_back(enabled);
-    last_call_was_enable = enabled;
-  }
-  void Terminate() override {}
-  void ReportFailure(const std::exception& failure) override;
-
- private:
-  int max_ = 100;
-};
+// The folder of this process's runs, on a memory file system when there is one;
+// removed at exit.
+[[nodiscard]] const testing::TempDir& Scratch();
 
 // ---- Reference models, written from the rules, not from the engine's code ----
 

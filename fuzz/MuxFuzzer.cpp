@@ -124,16 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string b_idx(reader.Part(kSeparator));
   const std::string b_sub = SubPart(reader.Part(kSeparator), (flags & 2) == 0);
 
-  const fuzz::Scratch& scratch = fuzz::Scratch::Get();
+  const testing::TempDir& scratch = fuzz::Scratch();
   scratch.Clear();
-  fuzz::WriteBytes(scratch.File("A.idx"), a_idx);
-  fuzz::WriteBytes(scratch.File("A.sub"), a_sub);
-  fuzz::WriteBytes(scratch.File("B.idx"), b_idx);
+  testing::WriteFile(scratch.File("A.idx"), a_idx);
+  testing::WriteFile(scratch.File("A.sub"), a_sub);
+  testing::WriteFile(scratch.File("B.idx"), b_idx);
   // The .sub is found whatever the case of its extension.
-  fuzz::WriteBytes(scratch.File((flags & 4) ? "B.SuB" : "B.sub"), b_sub);
+  testing::WriteFile(scratch.File((flags & 4) ? "B.SuB" : "B.sub"), b_sub);
   const auto before = scratch.Entries();
 
-  fuzz::QuietWindow window;
+  testing::RecordingWindow window;
   Engine engine(window);
   engine.SetInputs({scratch.File("A.idx"), scratch.File("B.idx")});
   engine.ButtonMuxClick();
@@ -141,27 +141,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = Model(a_idx, a_sub, b_idx, b_sub, scratch.File("B.idx"),
                                   "All done !\rGenerated Files : \r" + scratch.File("A.Muxed.sub") +
                                       "\r" + scratch.File("A.Muxed.idx"));
-  const std::string failure = window.failures.empty() ? "" : window.failures.front();
-  fuzz::Check(window.failures.size() <= 1, "more than one failure reported");
+  const auto failures = window.Calls("failure:");
+  const std::string failure = failures.empty() ? "" : failures.front();
+  fuzz::Check(failures.size() <= 1, "more than one failure reported");
   fuzz::Check(failure.empty() || fuzz::IsDocumentedFailure(failure),
               "undocumented failure: " + failure);
   fuzz::Check(failure == expected.failure,
               "failure '" + failure + "' where the rules give '" + expected.failure + "'");
-  fuzz::Check(window.report_followed_enable,
+  // A failure after the controls were disabled is reported once they are back.
+  const bool disabled = !window.Calls("enabled:").empty();
+  fuzz::Check(failure.empty() || !disabled || window.calls[window.calls.size() - 2] == "enabled:1",
               "a failure was reported before the controls came back");
-
-  fuzz::Check(
-      window.messages == (expected.message.empty() ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{expected.message}),
-      "the message differs from the rules'");
+  fuzz::Check(window.Calls("message:") == (expected.message.empty()
+                                               ? std::vector<std::string>{}
+                                               : std::vector<std::string>{expected.message}),
+              "the message differs from the rules'");
   if (!expected.done) {
     fuzz::Check(scratch.Entries() == before, "a mux that did not succeed left a file behind");
     return 0;
   }
-  fuzz::Check(window.enabled_calls == std::vector<bool>{false, true},
+  fuzz::Check(window.Calls("enabled:") == std::vector<std::string>{"0", "1"},
               "controls not disabled, then enabled");
-  const std::string sub = fuzz::ReadBytes(scratch.File("A.Muxed.sub"));
-  const std::string idx = fuzz::ReadBytes(scratch.File("A.Muxed.idx"));
+  const std::string sub = testing::ReadFile(scratch.File("A.Muxed.sub"));
+  const std::string idx = testing::ReadFile(scratch.File("A.Muxed.idx"));
   fuzz::Check(sub.size() == a_sub.size() + b_sub.size(), "the merged .sub has the wrong size");
   fuzz::Check(sub == expected.sub, "the merged .sub differs from the renumbered concatenation");
   fuzz::Check(idx == expected.idx, "the merged index differs from the rules");

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const std::string path = fuzz::Scratch::Get().File("merged.sub");
-  fuzz::WriteBytes(path, bytes);
+  const std::string path = fuzz::Scratch().File("merged.sub");
+  testing::WriteFile(path, bytes);
   subdata::GatherSubstreamsPresent(path, spans);
   subdata::ApplySubstreamPlan(path, subdata::PlanSubstreams(spans));
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  spans[static_cast<std::size_t>(i)].end,
                                  model_streams[static_cast<std::size_t>(i)]);
   }
-  const std::string result = fuzz::ReadBytes(path);
+  const std::string result = testing::ReadFile(path);
   fuzz::Check(result.size() == bytes.size(), "the file changed its size");
   fuzz::Check(result == model, "the substream numbers differ from the stream rules");
   return 0;
