@@ -18,10 +18,9 @@
 #include "core/Window.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
-#include "index/ScanStreamStarts.h"
 #include "index/WriteIndexHeader.h"
+#include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/RenumberSubstream.h"
 #include "support/RecordingWindow.h"
 
 namespace braidwell::bench {
@@ -92,14 +91,15 @@ void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths
   state.SetBytesProcessed(state.iterations() * SizeOf(idx_paths));
 }
 
-// Renumbers every pack of one input's data, as the stream loop does for a stream.
+// Renumbers every pack of one input's data, as the renumbering does for a
+// one-stream input.
 void RenumberStage(benchmark::State& state, std::string idx_path) {
   const std::string sub = SubOf(idx_path);
   const auto size = static_cast<std::int64_t>(fs::file_size(sub));
   // The number alternates, so that every run changes every pack.
   int index = 1;
   for (auto _ : state) {
-    subdata::RenumberSubstream(sub, 0, 0, index);
+    subdata::ApplySubstreamPlan(sub, {{0, size, subdata::SubstreamNumber(index), {}}});
     index = 3 - index;
   }
   state.SetBytesProcessed(state.iterations() * size);
@@ -108,11 +108,10 @@ void RenumberStage(benchmark::State& state, std::string idx_path) {
 }
 
 // The index side of a mux as the mux command runs it: counting every input
-// (twice, as the command does), the header, each input's stream blocks, the scan.
+// (twice, as the command does), the header, each input's stream blocks.
 void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) {
   const std::string merged = (g_folder / "merged.idx").string();
   testing::RecordingWindow window;
-  OffsetTable offsets{};
   std::int64_t input_lines = 0;
   for (const auto& idx : idx_paths) {
     std::ifstream in(idx, std::ios::binary);
@@ -126,19 +125,17 @@ void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) 
     int before = 0;
     for (std::size_t i = 0; i < idx_paths.size(); ++i) {
       const int input_streams = index::CountStreams(idx_paths[i], window);
-      index::AppendStreamBlocks(idx_paths[i], merged, before, static_cast<std::int32_t>(i) << 20,
-                                window);
+      benchmark::DoNotOptimize(index::AppendStreamBlocks(
+          idx_paths[i], merged, before, static_cast<std::int32_t>(i) << 20, window));
       before += input_streams;
     }
-    index::ScanStreamStarts(merged, offsets, window);
   }
   fs::remove(merged);
   state.counters["input_lines/s"] = benchmark::Counter(
       static_cast<double>(input_lines), benchmark::Counter::kIsIterationInvariantRate);
-  // Every line each stage reads: each input counted twice and appended once,
-  // the merged index scanned once (about as many lines as the inputs).
+  // Every line each stage reads: each input counted twice and appended once.
   state.counters["stage_lines/s"] = benchmark::Counter(
-      static_cast<double>(4 * input_lines), benchmark::Counter::kIsIterationInvariantRate);
+      static_cast<double>(3 * input_lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Register(const Sizes& sizes) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "index/TwoLetterLanguages.h"
 
@@ -57,11 +58,45 @@ int ReferenceCountStreams(const std::vector<std::string>& lines) {
   }));
 }
 
+namespace {
+
+// The index an id line declares: 1 to 9 digits after its first "index:" and
+// any blanks or tabs.
+std::optional<std::uint32_t> ReferenceDeclared(const std::string& line) {
+  static const std::regex kDeclared(R"(^[ \t]*([0-9]+))");
+  const std::size_t at = line.find("index:");
+  std::smatch match;
+  const std::string rest = at == std::string::npos ? std::string() : line.substr(at + 6);
+  if (at == std::string::npos || !std::regex_search(rest, match, kDeclared) ||
+      match[1].length() > 9) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(std::stoul(match[1]));
+}
+
+}  // namespace
+
 std::vector<std::string> ReferenceHeader(const std::vector<std::string>& lines) {
+  static const std::regex kLanguageIndex(R"(^langidx:[ \t]*([0-9]+)[ \t]*$)");
   std::vector<std::string> header;
   for (const auto& line : lines) {
     if (line.find("langidx:") != std::string::npos) {
-      header.push_back(line);
+      std::smatch match;
+      if (!std::regex_match(line, match, kLanguageIndex)) {
+        header.push_back(line);
+        break;
+      }
+      // More than nine digits name no stream.
+      std::optional<std::uint32_t> wanted;
+      if (match[1].length() <= 9) wanted = static_cast<std::uint32_t>(std::stoul(match[1]));
+      int stream = 0;
+      int found = -1;
+      for (const auto& other : lines) {
+        if (!other.starts_with("id: ")) continue;
+        if (found < 0 && wanted && ReferenceDeclared(other) == wanted) found = stream;
+        ++stream;
+      }
+      header.push_back("langidx: " + std::to_string(found < 0 ? 0 : found));
       break;
     }
     if (line.find("index:") != std::string::npos) break;
@@ -102,47 +137,145 @@ std::string Last9(const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// Milliseconds of the H:MM:SS:mmm captured as groups first to first + 3.
+std::int64_t Milliseconds(const std::smatch& match, int first) {
+  return ((std::stoll(match[first]) * 60 + std::stoll(match[first + 1])) * 60 +
+          std::stoll(match[first + 2])) *
+             1000 +
+         std::stoll(match[first + 3]);
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string>> ReferenceAppend(const std::vector<std::string>& lines,
                                                         int streams_before,
-                                                        std::int32_t start_offset) {
+                                                        std::int32_t start_offset,
+                                                        std::vector<ReferenceStream>* streams) {
+  static const std::regex kDelay(
+      R"(^delay:[ \t]*([+-]?)([0-9]{1,6}):([0-9]{2}):([0-9]{2}):([0-9]{3})[ \t]*$)");
+  static const std::regex kTime(
+      R"(^timestamp: ([0-9]{1,6}):([0-9]{2}):([0-9]{2}):([0-9]{3}), filepos: )");
   std::vector<std::string> out;
-  int ids = 0;
+  std::vector<ReferenceStream> found;
+  std::optional<std::int64_t> delay;  // of the current stream, once one parsed
   for (const auto& line : lines) {
     if (Begins(line, "id: ")) {
+      const int number = streams_before + static_cast<int>(found.size());
       out.emplace_back();
       out.push_back("# " +
                     std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
-      out.push_back(line.substr(0, 15) + std::to_string(streams_before + ids));
-      ++ids;
+      out.push_back(line.substr(0, 15) + std::to_string(number));
+      found.push_back({number, ReferenceDeclared(line), {}});
+      delay.reset();
     } else if (Begins(line, "# Decom") || Begins(line, "# Vob/C") || IsAlt(line)) {
       out.push_back(line);
     } else if (Begins(line, "timesta")) {
       const auto filepos = ReferenceHex(Last9(line));
       if (!filepos) return std::nullopt;
-      char digits[16];
-      std::snprintf(digits, sizeof digits, "%09x",
-                    static_cast<unsigned>(*filepos + static_cast<std::uint32_t>(start_offset)));
-      out.push_back(line.substr(0, 34) + digits);
+      const std::uint32_t moved = *filepos + static_cast<std::uint32_t>(start_offset);
+      if (!found.empty()) found.back().fileposes.push_back(moved);
+      std::smatch match;
+      char text[80];
+      if (delay && std::regex_search(line, match, kTime)) {
+        const std::int64_t time = std::max<std::int64_t>(0, Milliseconds(match, 1) + *delay);
+        std::snprintf(text, sizeof text, "timestamp: %02lld:%02lld:%02lld:%03lld, filepos: %09x",
+                      static_cast<long long>(time / 3600000),
+                      static_cast<long long>(time / 60000 % 60),
+                      static_cast<long long>(time / 1000 % 60), static_cast<long long>(time % 1000),
+                      static_cast<unsigned>(moved));
+        out.emplace_back(text);
+      } else {
+        std::snprintf(text, sizeof text, "%09x", static_cast<unsigned>(moved));
+        out.push_back(line.substr(0, 34) + text);
+      }
+    } else if (Begins(line, "delay:") && !found.empty()) {
+      std::smatch match;
+      if (std::regex_match(line, match, kDelay)) {
+        const std::int64_t added = Milliseconds(match, 2);
+        delay = delay.value_or(0) + (match[1] == "-" ? -added : added);
+      }
     }
   }
+  if (streams) *streams = std::move(found);
   return out;
 }
 
-bool ReferenceScan(const std::vector<std::string>& lines, OffsetTable& offsets) {
-  std::size_t i = 0;
-  int found = 0;
-  const auto next = [&]() -> std::string { return i < lines.size() ? lines[i++] : std::string(); };
-  while (i < lines.size()) {
-    if (!IsAlt(next())) continue;
-    if (!Begins(next(), "# Vob/Cell")) continue;
-    const std::string third = next();
-    if (!Begins(third, "timestamp:")) continue;
-    if (found == 100) continue;
-    const auto value = ReferenceHex(Last9(third));
-    if (!value) return false;
-    offsets[++found] = static_cast<std::int32_t>(*value);
+void ReferenceRenumberInput(std::string& data, std::int64_t begin, std::int64_t end,
+                            const std::vector<ReferenceStream>& streams) {
+  if (streams.empty()) return;
+  const auto number_of = [&](std::size_t stream) {
+    return static_cast<char>(0x20 + streams[stream].number);
+  };
+  std::vector<std::int64_t> packs;  // the starts of the real packs of the span
+  std::vector<bool> present(256);
+  for (std::int64_t at = begin; at + 2048 <= end; at += 2048) {
+    if (const auto offset = ReferenceSubstreamOffset(data, at)) {
+      packs.push_back(at);
+      present[static_cast<unsigned char>(data[static_cast<std::size_t>(at) + *offset])] = true;
+    }
   }
-  return true;
+  const auto byte_at = [&](std::int64_t pack) -> char& {
+    return data[static_cast<std::size_t>(pack) + *ReferenceSubstreamOffset(data, pack)];
+  };
+  if (streams.size() == 1) {
+    for (const std::int64_t pack : packs) byte_at(pack) = number_of(0);
+    return;
+  }
+  // Tagged: two or more numbers present that name declared indexes.
+  int tags = 0;
+  for (int value = 0; value < 256; ++value) {
+    const bool declared =
+        std::any_of(streams.begin(), streams.end(), [&](const ReferenceStream& s) {
+          return s.declared &&
+                 0x20 + std::uint64_t{*s.declared} == static_cast<std::uint64_t>(value);
+        });
+    if (declared && present[static_cast<std::size_t>(value)]) ++tags;
+  }
+  if (tags >= 2) {
+    for (const std::int64_t pack : packs) {
+      const auto value = static_cast<unsigned char>(byte_at(pack));
+      for (std::size_t s = 0; s < streams.size(); ++s) {
+        if (streams[s].declared && 0x20 + std::uint64_t{*streams[s].declared} == value) {
+          byte_at(pack) = number_of(s);
+          break;
+        }
+      }
+    }
+    return;
+  }
+  // Untagged: the greatest filepos at or below a pack's start names its stream.
+  struct Mark {
+    std::int64_t filepos;
+    std::size_t stream;
+  };
+  std::vector<Mark> marks;
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    for (const std::uint32_t filepos : streams[s].fileposes) {
+      if (filepos >= begin && filepos < end) marks.push_back({filepos, s});
+    }
+  }
+  if (marks.empty()) return;
+  const auto later = [](const Mark& a, const Mark& b) {
+    return a.filepos != b.filepos ? a.filepos > b.filepos : a.stream > b.stream;
+  };
+  for (const std::int64_t pack : packs) {
+    const Mark* owner = nullptr;
+    for (const Mark& mark : marks) {
+      if (mark.filepos <= pack && (owner == nullptr || later(mark, *owner))) owner = &mark;
+    }
+    if (owner == nullptr) {
+      // Before the smallest filepos: its stream (the last of equal ones).
+      for (const Mark& mark : marks) {
+        if (owner == nullptr || mark.filepos < owner->filepos ||
+            (mark.filepos == owner->filepos && mark.stream > owner->stream)) {
+          owner = &mark;
+        }
+      }
+    }
+    byte_at(pack) = number_of(owner->stream);
+  }
 }
 
 std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::int64_t start) {
@@ -163,26 +296,6 @@ std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::
   const std::size_t target = q + 9 + byte(q + 8);
   if (target >= 2048) return std::nullopt;
   return target;
-}
-
-std::string ReferenceRenumber(std::string& data, std::int32_t start, std::int32_t end, int index) {
-  const auto size = static_cast<std::int64_t>(data.size());
-  const std::int64_t length = (end == 0 ? size : std::int64_t{end}) - start;
-  std::int64_t packs = 0;
-  if (length > 0) {
-    packs = length / 2048;
-    const std::int64_t twice_remainder = 2 * (length % 2048);
-    if (twice_remainder > 2048 || (twice_remainder == 2048 && packs % 2 == 1)) ++packs;
-  }
-  for (std::int64_t p = 0; p < packs; ++p) {
-    const std::int64_t at = start + 2048 * p;
-    if (at + 22 >= size) return "Read beyond end of file";
-    if (at + 22 < 0) return "I/O error 22";  // a move before the file's start
-    if (const auto offset = ReferenceSubstreamOffset(data, at)) {
-      data[static_cast<std::size_t>(at) + *offset] = static_cast<char>(0x20 + index);
-    }
-  }
-  return {};
 }
 
 bool IsDocumentedFailure(std::string_view text) {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/MuxTables.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -37,24 +36,34 @@ inline void Check(bool holds, const std::string& what) {
 [[nodiscard]] bool AllLinesEndInCrLf(std::string_view bytes);
 
 [[nodiscard]] int ReferenceCountStreams(const std::vector<std::string>& lines);
+// The header of an index as the merged index starts, its "langidx: N" line
+// naming the merged number of the stream that declared N.
 [[nodiscard]] std::vector<std::string> ReferenceHeader(const std::vector<std::string>& lines);
 // Nullopt when the text is not hexadecimal.
 [[nodiscard]] std::optional<std::uint32_t> ReferenceHex(std::string_view text);
 
+// One stream of an input as the merged index lists it.
+struct ReferenceStream {
+  int number = 0;                         // on its id line in the merged index
+  std::optional<std::uint32_t> declared;  // the index its own id line declared
+  std::vector<std::uint32_t> fileposes;   // of its timestamp lines, moved
+};
+
 // The lines one input adds to the merged index, or nullopt for "No Hex-Number".
+// `streams` (when given) receives the input's streams.
 [[nodiscard]] std::optional<std::vector<std::string>> ReferenceAppend(
-    const std::vector<std::string>& lines, int streams_before, std::int32_t start_offset);
-// Applies the stream start scan to `offsets`; false for "No Hex-Number" (the
-// positions stored before it keep their values).
-[[nodiscard]] bool ReferenceScan(const std::vector<std::string>& lines, OffsetTable& offsets);
+    const std::vector<std::string>& lines, int streams_before, std::int32_t start_offset,
+    std::vector<ReferenceStream>* streams = nullptr);
+
+// Gives every real subtitle pack that starts at begin + 2048 k inside [begin,
+// end) of `data` the number of the stream of `streams` it belongs to.
+void ReferenceRenumberInput(std::string& data, std::int64_t begin, std::int64_t end,
+                            const std::vector<ReferenceStream>& streams);
 
 // Where a real subtitle pack at `start` of `data` keeps its substream number,
 // as an offset from `start`; nullopt for anything else.
 [[nodiscard]] std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data,
                                                                   std::int64_t start);
-// Renumbers `data` in place; returns the failure text, or an empty string.
-[[nodiscard]] std::string ReferenceRenumber(std::string& data, std::int32_t start, std::int32_t end,
-                                            int index);
 
 // The messages of the error report table (without the full stop), plus the
 // mux's own failures; "I/O error N" for any N.

@@ -69,6 +69,14 @@ std::vector<std::string> IndexTexts() {
       "Vob/Cell\r\n",
       "size: 720x576\rindex: in a CR-only file\r",
       "",
+      MakeIdx({StreamSpec("en", {0, 0x800}).Index(1).Lines({"delay: 0:00:01:500"}),
+               StreamSpec("it", {0x1000})
+                   .Index(0)
+                   .NoAltOrCell()
+                   .Lines({"delay: -00:00:02:000", "delay:\t+1:00:00:000 ", "delay: bad"})},
+              1),
+      "langidx:\t007 \r\nid: en, index: 7\r\ndelay: 00:00:00:000\r\ntimestamp: 0:99:99:999, "
+      "filepos: 000000000\r\n",
   };
 }
 
@@ -84,40 +92,55 @@ int main(int argc, char** argv) {
 
   for (std::size_t i = 0; i < texts.size(); ++i) {
     Seed(out / "line_reader", "idx-" + std::to_string(i), texts[i]);
-    // streams-before, start offset, starting-offset seed, then the index.
+    // streams-before, start offset, then the index.
     Seed(out / "index_stages", "idx-" + std::to_string(i),
          std::string(1, static_cast<char>(i)) + Le32(0x1A000u * static_cast<std::uint32_t>(i)) +
-             Le32(0x800) + texts[i]);
+             texts[i]);
   }
 
-  // flags, start, end (16-bit), wide start, wide end, index, then the .sub bytes.
-  struct RenumberSeed {
-    std::uint8_t flags;
-    std::int16_t start, end;
-    std::uint32_t wide_start, wide_end;
-    std::uint8_t index;
-    std::string sub;
+  // flags (flags % 3 + 1 inputs; bit 8: stamp real packs), then per input its pack
+  // count and stream count, per stream its number, declared index (0xFF: none)
+  // and marks (16-bit steps of 64 bytes from the span's start), then the .sub bytes.
+  const auto marks = [](std::vector<std::int16_t> steps) {
+    std::string bytes(1, static_cast<char>(steps.size()));
+    for (const std::int16_t step : steps) bytes += Le16(static_cast<std::uint16_t>(step));
+    return bytes;
+  };
+  const auto stream = [&](std::uint8_t number, std::uint8_t declared,
+                          std::vector<std::int16_t> steps) {
+    return std::string{static_cast<char>(number), static_cast<char>(declared)} + marks(steps);
+  };
+  const auto input = [](std::uint8_t packs, std::vector<std::string> streams) {
+    std::string bytes{static_cast<char>(packs), static_cast<char>(streams.size())};
+    for (const auto& s : streams) bytes += s;
+    return bytes;
   };
   std::string stuffed = MakePack(0x20);
   stuffed[13] = static_cast<char>(0xFA);  // two stuffing bytes: the packet moves by two
   stuffed.insert(14, "\xFF\xFF");
   stuffed.resize(2048);
-  const RenumberSeed renumber_seeds[] = {
-      {4, 4096, 0, 0, 0, 1, MakePacks(2, 0x20) + MakePacks(3, 0x20)},
-      {0, 2048, 6144, 0, 0, 2, MakePacks(4, 0x21, 0)},
-      {0, 0, 3072, 0, 0, 98, MakePacks(2, 0x20, 255)},
-      {3, 0, 0, 0x7FFFF800u, 0x80000000u, 5, MakePacks(1, 0x20)},
-      {4, 1000, 0, 0, 0, 1, MakePacks(3, 0x20)},
-      {4, 0, 0, 0, 0, 3, stuffed + MakePack(0x20).substr(0, 1500)},
+  const std::string renumber_seeds[] = {
+      // one-stream inputs, the first on 0x21
+      std::string(1, 1) + input(2, {stream(0, 1, {0})}) + input(1, {stream(1, 0, {0})}) +
+          MakePacks(2, 0x21) + MakePacks(1, 0x20),
+      // tagged and interleaved
+      std::string(1, 1) + input(1, {stream(0, 0, {0})}) +
+          input(4, {stream(1, 0, {0}), stream(2, 1, {32})}) + MakePacks(1, 0x20) + MakePack(0x20) +
+          MakePack(0x21) + MakePack(0x20) + MakePack(0x21),
+      // untagged in runs, a filepos inside a pack, one wrapped below the span
+      std::string(1, 0) +
+          input(4, {stream(0, 0, {40}), stream(1, 0, {-1, 0}), stream(2, 0xFF, {96})}) +
+          MakePacks(4, 0x20),
+      // stamped packs of three inputs, one without streams
+      std::string(1, 8) + input(2, {}) + input(3, {stream(5, 0, {0, 64}), stream(6, 1, {32})}) +
+          input(1, {stream(7, 0xFF, {})}) + std::string(6 * 2048, '\x03'),
+      // odd layouts: stuffing, a short header, not a pack
+      std::string(1, 0) + input(3, {stream(3, 0, {}), stream(4, 1, {})}) + stuffed +
+          MakePack(0x21, 255) + std::string(2048, '\0'),
   };
   int n = 0;
-  for (const auto& seed : renumber_seeds) {
-    Seed(out / "renumber", "sub-" + std::to_string(n++),
-         std::string(1, static_cast<char>(seed.flags)) +
-             Le16(static_cast<std::uint16_t>(seed.start)) +
-             Le16(static_cast<std::uint16_t>(seed.end)) + Le32(seed.wide_start) +
-             Le32(seed.wide_end) + std::string(1, static_cast<char>(seed.index)) + seed.sub);
-  }
+  for (const auto& seed : renumber_seeds)
+    Seed(out / "renumber", "sub-" + std::to_string(n++), seed);
 
   const char* command_lines[] = {
       "braidwell A.idx B.idx",
@@ -144,5 +167,18 @@ int main(int argc, char** argv) {
   Seed(out / "mux", "short-block", mux_seed(en, {it.idx, it.sub.substr(0, 3000)}, 2));
   Seed(out / "mux", "bad-filepos", mux_seed(en, {texts[4], it.sub}, 0));
   Seed(out / "mux", "no-streams", mux_seed({"x\r\n", ""}, {"y\r\n", ""}, 0));
+  // Pairs as other tools write them: several streams tagged or not, a first
+  // stream on 0x21, delays, another frame size, a .sub named in capitals.
+  const Pair tagged{MakeIdx({StreamSpec("it", {0, 0x1000}).NoAltOrCell(),
+                             StreamSpec("el", {0x800, 0x1800}).NoAltOrCell()}),
+                    MakePack(0x20) + MakePack(0x21) + MakePack(0x20) + MakePack(0x21)};
+  const Pair untagged{MakeIdx({StreamSpec("it", {0, 0x800}), StreamSpec("el", {0x1000 + 100})}),
+                      MakePacks(3, 0x20)};
+  std::string delayed_idx =
+      MakeIdx({StreamSpec("en", {0, 0x800}).Index(1).Lines({"delay: -0:00:01:500"})}, 1);
+  delayed_idx.replace(delayed_idx.find("720x576"), 7, "720x480");
+  const Pair delayed{delayed_idx, MakePacks(2, 0x21)};
+  Seed(out / "mux", "tagged", mux_seed(en, tagged, 0));
+  Seed(out / "mux", "untagged", mux_seed(delayed, untagged, 4));
   return 0;
 }

@@ -1,11 +1,15 @@
-// A whole mux of two arbitrary pairs. The outcome (success, refusal or
-// failure, with its exact text) is the one the rules give for these bytes; a
-// merged .sub differs from the concatenated inputs only at substream-number
-// bytes of real packs; every merged index line ends in CR LF; and a mux that
-// does not succeed leaves no new file in the folder.
+// A whole mux of two arbitrary pairs. The outcome (success with its final
+// message and warnings, refusal or failure, with its exact text) is the one the
+// rules give for these bytes; the merged .sub is the concatenated inputs with
+// every real pack renumbered to its stream as the rules assign it; the merged
+// index follows the rules (langidx, delays); every merged index line ends in
+// CR LF; and a mux that does not succeed leaves no new file in the folder.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "FuzzSupport.h"
 #include "mux/Engine.h"
@@ -19,14 +23,37 @@ constexpr std::string_view kSeparator = "\n==\n";
 
 // What the rules give for the four files.
 struct Expected {
-  std::string message;  // a refusal
+  std::string message;  // a refusal, or the final message of a mux that succeeded
   std::string failure;  // the error report's text
-  std::string sub;      // the outputs of a successful mux
+  bool done = false;    // the mux succeeds, with these outputs:
+  std::string sub;
   std::string idx;
 };
 
+// The "palette:" and "size:" values of a header (the lines before the first one
+// that contains "index:"), blanks and tabs left out, letters in lower case.
+std::pair<std::optional<std::string>, std::optional<std::string>> PictureSettings(
+    const std::vector<std::string>& lines) {
+  std::optional<std::string> palette, size;
+  const auto value = [](const std::string& text) {
+    std::string kept;
+    for (const char c : text) {
+      if (c != ' ' && c != '\t')
+        kept += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return kept;
+  };
+  for (const auto& line : lines) {
+    if (line.find("index:") != std::string::npos) break;
+    if (!palette && line.starts_with("palette:")) palette = value(line.substr(8));
+    if (!size && line.starts_with("size:")) size = value(line.substr(5));
+  }
+  return {palette, size};
+}
+
 Expected Model(std::string_view a_idx, std::string_view a_sub, std::string_view b_idx,
-               std::string_view b_sub) {
+               std::string_view b_sub, const std::string& b_idx_path,
+               const std::string& done_message) {
   Expected expected;
   const auto a_lines = fuzz::ReferenceLines(a_idx);
   const auto b_lines = fuzz::ReferenceLines(b_idx);
@@ -40,33 +67,42 @@ Expected Model(std::string_view a_idx, std::string_view a_sub, std::string_view 
     expected.failure = "Read beyond end of file.";
     return expected;
   }
-  OffsetTable offsets{};
-  offsets[2] = static_cast<std::int32_t>(a_sub.size());
-  offsets[3] = static_cast<std::int32_t>(a_sub.size() + b_sub.size());
-
+  const auto b_start = static_cast<std::int32_t>(a_sub.size());
+  std::vector<fuzz::ReferenceStream> a_model, b_model;
   auto idx_lines = fuzz::ReferenceHeader(a_lines);
-  const auto a_part = fuzz::ReferenceAppend(a_lines, 0, offsets[1]);
-  const auto b_part = a_part ? fuzz::ReferenceAppend(b_lines, a_streams, offsets[2]) : std::nullopt;
+  const auto a_part = fuzz::ReferenceAppend(a_lines, 0, 0, &a_model);
+  const auto b_part =
+      a_part ? fuzz::ReferenceAppend(b_lines, a_streams, b_start, &b_model) : std::nullopt;
   if (!b_part) {
     expected.failure = "No Hex-Number.";
     return expected;
   }
   idx_lines.insert(idx_lines.end(), a_part->begin(), a_part->end());
   idx_lines.insert(idx_lines.end(), b_part->begin(), b_part->end());
-  if (!fuzz::ReferenceScan(idx_lines, offsets)) {
-    expected.failure = "No Hex-Number.";
-    return expected;
-  }
   std::string sub = std::string(a_sub) + std::string(b_sub);
-  for (int k = 2; k <= streams; ++k) {
-    const std::string failure = fuzz::ReferenceRenumber(sub, offsets[k], offsets[k + 1], k - 1);
-    if (!failure.empty()) {
-      expected.failure = failure + ".";
-      return expected;
-    }
-  }
+  fuzz::ReferenceRenumberInput(sub, 0, b_start, a_model);
+  fuzz::ReferenceRenumberInput(sub, b_start, static_cast<std::int64_t>(sub.size()), b_model);
+  expected.done = true;
   expected.sub = std::move(sub);
   expected.idx = fuzz::JoinCrLf(idx_lines);
+
+  expected.message = done_message;
+  if (streams > 32) {
+    expected.message += "\rWarning: the merged pair has " + std::to_string(streams) +
+                        " streams: players show at most 32, and ffmpeg refuses the whole pair";
+  }
+  const auto a_settings = PictureSettings(a_lines);
+  const auto b_settings = PictureSettings(b_lines);
+  const bool palette = a_settings.first != b_settings.first;
+  const bool size = a_settings.second != b_settings.second;
+  if (palette || size) {
+    expected.message += "\rWarning: " + b_idx_path + ": its " +
+                        (palette && size ? "palette and frame size differ"
+                         : palette       ? "palette differs"
+                                         : "frame size differs") +
+                        " from the first input's; the merged pair shows it with the first "
+                        "input's colours and frame size";
+  }
   return expected;
 }
 
@@ -93,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::WriteFile(scratch.File("A.idx"), a_idx);
   testing::WriteFile(scratch.File("A.sub"), a_sub);
   testing::WriteFile(scratch.File("B.idx"), b_idx);
-  testing::WriteFile(scratch.File("B.sub"), b_sub);
+  // The .sub is found whatever the case of its extension.
+  testing::WriteFile(scratch.File((flags & 4) ? "B.SuB" : "B.sub"), b_sub);
   const auto before = scratch.Entries();
 
   testing::RecordingWindow window;
@@ -101,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.SetInputs({scratch.File("A.idx"), scratch.File("B.idx")});
   engine.ButtonMuxClick();
 
-  const Expected expected = Model(a_idx, a_sub, b_idx, b_sub);
+  const Expected expected = Model(a_idx, a_sub, b_idx, b_sub, scratch.File("B.idx"),
+                                  "All done !\rGenerated Files : \r" + scratch.File("A.Muxed.sub") +
+                                      "\r" + scratch.File("A.Muxed.idx"));
   const auto failures = window.Calls("failure:");
   const std::string failure = failures.empty() ? "" : failures.front();
   fuzz::Check(failures.size() <= 1, "more than one failure reported");
@@ -113,12 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool disabled = !window.Calls("enabled:").empty();
   fuzz::Check(failure.empty() || !disabled || window.calls[window.calls.size() - 2] == "enabled:1",
               "a failure was reported before the controls came back");
-
-  if (!expected.message.empty() || !expected.failure.empty()) {
-    if (!expected.message.empty()) {
-      fuzz::Check(window.Calls("message:") == std::vector<std::string>{expected.message},
-                  "the refusal's message differs");
-    }
+  fuzz::Check(window.Calls("message:") == (expected.message.empty()
+                                               ? std::vector<std::string>{}
+                                               : std::vector<std::string>{expected.message}),
+              "the message differs from the rules'");
+  if (!expected.done) {
     fuzz::Check(scratch.Entries() == before, "a mux that did not succeed left a file behind");
     return 0;
   }

@@ -1,48 +1,85 @@
-// RenumberSubstream over arbitrary .sub bytes and ranges: the file changes
-// exactly as the renumbering rules say (only substream-number bytes of real
-// subtitle packs that lie wholly in the file), never changes size, and fails
-// only with the documented texts, at the documented pack.
+// The renumbering of a merged .sub over arbitrary pack bytes and arbitrary
+// streams per input: the plan applied to the file changes it exactly as the
+// model of the stream rules says (only substream-number bytes of real packs,
+// each to the number of its stream), and never its size.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "FuzzSupport.h"
-#include "io/IoError.h"
-#include "subdata/RenumberSubstream.h"
+#include "subdata/ApplySubstreamPlan.h"
+#include "subdata/SubstreamPlan.h"
 
 using namespace braidwell;
 
+namespace {
+
+constexpr std::size_t kPack = 2048;
+
+// A real pack in the standard layout whose substream number is `number`.
+void StampPack(std::string& data, std::size_t at, std::uint8_t number) {
+  const unsigned char header[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00,
+                                  0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8, 0x00, 0x00,
+                                  0x01, 0xBD, 0x07, 0xEC, 0x81, 0x80, 0x00};
+  for (std::size_t i = 0; i < sizeof header; ++i) data[at + i] = static_cast<char>(header[i]);
+  data[at + sizeof header] = static_cast<char>(number);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Reader reader(data, size);
-  // Small ranges are the interesting ones; a flag lets the fuzzer reach the
-  // whole 32-bit range too.
   const std::uint8_t flags = reader.U8();
-  std::int32_t start = static_cast<std::int16_t>(reader.U16());
-  std::int32_t end = static_cast<std::int16_t>(reader.U16());
-  const std::uint32_t wide_start = reader.U32();
-  const std::uint32_t wide_end = reader.U32();
-  if (flags & 1) start = static_cast<std::int32_t>(wide_start);
-  if (flags & 2) end = static_cast<std::int32_t>(wide_end);
-  if (flags & 4) end = 0;
-  const int index = reader.U8() % 99;
-  const std::string_view bytes = reader.Rest();
+  const int input_count = 1 + flags % 3;
+  std::vector<subdata::InputSpan> spans;
+  std::vector<std::vector<fuzz::ReferenceStream>> model_streams;
+  std::int64_t total = 0;
+  for (int i = 0; i < input_count; ++i) {
+    subdata::InputSpan span;
+    span.begin = total;
+    total += static_cast<std::int64_t>(reader.U8() % 6) * kPack;
+    span.end = total;
+    const int streams = reader.U8() % 4;
+    std::vector<fuzz::ReferenceStream> model;
+    for (int s = 0; s < streams; ++s) {
+      fuzz::ReferenceStream stream;
+      stream.number = reader.U8();
+      const std::uint8_t declared = reader.U8();
+      if (declared != 0xFF) stream.declared = declared % 40;
+      const int marks = reader.U8() % 4;
+      for (int m = 0; m < marks; ++m) {
+        // Around the span, in steps that reach inside packs; some wrap below 0.
+        const auto step = static_cast<std::int16_t>(reader.U16());
+        stream.fileposes.push_back(static_cast<std::uint32_t>(span.begin + step * 64));
+      }
+      span.streams.push_back({stream.number, stream.declared, stream.fileposes});
+      model.push_back(stream);
+    }
+    spans.push_back(std::move(span));
+    model_streams.push_back(std::move(model));
+  }
+  std::string bytes(reader.Rest());
+  bytes.resize(static_cast<std::size_t>(total), '\0');
+  if (flags & 8) {
+    // Real packs with a few nearby numbers, so that tags and their absence both occur.
+    for (std::size_t at = 0; at < bytes.size(); at += kPack) {
+      StampPack(bytes, at, static_cast<std::uint8_t>(0x20 + (bytes[at + 100] & 0x07)));
+    }
+  }
 
   const std::string path = fuzz::Scratch().File("merged.sub");
   testing::WriteFile(path, bytes);
-  std::string model(bytes);
-  const std::string model_failure = fuzz::ReferenceRenumber(model, start, end, index);
+  subdata::GatherSubstreamsPresent(path, spans);
+  subdata::ApplySubstreamPlan(path, subdata::PlanSubstreams(spans));
 
-  std::string failure;
-  try {
-    subdata::RenumberSubstream(path, start, end, index);
-  } catch (const IoError& error) {
-    failure = error.what();
+  std::string model = bytes;
+  for (int i = 0; i < input_count; ++i) {
+    fuzz::ReferenceRenumberInput(model, spans[static_cast<std::size_t>(i)].begin,
+                                 spans[static_cast<std::size_t>(i)].end,
+                                 model_streams[static_cast<std::size_t>(i)]);
   }
-  fuzz::Check(failure == model_failure,
-              "failure '" + failure + "' where the model gives '" + model_failure + "'");
-  // On a failure the packs before it keep their new number: the file must
-  // match the model in every case.
   const std::string result = testing::ReadFile(path);
   fuzz::Check(result.size() == bytes.size(), "the file changed its size");
-  fuzz::Check(result == model, "bytes other than the model's substream numbers changed");
+  fuzz::Check(result == model, "the substream numbers differ from the stream rules");
   return 0;
 }

@@ -11,8 +11,8 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: braidwell-mux [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
-    "Joins 2 to 99 one-language VobSub pairs (each .idx with its .sub beside it)\n"
-    "into FIRST.Muxed.idx and FIRST.Muxed.sub, one stream per language.\n"
+    "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
+    "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
@@ -38,7 +38,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       out << "braidwell-mux " << kVersion << '\n';
       return 0;
     } else {
-      err << "braidwell-mux: unknown option " << argument << "\n" << kUsage;
+      err << kProgramName << ": unknown option " << argument << "\n" << kUsage;
       return 1;
     }
   }
@@ -50,6 +50,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     err << kUsage;  // the batch mode had nothing to do
     return 1;
   }
+  // Warnings come before the outputs, so that whoever reads both sees them first.
+  window.ShowWarnings(outcome->warnings);
   switch (outcome->kind) {
     case MuxOutcome::Kind::kDone:
       out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';

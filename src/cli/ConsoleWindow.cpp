@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/Errors.h"
 #include "core/ReportText.h"
+#include "io/IoError.h"
 
 namespace braidwell::cli {
 
@@ -45,14 +47,30 @@ void ConsoleWindow::EndStatus() {
 
 void ConsoleWindow::ShowMessage(std::string_view text) {
   EndStatus();
-  std::string lines(text);
-  std::replace(lines.begin(), lines.end(), '\r', '\n');
-  err_ << lines << '\n' << std::flush;
+  // The message stays whole on its line for programs that read it; on a
+  // terminal a carriage return would overwrite the line, so it starts a new one.
+  std::string line(text);
+  if (err_is_terminal_) std::replace(line.begin(), line.end(), '\r', '\n');
+  err_ << kProgramName << ": " << line << '\n' << std::flush;
 }
 
 void ConsoleWindow::ReportFailure(const std::exception& failure) {
   EndStatus();
+  err_ << kProgramName << ": ";
+  if (const std::string path = FailedPath(failure); !path.empty()) err_ << path << ": ";
   err_ << ReportText(failure.what()) << '\n' << std::flush;
+}
+
+void ConsoleWindow::ShowWarnings(const std::vector<std::string>& warnings) {
+  EndStatus();
+  for (const auto& warning : warnings) err_ << kProgramName << ": warning: " << warning << '\n';
+  err_ << std::flush;
+}
+
+std::string FailedPath(const std::exception& failure) {
+  if (const auto* io = dynamic_cast<const IoError*>(&failure)) return io->path();
+  if (const auto* convert = dynamic_cast<const ConvertError*>(&failure)) return convert->path();
+  return {};
 }
 
 }  // namespace braidwell::cli

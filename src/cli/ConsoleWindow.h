@@ -4,10 +4,14 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/Window.h"
 
 namespace braidwell::cli {
+
+// The name every line of the program's own on stderr begins with.
+inline constexpr char kProgramName[] = "braidwell-mux";
 
 class ConsoleWindow : public Window {
  public:
@@ -28,7 +32,11 @@ class ConsoleWindow : public Window {
   void SetControlsEnabled(bool) override {}
   // The console program ends by itself once the batch mode returns.
   void Terminate() override {}
+  // "braidwell-mux: <file>: <report text>" for a failure that concerns a file,
+  // "braidwell-mux: <report text>" for any other.
   void ReportFailure(const std::exception& failure) override;
+  // One "braidwell-mux: warning: ..." line each.
+  void ShowWarnings(const std::vector<std::string>& warnings);
 
  private:
   // Redraws the status line on the terminal.
@@ -44,5 +52,8 @@ class ConsoleWindow : public Window {
   int progress_max_ = 100;
   int progress_position_ = 0;
 };
+
+// The file a failure concerns (IoError, ConvertError), or an empty text.
+[[nodiscard]] std::string FailedPath(const std::exception& failure);
 
 }  // namespace braidwell::cli

@@ -3,13 +3,22 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace braidwell {
 
-// A filepos that is not a hexadecimal number.
+// A filepos that is not a hexadecimal number, with the index it stands in when
+// that is known.
 class ConvertError : public std::runtime_error {
  public:
-  ConvertError() : std::runtime_error("No Hex-Number") {}
+  explicit ConvertError(std::string path = {})
+      : std::runtime_error("No Hex-Number"), path_(std::move(path)) {}
+
+  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // A mux that cannot finish for a reason the user can act on, such as an output

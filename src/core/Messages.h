@@ -22,4 +22,25 @@ inline constexpr char kLoadStreamsMessage[] = "The total subtitles are more than
          " - total subtitles : " + std::to_string(streams) + "/" + std::to_string(kMaxStreams);
 }
 
+// Warnings: what the user must know of a mux that still succeeds. The console
+// program prints each as a line of its own, the window adds them to its final
+// message.
+[[nodiscard]] inline std::string SkippedArgumentWarning(const std::string& argument) {
+  return argument + ": no such file, skipped";
+}
+[[nodiscard]] inline std::string StreamLimitWarning(int streams) {
+  return "the merged pair has " + std::to_string(streams) + " streams: players show at most " +
+         std::to_string(kStreamWarningLimit) + ", and ffmpeg refuses the whole pair";
+}
+// For an input whose palette, frame size or both differ from the first input's.
+[[nodiscard]] inline std::string PictureSettingsWarning(const std::string& path, bool palette,
+                                                        bool size) {
+  const std::string what = palette && size ? "palette and frame size differ"
+                           : palette       ? "palette differs"
+                                           : "frame size differs";
+  return path + ": its " + what +
+         " from the first input's; the merged pair shows it with the first input's colours and "
+         "frame size";
+}
+
 }  // namespace braidwell

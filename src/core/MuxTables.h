@@ -11,15 +11,15 @@
 namespace braidwell {
 
 using PathTable = std::array<std::string, kTableSize>;
-// Index 0 is unused so that position k is input (or stream) k, counted from 1.
+// Index 0 is unused so that position k is input k, counted from 1.
 using OffsetTable = std::array<std::int32_t, kTableSize + 1>;
 
 struct MuxTables {
   PathTable IdxPaths;     // position i: item i of the input list
-  PathTable SubPaths;     // position i: the .sub path of IdxPaths position i
+  PathTable SubPaths;     // position i: the .sub file of IdxPaths position i (FindSubPath)
   PathTable PickedPaths;  // the paths chosen in the last use of the open dialog
-  // First the start of each input in the merged .sub file, then, after the
-  // stream start scan, the start of each stream.
+  // The start of each input in the merged .sub file; the position after the
+  // last input holds the file's size.
   OffsetTable StreamOffsets{};
 };
 

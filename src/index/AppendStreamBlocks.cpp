@@ -3,6 +3,7 @@
 #include <string>
 
 #include "index/HexToInt.h"
+#include "index/IndexFields.h"
 #include "index/IndexLines.h"
 #include "index/TwoLetterLanguages.h"
 
@@ -12,40 +13,55 @@ namespace {
 constexpr std::size_t kIdPrefixLength = 15;
 constexpr std::size_t kTimestampPrefixLength = 34;
 
-// The value as nine lower-case hexadecimal digits with leading zeros.
-std::string NineHexDigits(std::uint32_t value) {
-  std::string digits(kFileposDigits, '0');
-  for (std::size_t at = kFileposDigits; value != 0; value >>= 4) {
-    digits[--at] = "0123456789abcdef"[value & 0xF];
-  }
-  return digits;
+// 64-bit sums of times and delays wrap rather than overflow.
+std::int64_t WrappingSum(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
 }  // namespace
 
-void AppendStreamBlocks(const std::string& input_path, const std::string& merged_path,
-                        int streams_before, std::int32_t start_offset, Window& window) {
+std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
+                                               const std::string& merged_path, int streams_before,
+                                               std::int32_t start_offset, Window& window) {
   LineReader input(input_path);
   LineWriter merged(merged_path, LineWriter::Mode::kAppend);
-  int id_count = 0;
+  std::vector<AppendedStream> streams;
+  // The running delay of the current stream, and whether a delay line of it parsed.
+  std::int64_t delay = 0;
+  bool delayed = false;
   while (input.HasLine()) {
     window.ProcessMessages();
     const std::string_view line = input.ReadLine();
     if (BeginsWith(line, "id: ")) {
+      const int number = streams_before + static_cast<int>(streams.size());
       merged.WriteLine("");
       merged.WriteLine({"# ", LanguageName(line.substr(4, 2))});
-      merged.WriteLine(
-          {FirstChars(line, kIdPrefixLength), std::to_string(streams_before + id_count)});
-      ++id_count;
+      merged.WriteLine({FirstChars(line, kIdPrefixLength), std::to_string(number)});
+      streams.push_back({number, DeclaredIndex(line), {}});
+      delay = 0;
+      delayed = false;
     } else if (BeginsWith(line, "# Decom") || BeginsWith(line, "# Vob/C") || IsAltLine(line)) {
       merged.WriteLine(line);
     } else if (BeginsWith(line, "timesta")) {
-      const auto filepos = static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits)));
+      const auto filepos =
+          static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits), input_path));
       const std::uint32_t moved = filepos + static_cast<std::uint32_t>(start_offset);
-      merged.WriteLine({FirstChars(line, kTimestampPrefixLength), NineHexDigits(moved)});
+      if (!streams.empty()) streams.back().fileposes.push_back(moved);
+      const auto time = delayed ? TimestampTimeOf(line) : std::nullopt;
+      if (time) {
+        merged.WriteLine(TimestampLine(WrappingSum(*time, delay), moved));
+      } else {
+        merged.WriteLine({FirstChars(line, kTimestampPrefixLength), NineHexDigits(moved)});
+      }
+    } else if (!streams.empty() && BeginsWith(line, "delay:")) {
+      if (const auto added = DelayOf(line)) {
+        delay = WrappingSum(delay, *added);
+        delayed = true;
+      }
     }
   }
   merged.Close();
+  return streams;
 }
 
 }  // namespace braidwell::index

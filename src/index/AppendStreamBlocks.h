@@ -2,11 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Window.h"
 
 namespace braidwell::index {
+
+// One stream of an input as the append wrote it.
+struct AppendedStream {
+  int number = 0;                               // the number written on its id line
+  std::optional<std::uint32_t> declared_index;  // what its own id line declared (DeclaredIndex)
+  std::vector<std::uint32_t> fileposes;         // of its timestamp lines, moved, in line order
+};
 
 // Appends the stream sections of the index at `input_path` to the existing
 // merged index at `merged_path`. Every line of the input is looked at, header
@@ -19,9 +28,18 @@ namespace braidwell::index {
 //   "timesta..."              -> the first 34 characters + the filepos (its last
 //                                nine characters) moved by `start_offset`, modulo
 //                                2^32, as nine lower-case hexadecimal digits;
+//   "delay:" after an id line -> nothing written; a delay that parses (DelayOf)
+//                                adds to its stream's running delay, and from then
+//                                on every timestamp line of the stream whose time
+//                                parses (TimestampTimeOf) is written whole as
+//                                TimestampLine(time + delay, moved filepos);
 //   anything else             -> left out.
-// Throws IoError, or ConvertError for a filepos that is not hexadecimal.
-void AppendStreamBlocks(const std::string& input_path, const std::string& merged_path,
-                        int streams_before, std::int32_t start_offset, Window& window);
+// Returns the input's streams (its id lines) in order. Throws IoError, or
+// ConvertError for a filepos that is not hexadecimal.
+[[nodiscard]] std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
+                                                             const std::string& merged_path,
+                                                             int streams_before,
+                                                             std::int32_t start_offset,
+                                                             Window& window);
 
 }  // namespace braidwell::index

@@ -4,7 +4,7 @@
 
 namespace braidwell::index {
 
-std::int32_t HexToInt(std::string_view text) {
+std::int32_t HexToInt(std::string_view text, const std::string& source) {
   std::uint32_t value = 0;
   for (const char c : text) {
     value *= 16;  // wraps modulo 2^32
@@ -15,7 +15,7 @@ std::int32_t HexToInt(std::string_view text) {
     } else if (c >= 'a' && c <= 'f') {
       value += static_cast<std::uint32_t>(c - 'a' + 10);
     } else {
-      throw ConvertError();
+      throw ConvertError(source);
     }
   }
   return static_cast<std::int32_t>(value);

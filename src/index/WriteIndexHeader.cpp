@@ -1,5 +1,8 @@
 #include "index/WriteIndexHeader.h"
 
+#include <optional>
+
+#include "index/IndexFields.h"
 #include "index/IndexLines.h"
 
 namespace braidwell::index {
@@ -8,14 +11,34 @@ void WriteIndexHeader(const std::string& input_path, const std::string& merged_p
                       Window& window) {
   LineReader input(input_path);
   LineWriter merged(merged_path, LineWriter::Mode::kCreate);
+  // An id line without "index:" stays in the header, yet is a stream all the
+  // same (one that declares no index).
+  int header_ids = 0;
   while (input.HasLine()) {
     window.ProcessMessages();
     const std::string_view line = input.ReadLine();
     const bool language_index = Contains(line, "langidx:");
     if (language_index || Contains(line, "index:")) {
-      if (language_index) merged.WriteLine(line);
+      if (!language_index) break;
+      const auto digits = LanguageIndexDigits(line);
+      if (!digits) {
+        merged.WriteLine(line);
+        break;
+      }
+      const std::optional<std::uint32_t> wanted = SmallDecimal(*digits);
+      int position = header_ids;
+      std::optional<int> found;
+      while (!found && wanted && input.HasLine()) {
+        window.ProcessMessages();
+        const std::string_view rest = input.ReadLine();
+        if (!BeginsWith(rest, "id: ")) continue;
+        if (DeclaredIndex(rest) == wanted) found = position;
+        ++position;
+      }
+      merged.WriteLine({"langidx: ", std::to_string(found.value_or(0))});
       break;
     }
+    if (BeginsWith(line, "id: ")) ++header_ids;
     merged.WriteLine(line);
   }
   merged.Close();

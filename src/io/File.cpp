@@ -67,7 +67,7 @@ void File::WriteAll(std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     const ssize_t n = sys::Write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0) Fail(errno);
-    if (n == 0) throw IoError::DiskFull();
+    if (n == 0) throw IoError::DiskFull(path_);
     done += static_cast<std::size_t>(n);
   }
 }
@@ -95,7 +95,7 @@ void File::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) 
     const ssize_t n = sys::PWrite(fd_, bytes.data() + done, bytes.size() - done,
                                   offset + static_cast<std::int64_t>(done));
     if (n < 0) Fail(errno);
-    if (n == 0) throw IoError::DiskFull();
+    if (n == 0) throw IoError::DiskFull(path_);
     done += static_cast<std::size_t>(n);
   }
 }

@@ -23,29 +23,31 @@ bool ParentFolderExists(const std::string& path) {
 IoError IoError::FromErrno(int error_number, const std::string& path) {
   switch (error_number) {
     case ENOENT:
-      if (ParentFolderExists(path)) return IoError("File not found");
-      return IoError("Invalid filename");
+      if (ParentFolderExists(path)) return IoError("File not found", path);
+      return IoError("Invalid filename", path);
     case ENOTDIR:
     case ENAMETOOLONG:
-      return IoError("Invalid filename");
+      return IoError("Invalid filename", path);
     case EMFILE:
     case ENFILE:
-      return IoError("Too many open files");
+      return IoError("Too many open files", path);
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-      return IoError("File access denied");
+      return IoError("File access denied", path);
     case ENOSPC:
     case EDQUOT:
-      return DiskFull();
+      return DiskFull(path);
     default:
-      return IoError("I/O error " + std::to_string(error_number));
+      return IoError("I/O error " + std::to_string(error_number), path);
   }
 }
 
-IoError IoError::ReadBeyondEnd() { return IoError("Read beyond end of file"); }
+IoError IoError::ReadBeyondEnd(std::string path) {
+  return IoError("Read beyond end of file", std::move(path));
+}
 
-IoError IoError::DiskFull() { return IoError("Disk full"); }
+IoError IoError::DiskFull(std::string path) { return IoError("Disk full", std::move(path)); }
 
 }  // namespace braidwell

@@ -1,12 +1,14 @@
 // The file layer's system calls, straight through to the kernel.
 #include "io/Sys.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace braidwell::sys {
 
@@ -94,5 +96,23 @@ int RenameNoReplace(const char* from, const char* to) {
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int Unlink(const char* path) { return ::unlink(path); }
+
+int ListFolder(const char* path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* folder = ::opendir(path);
+  if (folder == nullptr) return -1;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(folder);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return 0;
+}
 
 }  // namespace braidwell::sys

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace braidwell::sys {
 
@@ -34,5 +36,8 @@ int RenameNoReplace(const char* from, const char* to);
 // Moves `from` to `to`, replacing whatever `to` names (rename).
 int Rename(const char* from, const char* to);
 int Unlink(const char* path);
+// Replaces `names` with the entry names of the folder at `path`, "." and ".."
+// left out, in no particular order; -1 with errno set when it cannot be read.
+int ListFolder(const char* path, std::vector<std::string>& names);
 
 }  // namespace braidwell::sys

@@ -9,13 +9,14 @@
 #include "core/ReportText.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
-#include "index/ScanStreamStarts.h"
+#include "index/PictureSettings.h"
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
-#include "mux/PendingOutputs.h"
+#include "mux/SubFileLookup.h"
+#include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/RenumberSubstream.h"
+#include "subdata/SubstreamPlan.h"
 
 namespace braidwell {
 namespace {
@@ -68,7 +69,7 @@ void Engine::RebuildTables() {
   const int count = InputCount();
   for (int i = 0; i < count && i < kTableSize; ++i) {
     tables_.IdxPaths[i] = inputs_[i];
-    tables_.SubPaths[i] = SubPathFor(tables_.IdxPaths[i]);
+    tables_.SubPaths[i] = FindSubPath(tables_.IdxPaths[i]);
   }
 }
 
@@ -87,25 +88,31 @@ void Engine::SetStatus(std::string_view text) {
 
 MuxOutcome Engine::Refuse(const std::string& message) {
   window_.ShowMessage(message);
-  return {MuxOutcome::Kind::kRefused, message};
+  return {MuxOutcome::Kind::kRefused, message, {}};
 }
 
 MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
+  std::optional<PendingOutputs> outputs;
   const auto report = [&](const std::exception& failure) {
-    // The outputs under way are gone and the controls are back by now; then tell.
+    // The controls are back by now; remove the outputs under way, then tell.
+    outputs.reset();
     window_.ReportFailure(failure);
-    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what())};
+    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what()), {}};
   };
   try {
-    return RunMux(mode);
+    return RunMux(mode, outputs);
   } catch (const std::bad_alloc&) {
     return report(MuxError("Out of memory"));  // an index line too long to hold in memory
+  } catch (const IoError& failure) {
+    // A failure of an output under its temporary name names the output.
+    return report(outputs ? IoError(failure.what(), outputs->FinalNameOf(failure.path()))
+                          : failure);
   } catch (const std::exception& failure) {
     return report(failure);
   }
 }
 
-MuxOutcome Engine::RunMux(MuxMode mode) {
+MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) {
   window_.ProcessMessages();
 
   const int count = InputCount();
@@ -125,6 +132,8 @@ MuxOutcome Engine::RunMux(MuxMode mode) {
     return refused;
   }
 
+  // The .sub files as they are named now, whatever the case of their extension.
+  for (int i = 0; i < count; ++i) tables_.SubPaths[i] = FindSubPath(tables_.IdxPaths[i]);
   // Offsets are signed 32-bit numbers: refuse before writing anything rather
   // than produce fileposes that wrap.
   std::int64_t merged_size = 0;
@@ -138,39 +147,57 @@ MuxOutcome Engine::RunMux(MuxMode mode) {
   ControlsDisabled controls(window_);
   SetStatus("Muxing *.SUB...");
 
-  PendingOutputs outputs(merged_sub, merged_idx);
-  auto& offsets = tables_.StreamOffsets;
-  subdata::MuxSubData(count, tables_.SubPaths, outputs.TempSub(), offsets, window_);
+  outputs.emplace(merged_sub, merged_idx);
+  const auto& offsets = tables_.StreamOffsets;
+  subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets, window_);
   SetStatus("Subtitles muxed now wait for the idx generation");
 
-  index::WriteIndexHeader(tables_.IdxPaths[0], outputs.TempIdx(), window_);
+  index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
   SetStatus("IDX Generated");
 
+  // Input k fills the merged .sub from where it begins to where input k + 1 does.
+  std::vector<subdata::InputSpan> spans(static_cast<std::size_t>(count));
+  std::vector<std::string> warnings;
+  index::PictureSettings first_settings;
   int streams_before = 0;
   for (int i = 0; i < count; ++i) {
-    const int input_streams = index::CountStreams(tables_.IdxPaths[i], window_);
-    index::AppendStreamBlocks(tables_.IdxPaths[i], outputs.TempIdx(), streams_before,
-                              offsets[i + 1], window_);
+    const std::string& idx = tables_.IdxPaths[i];
+    const int input_streams = index::CountStreams(idx, window_);
+    auto& span = spans[static_cast<std::size_t>(i)];
+    span.begin = offsets[i + 1];
+    span.end = offsets[i + 2];
+    for (auto& stream : index::AppendStreamBlocks(idx, outputs->TempIdx(), streams_before,
+                                                  offsets[i + 1], window_)) {
+      span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
+    }
     streams_before += input_streams;
-  }
 
-  index::ScanStreamStarts(outputs.TempIdx(), offsets, window_);
+    const index::PictureSettings settings = index::ReadPictureSettings(idx, window_);
+    if (i == 0) {
+      first_settings = settings;
+    } else if (settings != first_settings) {
+      warnings.push_back(PictureSettingsWarning(idx, settings.palette != first_settings.palette,
+                                                settings.size != first_settings.size));
+    }
+  }
   SetStatus("Sub fixing...");
 
-  for (int k = 2; k <= streams; ++k) {
-    subdata::RenumberSubstream(outputs.TempSub(), offsets[k], offsets[k + 1], k - 1);
-  }
-  outputs.Commit();
+  subdata::GatherSubstreamsPresent(outputs->TempSub(), spans);
+  subdata::ApplySubstreamPlan(outputs->TempSub(), subdata::PlanSubstreams(spans));
+  outputs->Commit();
   SetStatus("All Done");
+  if (streams > kStreamWarningLimit) warnings.insert(warnings.begin(), StreamLimitWarning(streams));
 
   controls.Restore();
   if (mode == MuxMode::kBatch) {
     window_.Terminate();
   } else {
-    window_.ShowMessage("All done !\rGenerated Files : \r" + merged_sub + "\r" + merged_idx);
+    std::string message = "All done !\rGenerated Files : \r" + merged_sub + "\r" + merged_idx;
+    for (const auto& warning : warnings) message += "\rWarning: " + warning;
+    window_.ShowMessage(message);
   }
   window_.SetProgressPosition(0);
-  return {MuxOutcome::Kind::kDone, {}};
+  return {MuxOutcome::Kind::kDone, {}, warnings};
 }
 
 std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {
@@ -182,11 +209,18 @@ std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> argu
   if (arguments.size() < 2 || arguments.size() > static_cast<std::size_t>(kMaxInputs)) {
     return Refuse(kArgumentCountMessage);
   }
+  std::vector<std::string> skipped;
   for (const auto& argument : arguments) {
-    if (FileExists(argument)) AddInput(argument);
+    if (FileExists(argument)) {
+      AddInput(argument);
+    } else {
+      skipped.push_back(SkippedArgumentWarning(argument));
+    }
   }
   RebuildTables();
-  return ButtonMuxClick(MuxMode::kBatch);
+  MuxOutcome outcome = ButtonMuxClick(MuxMode::kBatch);
+  outcome.warnings.insert(outcome.warnings.begin(), skipped.begin(), skipped.end());
+  return outcome;
 }
 
 }  // namespace braidwell

@@ -11,6 +11,7 @@
 #include "core/MuxTables.h"
 #include "core/Window.h"
 #include "mux/Outcomes.h"
+#include "mux/PendingOutputs.h"
 
 namespace braidwell {
 
@@ -64,7 +65,8 @@ class Engine {
   void AddInput(const std::string& path);
   // Refills IdxPaths and SubPaths from the input list.
   void RebuildTables();
-  MuxOutcome RunMux(MuxMode mode);
+  // `outputs` holds the outputs under way, so that a failure can name them.
+  MuxOutcome RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs);
   // Shows a refusal and returns it as the outcome.
   MuxOutcome Refuse(const std::string& message);
   void SetStatus(std::string_view text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Limits.h"
 #include "core/Messages.h"
@@ -34,6 +35,10 @@ struct MuxOutcome {
   };
   Kind kind = Kind::kDone;
   std::string text;
+  // What the user must know, one text a warning (core/Messages.h): the
+  // arguments the batch mode skipped, then, after a mux that succeeded, its
+  // warnings (which the final message has shown too).
+  std::vector<std::string> warnings;
 };
 
 }  // namespace braidwell

@@ -48,6 +48,12 @@ PendingOutputs::~PendingOutputs() {
   sys::Unlink(temp_idx_.c_str());
 }
 
+std::string PendingOutputs::FinalNameOf(const std::string& path) const {
+  if (path == temp_sub_) return final_sub_;
+  if (path == temp_idx_) return final_idx_;
+  return path;
+}
+
 void PendingOutputs::Commit() {
   MoveNoReplace(temp_sub_, final_sub_);
   try {

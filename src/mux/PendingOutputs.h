@@ -18,6 +18,10 @@ class PendingOutputs {
   [[nodiscard]] const std::string& TempSub() const noexcept { return temp_sub_; }
   [[nodiscard]] const std::string& TempIdx() const noexcept { return temp_idx_; }
 
+  // The final name for a temporary one, so that a failure names the file the
+  // user knows; any other path is returned as it is.
+  [[nodiscard]] std::string FinalNameOf(const std::string& path) const;
+
   // Moves both files to their final names. A final name that has appeared in
   // the meantime is never overwritten: that throws MuxError and leaves neither
   // output behind. Other failures throw IoError.

@@ -47,7 +47,8 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
       for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
         window.ProcessMessages();
       }
-      if (blocks == 0) throw IoError::ReadBeyondEnd();  // the short last block is not written
+      if (blocks == 0)
+        throw IoError::ReadBeyondEnd(input.path());  // the short last block is not written
       const auto wanted = static_cast<std::size_t>(blocks * kBlock);
       std::size_t copied = 0;
       while (copied < wanted) {
@@ -55,7 +56,7 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
         if (n == 0) {
           // The file shrank under us: keep its whole blocks, drop the torn one.
           merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
-          throw IoError::ReadBeyondEnd();
+          throw IoError::ReadBeyondEnd(input.path());
         }
         copied += n;
       }

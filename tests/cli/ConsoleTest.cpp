@@ -27,44 +27,63 @@ ConsoleRun RunInProcess(const std::vector<std::string>& arguments, bool terminal
   return {status, out.str(), err.str()};
 }
 
+constexpr char kUsageStart[] = "Usage: braidwell-mux";
+
 TEST(Console, ExitStatusesAndStreams) {
   TempDir dir;
   const std::string a = testing::WritePair(dir, "A", {"en"});
   const std::string b = testing::WritePair(dir, "B", {"it"});
   const std::string bad = testing::WritePair(dir, "C", {"el"});
   testing::WriteFile(dir.File("C.sub"), "not whole packs");
+  const std::string hex = testing::WritePair(dir, "D", {"de"});
+  testing::WriteFile(hex, "id: de, index: 0\ntimestamp: 00:00:01:000, filepos: 0000zz000\n");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    std::string out;           // exactly
-    std::string err_contains;  // a piece of stderr
+    std::string out;  // exactly
+    std::string err;  // exactly; up to the usage text when it ends in kUsageStart
   };
   const Case cases[] = {
       {"version", {"--version"}, 0, "braidwell-mux 1.7.0.0\n", ""},
       {"short version", {"-V"}, 0, "braidwell-mux 1.7.0.0\n", ""},
       {"help", {"--help"}, 0, "", ""},
       {"short help", {"-h", a, b}, 0, "", ""},
-      {"no arguments", {}, 1, "", "Usage: braidwell-mux"},
-      {"s1 first", {"s1", a, b}, 1, "", "Usage: braidwell-mux"},
-      {"unknown option", {"--frobnicate", a, b}, 1, "", "unknown option --frobnicate"},
-      {"one argument", {a}, 1, "", "Load from 2 to 99 vobsub files\n"},
-      {"refusal: carriage returns become line breaks",
+      {"no arguments", {}, 1, "", kUsageStart},
+      {"s1 first", {"s1", a, b}, 1, "", kUsageStart},
+      {"unknown option",
+       {"--frobnicate", a, b},
+       1,
+       "",
+       std::string("braidwell-mux: unknown option --frobnicate\n") + kUsageStart},
+      {"one argument", {a}, 1, "", "braidwell-mux: Load from 2 to 99 vobsub files\n"},
+      {"a refusal keeps its message whole on its line",
        {a, dir.File("none.idx")},
        1,
        "",
-       "Please select two or more vobsubs\n[idx/sub must have the same name!]\n"},
-      {"failure with its full stop", {bad, a}, 2, "", "Read beyond end of file.\n"},
-      {"merged",
-       {"--", a, b},
+       "braidwell-mux: Please select two or more vobsubs\r[idx/sub must have the same name!]\n"
+       "braidwell-mux: warning: " +
+           dir.File("none.idx") + ": no such file, skipped\n"},
+      {"a failure names its file",
+       {bad, a},
+       2,
+       "",
+       "braidwell-mux: " + dir.File("C.sub") + ": Read beyond end of file.\n"},
+      {"a bad filepos names its index",
+       {a, hex},
+       2,
+       "",
+       "braidwell-mux: " + hex + ": No Hex-Number.\n"},
+      {"merged, warnings first",
+       {"--", a, dir.File("none.idx"), b},
        0,
        dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n",
-       ""},
+       "braidwell-mux: warning: " + dir.File("none.idx") + ": no such file, skipped\n"},
       {"outputs exist now",
        {a, b},
        1,
        "",
-       "The file " + dir.File("A.Muxed.idx/sub") + " already exists.\n"},
+       "braidwell-mux: The file " + dir.File("A.Muxed.idx/sub") + " already exists.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,8 +94,42 @@ TEST(Console, ExitStatusesAndStreams) {
     } else {
       EXPECT_EQ(run.out, c.out);
     }
-    EXPECT_NE(run.err.find(c.err_contains), std::string::npos) << run.err;
+    if (c.err.ends_with(kUsageStart)) {
+      EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err);
+    }
   }
+}
+
+TEST(Console, WarningsOfAMergeThatSucceeds) {
+  TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const std::string b = testing::WritePair(dir, "B", std::vector<std::string>(32, "it"), 1);
+  std::string idx = testing::ReadFile(b);
+  idx.replace(idx.find("720x576"), 7, "720x480");
+  testing::WriteFile(b, idx);
+  const ConsoleRun run = RunInProcess({a, b});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n");
+  EXPECT_EQ(run.err,
+            "braidwell-mux: warning: the merged pair has 33 streams: players show at most 32, and "
+            "ffmpeg refuses the whole pair\n"
+            "braidwell-mux: warning: " +
+                b +
+                ": its frame size differs from the first input's; the merged pair shows it with "
+                "the first input's colours and frame size\n");
+}
+
+TEST(Console, OnATerminalARefusalsCarriageReturnStartsALine) {
+  TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const ConsoleRun run = RunInProcess({a, a + ".missing"}, true);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("braidwell-mux: Please select two or more vobsubs\n[idx/sub must have "
+                         "the same name!]\n"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(Console, StatusAndProgressOnlyOnATerminal) {

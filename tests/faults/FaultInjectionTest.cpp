@@ -122,6 +122,9 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
       return {{EIO, "I/O error 5."}};
     case SysCall::kUnlink:
       return {{EIO, "I/O error 5."}};
+    case SysCall::kListFolder:
+      // A .sub looked for in vain is looked for under its usual name.
+      return {{EIO, nullptr}};
   }
   return {};
 }

@@ -1,6 +1,7 @@
 // The engine's system calls with a fault injector in front of the kernel.
 #include "faults/FaultySys.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ const char* SysCallName(SysCall call) {
       return "replace";
     case SysCall::kUnlink:
       return "unlink";
+    case SysCall::kListFolder:
+      return "list";
   }
   return "?";
 }
@@ -203,6 +206,19 @@ bool IsRegularFile(int fd) {
 int Stat(const char* path, struct stat* info) {
   if (FailsWithError(FaultInjector::Get().Next(SysCall::kStat, path, false))) return -1;
   return ::stat(path, info);
+}
+
+int ListFolder(const char* path, std::vector<std::string>& names) {
+  names.clear();
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kListFolder, path, false))) return -1;
+  DIR* folder = ::opendir(path);
+  if (folder == nullptr) return -1;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(folder);
+  return 0;
 }
 
 int RenameNoReplace(const char* from, const char* to) {

@@ -24,6 +24,7 @@ enum class SysCall {
   kRename,
   kReplace,
   kUnlink,
+  kListFolder,
 };
 
 [[nodiscard]] const char* SysCallName(SysCall call);

@@ -1,11 +1,10 @@
-// The index stages: header copy, stream block append, stream start scan, and
+// The index stages: header copy and stream block append, and
 // the helpers they share.
 #include <gtest/gtest.h>
 
 #include "core/Errors.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/HexToInt.h"
-#include "index/ScanStreamStarts.h"
 #include "index/TwoLetterLanguages.h"
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
@@ -101,7 +100,8 @@ std::string Append(const std::string& input, int streams_before, std::int32_t st
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), input);
   WriteFile(dir.File("merged.idx"), "");
-  AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start, window);
+  (void)AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start,
+                           window);
   return ReadFile(dir.File("merged.idx"));
 }
 
@@ -181,76 +181,10 @@ TEST(AppendStreamBlocks, MergedIndexMustExist) {
   TempDir dir;
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), "id: en, index: 0\n");
-  EXPECT_THROW_MSG(AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window),
-                   IoError, "File not found");
+  EXPECT_THROW_MSG(
+      (void)AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window), IoError,
+      "File not found");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.idx"});
-}
-
-TEST(ScanStreamStarts, FindsAltCellTimestampRuns) {
-  struct Case {
-    const char* name;
-    std::string merged;
-    std::vector<std::int32_t> first_positions;  // positions 1, 2, ...
-  };
-  const std::string stream_a =
-      "# alt: A\r\n# Vob/Cell ID: 1, 1\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n"
-      "# Vob/Cell ID: 1, 2\r\ntimestamp: 00:00:02:000, filepos: 000000800\r\n";
-  const std::string stream_b =
-      "# alt: B\r\n# Vob/Cell ID: 1, 1\r\ntimestamp: 00:00:01:000, filepos: 00001a000\r\n";
-  const Case cases[] = {
-      {"one position per stream, later cells ignored", stream_a + stream_b, {0, 0x1A000, 7, 8}},
-      {"alt line not followed by its cell line",
-       "# alt: A\n# Decomment\n# Vob/Cell ID\ntimestamp: 00:00:01:000, filepos: 000000800\n" +
-           stream_b,
-       {0x1A000, 2, 7, 8}},
-      {"a failed pattern does not restart at its second line",
-       "# alt: A\n# alt: B\n# Vob/Cell ID: 1\ntimestamp: 00:00:01:000, filepos: 000000800\n",
-       {1, 2, 7, 8}},
-      {"other alt spellings",
-       " alt: x\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000010\n"
-       "alt: y\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 000000020\n",
-       {0x10, 0x20, 7, 8}},
-      {"timesta is not enough", "# alt\n# Vob/Cell\ntimesta: 000000010\n", {1, 2, 7, 8}},
-      {"# Vob/C is not enough", "# alt\n# Vob/C\ntimestamp: 000000010\n", {1, 2, 7, 8}},
-      {"alt and cell as the last lines", "# alt\n# Vob/Cell", {1, 2, 7, 8}},
-  };
-  TempDir dir;
-  testing::RecordingWindow window;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteFile(dir.File("merged.idx"), c.merged);
-    OffsetTable offsets{};
-    offsets[1] = 1, offsets[2] = 2, offsets[3] = 7, offsets[4] = 8;
-    ScanStreamStarts(dir.File("merged.idx"), offsets, window);
-    EXPECT_EQ(std::vector<std::int32_t>(offsets.begin() + 1, offsets.begin() + 5),
-              c.first_positions);
-  }
-}
-
-TEST(ScanStreamStarts, IgnoresRunsBeyondTheTable) {
-  TempDir dir;
-  std::string merged;
-  for (int i = 1; i <= 102; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "timestamp: 00:00:01:000, filepos: %09x\n", i);
-    merged += std::string("# alt\n# Vob/Cell\n") + line;
-  }
-  merged += "# alt\n# Vob/Cell\ntimestamp: not hex at all\n";  // past position 100: ignored
-  WriteFile(dir.File("merged.idx"), merged);
-  OffsetTable offsets{};
-  testing::RecordingWindow window;
-  ScanStreamStarts(dir.File("merged.idx"), offsets, window);
-  EXPECT_EQ(offsets[1], 1);
-  EXPECT_EQ(offsets[100], 100);
-}
-
-TEST(ScanStreamStarts, BadFileposInACompletePatternFails) {
-  TempDir dir;
-  WriteFile(dir.File("merged.idx"),
-            "# alt\n# Vob/Cell\ntimestamp: 00:00:01:000, filepos: 0000000g0\n");
-  OffsetTable offsets{};
-  testing::RecordingWindow window;
-  EXPECT_THROW(ScanStreamStarts(dir.File("merged.idx"), offsets, window), ConvertError);
 }
 
 }  // namespace

@@ -370,5 +370,129 @@ TEST_F(MergedPair, ChecksFailOnDamagedPairs) {
   }
 }
 
+// Pairs as users have them: several languages in one pair written by mkvextract, a merge fed
+// back with one more language, a pair resynced by hand with a delay line. Each is muxed with
+// braidwell-mux and read back through ffmpeg's libraries.
+class RealWorldPairs : public ::testing::Test {
+ protected:
+  // Writes the sample pair of a language into the test's folder.
+  std::string Sample(const std::string& language) {
+    return samples::WriteSample(dir_.path(), language).string();
+  }
+
+  // Muxes the pairs into <first>.Muxed.idx and returns that path.
+  std::string Mux(const std::vector<std::string>& idx_paths) {
+    std::vector<std::string> command = {BRAIDWELL_MUX_PROGRAM};
+    command.insert(command.end(), idx_paths.begin(), idx_paths.end());
+    const ProgramResult mux = RunProgram(command);
+    EXPECT_EQ(mux.exit_code, 0) << mux.output;
+    return idx_paths.front().substr(0, idx_paths.front().size() - 4) + ".Muxed.idx";
+  }
+
+  // en, it and el through Matroska and back into one pair, as mkvextract writes several tracks
+  // given the same output name: one index of three streams, their packs interleaved.
+  std::string ExtractedThreeLanguages(const std::string& mkvmerge, const std::string& mkvextract) {
+    const std::string mkv = dir_.File("Film.mkv");
+    std::vector<std::string> merge = {mkvmerge, "-q", "-o", mkv};
+    for (const std::string& language : kInputLanguages) merge.push_back(Sample(language));
+    EXPECT_EQ(RunProgram(merge).exit_code, 0);
+    const std::string idx = dir_.File("Film.idx");
+    std::vector<std::string> extract = {mkvextract, "-q", mkv, "tracks"};
+    for (std::size_t t = 0; t < kInputLanguages.size(); ++t) {
+      extract.push_back(std::to_string(t) + ":" + idx);
+    }
+    EXPECT_EQ(RunProgram(extract).exit_code, 0);
+    return idx;
+  }
+
+  testing::TempDir dir_;
+};
+
+const std::vector<std::string> kFourLanguages = {"en", "it", "el", "de"};
+const std::vector<std::size_t> kFourCounts(4, kSubtitlesPerLanguage);
+
+TEST_F(RealWorldPairs, EveryTrackOfAnMkvextractPairKeepsItsPictures) {
+  REQUIRE_TOOL(mkvmerge, "mkvmerge");
+  REQUIRE_TOOL(mkvextract, "mkvextract");
+  const std::string extracted = ExtractedThreeLanguages(*mkvmerge, *mkvextract);
+  // The pair as it comes: three streams, packs interleaved, each with its own number.
+  ASSERT_EQ(ReadIndexStreams(extracted).size(), 3u);
+  ASSERT_TRUE(DecodesLikeSamples(extracted, kInputLanguages, kInputLanguages,
+                                 std::vector<std::size_t>(3, kSubtitlesPerLanguage)));
+
+  const std::string merged = Mux({extracted, Sample("de")});
+  EXPECT_TRUE(DecodesLikeSamples(merged, kFourLanguages, kFourLanguages, kFourCounts));
+}
+
+TEST_F(RealWorldPairs, AnInterleavedPairWhosePacksAllCarryOneNumberIsRepaired) {
+  REQUIRE_TOOL(mkvmerge, "mkvmerge");
+  REQUIRE_TOOL(mkvextract, "mkvextract");
+  const std::string extracted = ExtractedThreeLanguages(*mkvmerge, *mkvextract);
+  const std::string sub_path = dir_.File("Film.sub");
+  std::string sub = testing::ReadFile(sub_path);
+  for (std::size_t at = 0; at + samples::kPackSize <= sub.size(); at += samples::kPackSize) {
+    const auto length = static_cast<std::uint8_t>(sub[at + samples::kPesHeaderLengthOffset]);
+    sub[at + 23 + length] = static_cast<char>(samples::kFirstSubstream);
+  }
+  testing::WriteFile(sub_path, sub);
+  // As it comes, players read every picture as the first language's.
+  ASSERT_FALSE(DecodesLikeSamples(extracted, kInputLanguages, kInputLanguages,
+                                  std::vector<std::size_t>(3, kSubtitlesPerLanguage)));
+
+  const std::string merged = Mux({extracted, Sample("de")});
+  EXPECT_TRUE(DecodesLikeSamples(merged, kFourLanguages, kFourLanguages, kFourCounts));
+}
+
+TEST_F(RealWorldPairs, AMergedPairFedBackWithAFourthLanguage) {
+  // Pairs without "# alt" and "# Vob/Cell" lines, as mkvextract writes them.
+  std::vector<std::string> three;
+  for (const std::string& language : kInputLanguages) {
+    three.push_back(Sample(language));
+    std::string kept;
+    for (const std::string& line : Lines(testing::ReadFile(three.back()))) {
+      if (!line.starts_with("# alt") && !line.starts_with("# Vob/Cell")) kept += line + "\r\n";
+    }
+    testing::WriteFile(three.back(), kept);
+  }
+  const std::string first = Mux(three);
+  const std::string merged = Mux({first, Sample("de")});
+  EXPECT_TRUE(DecodesLikeSamples(merged, kFourLanguages, kFourLanguages, kFourCounts));
+  REQUIRE_TOOL(ffprobe, "ffprobe");
+  EXPECT_TRUE(FfprobeLists(*ffprobe, merged, kFourLanguages));
+}
+
+TEST_F(RealWorldPairs, ADelayLineKeepsItsStreamsTimesAndNoOthers) {
+  // it resynced by hand: every subtitle 2.5 s later.
+  const std::string it = Sample("it");
+  std::string idx = testing::ReadFile(it);
+  const std::string id_line = "id: it, index: 0\r\n";
+  const std::size_t at = idx.find(id_line);
+  ASSERT_NE(at, std::string::npos);
+  idx.insert(at + id_line.size(), "delay: 00:00:02:500\r\n");
+  testing::WriteFile(it, idx);
+  const std::vector<DecodedStream> as_read = DecodeSubtitleStreams(it);
+  ASSERT_EQ(as_read.size(), 1u);
+  ASSERT_EQ(as_read[0].subtitles.size(), static_cast<std::size_t>(kSubtitlesPerLanguage));
+  ASSERT_EQ(as_read[0].subtitles[0].time_ms, samples::SampleTimeMs(0) + 2500);
+
+  const std::string merged = Mux({Sample("en"), it, Sample("el")});
+  const std::vector<DecodedStream> streams = DecodeSubtitleStreams(merged);
+  ASSERT_EQ(streams.size(), 3u);
+  ASSERT_EQ(streams[1].subtitles.size(), as_read[0].subtitles.size());
+  for (std::size_t i = 0; i < as_read[0].subtitles.size(); ++i) {
+    SCOPED_TRACE("subtitle " + std::to_string(i));
+    EXPECT_EQ(streams[1].subtitles[i].time_ms, as_read[0].subtitles[i].time_ms);
+    EXPECT_EQ(streams[1].subtitles[i].pixels, as_read[0].subtitles[i].pixels);
+  }
+  // The streams before and after it keep the sample times.
+  for (const std::size_t s : {0u, 2u}) {
+    ASSERT_EQ(streams[s].subtitles.size(), static_cast<std::size_t>(kSubtitlesPerLanguage));
+    for (int i = 0; i < kSubtitlesPerLanguage; ++i) {
+      EXPECT_EQ(streams[s].subtitles[static_cast<std::size_t>(i)].time_ms, samples::SampleTimeMs(i))
+          << "stream " << s << " subtitle " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace braidwell::interop

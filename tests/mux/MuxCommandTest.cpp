@@ -237,11 +237,6 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
        "No Hex-Number.", "IDX Generated", true},
       {"index deleted before the click",
        [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); }, "File not found.", "", false},
-      {"stream start beyond the data",
-       [](const TempDir& d) {
-         WriteFile(d.File("B.idx"), MakeIdx({{"it", {0}}, {"el", {0x100000}}}));
-       },
-       "Read beyond end of file.", "Sub fixing...", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

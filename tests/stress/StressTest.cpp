@@ -281,7 +281,7 @@ TEST(Stress, PathsWithBlanksQuotesNonAsciiBytesAndLongNames) {
       EXPECT_NE(ReadFile(merged_idx).find("id: it, index: 1\r\n"), std::string::npos);
     } else {
       EXPECT_EQ(status, 2);
-      EXPECT_EQ(err.str(), c.failure + "\n");
+      EXPECT_EQ(err.str(), "braidwell-mux: " + merged_sub + ": " + c.failure + "\n");
       std::vector<std::string> left;
       for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         left.push_back(entry.path().filename());

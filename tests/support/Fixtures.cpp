@@ -80,7 +80,13 @@ std::string MakePacks(int count, std::uint8_t substream, std::uint8_t header_len
   return packs;
 }
 
-std::string MakeIdx(const std::vector<StreamSpec>& streams) {
+std::string MakeSub(const std::vector<int>& substreams) {
+  std::string sub;
+  for (const int number : substreams) sub += MakePack(static_cast<std::uint8_t>(number));
+  return sub;
+}
+
+std::string MakeIdx(const std::vector<StreamSpec>& streams, int langidx) {
   std::string idx =
       "# VobSub index file, v7 (do not modify this line!)\r\n"
       "# \r\n"
@@ -98,15 +104,20 @@ std::string MakeIdx(const std::vector<StreamSpec>& streams) {
       "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000\r\n"
       "\r\n"
       "# Language index in use\r\n"
-      "langidx: 0\r\n";
+      "langidx: " +
+      std::to_string(langidx) + "\r\n";
   for (std::size_t s = 0; s < streams.size(); ++s) {
     idx += "\r\n# " + streams[s].language + "\r\n";
-    idx += "id: " + streams[s].language + ", index: " + std::to_string(s) + "\r\n";
-    idx +=
-        "# Decomment next line to activate alternative name in DirectVobSub / Windows Media Player "
-        "6.x\r\n";
-    idx += "# alt: " + streams[s].language + "\r\n";
-    idx += "# Vob/Cell ID: 1, 1 (PTS: 0)\r\n";
+    const int index = streams[s].index >= 0 ? streams[s].index : static_cast<int>(s);
+    idx += "id: " + streams[s].language + ", index: " + std::to_string(index) + "\r\n";
+    for (const std::string& line : streams[s].delays) idx += line + "\r\n";
+    if (streams[s].alt_and_cell) {
+      idx +=
+          "# Decomment next line to activate alternative name in DirectVobSub / Windows Media "
+          "Player 6.x\r\n";
+      idx += "# alt: " + streams[s].language + "\r\n";
+      idx += "# Vob/Cell ID: 1, 1 (PTS: 0)\r\n";
+    }
     int second = 1;
     for (const std::uint32_t filepos : streams[s].fileposes) {
       char line[64];

@@ -44,15 +44,31 @@ void WriteFile(const std::string& path, std::string_view bytes);
 [[nodiscard]] std::string MakePacks(int count, std::uint8_t substream,
                                     std::uint8_t header_length = 5);
 
-// One stream of an index: its language code and the fileposes of its subtitles.
+// A .sub image of one pack per number, each carrying that substream number.
+[[nodiscard]] std::string MakeSub(const std::vector<int>& substreams);
+
+// One stream of an index: its language code and the fileposes of its subtitles,
+// and how its section departs from the usual layout.
 struct StreamSpec {
-  std::string language = "en";
-  std::vector<std::uint32_t> fileposes = {0};
+  StreamSpec(std::string language_code = "en", std::vector<std::uint32_t> positions = {0})
+      : language(std::move(language_code)), fileposes(std::move(positions)) {}
+  StreamSpec& Index(int number) { return index = number, *this; }
+  StreamSpec& NoAltOrCell() { return alt_and_cell = false, *this; }
+  StreamSpec& Lines(std::vector<std::string> after_id) {
+    return delays = std::move(after_id), *this;
+  }
+
+  std::string language;
+  std::vector<std::uint32_t> fileposes;
+  int index = -1;                   // the number on its id line; -1: its position
+  bool alt_and_cell = true;         // whether it has its "# alt" and "# Vob/Cell" lines
+  std::vector<std::string> delays;  // lines written right after the id line
 };
 
-// An index in the VobSub layout: header lines up to "langidx: 0", then for each
-// stream its comment, id, decomment, alt, cell and timestamp lines (CR LF).
-[[nodiscard]] std::string MakeIdx(const std::vector<StreamSpec>& streams);
+// An index in the VobSub layout: header lines up to "langidx: <langidx>", then
+// for each stream its comment, id, decomment, alt, cell and timestamp lines
+// (CR LF). The n-th subtitle of a stream is at second n.
+[[nodiscard]] std::string MakeIdx(const std::vector<StreamSpec>& streams, int langidx = 0);
 
 // Writes <dir>/<name>.idx and <dir>/<name>.sub for one input with one stream per
 // language, `packs_per_stream` packs each (one subtitle per pack), and returns

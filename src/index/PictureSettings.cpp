@@ -1,0 +1,35 @@
+#include "index/PictureSettings.h"
+
+#include "index/IndexLines.h"
+
+namespace braidwell::index {
+namespace {
+
+std::string Normalized(std::string_view value) {
+  std::string text;
+  for (const char c : value) {
+    if (c == ' ' || c == '\t') continue;
+    text += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return text;
+}
+
+}  // namespace
+
+PictureSettings ReadPictureSettings(const std::string& path, Window& window) {
+  LineReader reader(path);
+  PictureSettings settings;
+  while (reader.HasLine()) {
+    window.ProcessMessages();
+    const std::string_view line = reader.ReadLine();
+    if (Contains(line, "index:")) break;
+    if (!settings.palette && BeginsWith(line, "palette:")) {
+      settings.palette = Normalized(line.substr(8));
+    } else if (!settings.size && BeginsWith(line, "size:")) {
+      settings.size = Normalized(line.substr(5));
+    }
+  }
+  return settings;
+}
+
+}  // namespace braidwell::index

@@ -1,0 +1,54 @@
+#include "mux/SubFileLookup.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "core/MuxTables.h"
+#include "io/Sys.h"
+
+namespace braidwell {
+namespace {
+
+constexpr std::string_view kSubExtension = ".sub";
+
+bool IsRegularPath(const std::string& path) {
+  struct stat info {};
+  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when `name` is `base` followed by ".sub" in any letter case.
+bool IsSubNameOf(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + kSubExtension.size() || !name.starts_with(base)) return false;
+  const std::string_view extension = name.substr(base.size());
+  return std::equal(extension.begin(), extension.end(), kSubExtension.begin(),
+                    [](char a, char b) { return LowerAscii(a) == b; });
+}
+
+}  // namespace
+
+std::string FindSubPath(const std::string& idx_path) {
+  const std::string exact = SubPathFor(idx_path);
+  if (IsRegularPath(exact)) return exact;
+
+  const std::size_t slash = exact.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : exact.substr(0, slash + 1);
+  const std::string_view base = std::string_view(exact).substr(
+      folder.size(), exact.size() - folder.size() - kSubExtension.size());
+  std::vector<std::string> names;
+  if (sys::ListFolder(folder.empty() ? "." : folder.c_str(), names) != 0) return exact;
+  std::erase_if(names, [&](const std::string& name) { return !IsSubNameOf(name, base); });
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string candidate = folder + name;
+    if (candidate != exact && IsRegularPath(candidate)) return candidate;
+  }
+  return exact;
+}
+
+}  // namespace braidwell

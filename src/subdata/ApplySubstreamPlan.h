@@ -1,0 +1,23 @@
+// The last stage of a mux: the packs of the merged .sub get the substream
+// numbers of their streams.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "subdata/SubstreamPlan.h"
+
+namespace braidwell::subdata {
+
+// Fills `numbers_present` of every input with two or more streams from the
+// valid packs of its span in the .sub file at `path`. Throws IoError ("Read
+// beyond end of file" when a span runs past the end of the file).
+void GatherSubstreamsPresent(const std::string& path, std::span<InputSpan> inputs);
+
+// Rewrites, in the .sub file at `path`, the substream number of every valid
+// pack (SubstreamOffset) that begins inside a run of `plan` and lies whole
+// inside it, as NumberUnder says. Nothing else changes. Throws IoError ("Read
+// beyond end of file" when a run runs past the end of the file).
+void ApplySubstreamPlan(const std::string& path, const SubstreamPlan& plan);
+
+}  // namespace braidwell::subdata
