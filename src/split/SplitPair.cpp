@@ -51,12 +51,14 @@ std::string OutputBase(const SplitRequest& request) {
   return folder + base;
 }
 
+// The pair's language codes, each once, in the order of their first stream.
 std::string JoinLanguages(const PairIndex& index) {
+  std::vector<std::string> seen;
   std::string list;
   for (const auto& stream : index.streams) {
-    if (list.find(stream.language) != std::string::npos && !stream.language.empty()) continue;
-    if (!list.empty()) list += ", ";
-    list += stream.language;
+    if (std::find(seen.begin(), seen.end(), stream.language) != seen.end()) continue;
+    seen.push_back(stream.language);
+    list += (list.empty() ? "" : ", ") + stream.language;
   }
   return list;
 }
