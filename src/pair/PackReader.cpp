@@ -1,5 +1,6 @@
 #include "pair/PackReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace braidwell::pair {
@@ -7,12 +8,17 @@ namespace {
 
 // Large enough that a read costs little beside its bytes, small enough to stay
 // in the cache.
-constexpr std::size_t kPacksPerRead = 128;
+constexpr std::int64_t kPacksPerRead = 128;
 
 }  // namespace
 
-PackReader::PackReader(const std::string& path)
-    : file_(path, File::Mode::kRead), buffer_(kPacksPerRead * kPackSize) {}
+PackReader::PackReader(const std::string& path) : file_(path, File::Mode::kRead) {
+  // A small file needs no more than its own size (and a pack at least).
+  const std::int64_t size = file_.Size();
+  const auto packs = static_cast<std::size_t>(
+      std::clamp<std::int64_t>(size / static_cast<std::int64_t>(kPackSize) + 1, 1, kPacksPerRead));
+  buffer_.resize(packs * kPackSize);
+}
 
 std::optional<PackView> PackReader::Next() {
   while (end_ - position_ < kPackSize && !ended_) {
