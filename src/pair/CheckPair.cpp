@@ -26,15 +26,20 @@ std::string Plural(std::int64_t count, const char* word) {
 // holds, and what lies at each filepos.
 class SubScan {
  public:
-  SubScan(const PairIndex& index, PairReport& report)
-      : owners_(index),
+  // `refs` are the index's timestamps, in any order.
+  SubScan(const PairIndex& index, std::vector<TimestampRef> refs, PairReport& report)
+      : refs_(std::move(refs)),
+        owners_(index.streams, refs_),
         cursor_(owners_),
         report_(report),
-        run_packs_(index.streams.size(), 0),
-        refs_(index.timestamps) {
-    std::sort(refs_.begin(), refs_.end(), [](const TimestampRef& a, const TimestampRef& b) {
+        run_packs_(index.streams.size(), 0) {
+    const auto by_filepos = [](const TimestampRef& a, const TimestampRef& b) {
       return a.filepos != b.filepos ? a.filepos < b.filepos : a.line < b.line;
-    });
+    };
+    // Streams laid out one after another come sorted already.
+    if (!std::is_sorted(refs_.begin(), refs_.end(), by_filepos)) {
+      std::sort(refs_.begin(), refs_.end(), by_filepos);
+    }
     first_offset_.fill(-1);
   }
 
@@ -153,16 +158,30 @@ class SubScan {
     report_.problems.push_back({kind, ref.line, ref.filepos, ref.stream, std::move(text)});
   }
 
+  std::vector<TimestampRef> refs_;  // sorted by filepos, then line
   PackOwners owners_;
   PackOwners::RunCursor cursor_;
   PairReport& report_;
   std::array<std::int64_t, 256> packs_per_number_{};
   std::array<std::int64_t, 256> first_offset_{};
   std::vector<std::int64_t> run_packs_;
-  std::vector<TimestampRef> refs_;  // sorted by filepos, then line
   std::size_t next_ref_ = 0;
   std::vector<Problem> sub_problems_;
 };
+
+PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
+                 const std::string& idx_path, const std::string& sub_path) {
+  PairReport report;
+  report.idx_path = idx_path;
+  report.sub_path = sub_path;
+  report.header = index.header;
+  report.streams = index.streams;
+  report.problems = index.problems;
+  SubScan scan(index, std::move(refs), report);
+  OnFile(sub_path, [&] { scan.Run(sub_path); });
+  scan.Finish();
+  return report;
+}
 
 }  // namespace
 
@@ -173,21 +192,15 @@ std::string SubstreamText(int number) {
 }
 
 PairReport CheckPair(const std::string& idx_path, const std::string& sub_path) {
-  return CheckPair(ReadPairIndex(idx_path), idx_path, sub_path);
+  PairIndex index = ReadPairIndex(idx_path);
+  // The scan takes the fileposes over rather than copying them.
+  std::vector<TimestampRef> refs = std::move(index.timestamps);
+  return Check(index, std::move(refs), idx_path, sub_path);
 }
 
 PairReport CheckPair(const PairIndex& index, const std::string& idx_path,
                      const std::string& sub_path) {
-  PairReport report;
-  report.idx_path = idx_path;
-  report.sub_path = sub_path;
-  report.header = index.header;
-  report.streams = index.streams;
-  report.problems = index.problems;
-  SubScan scan(index, report);
-  OnFile(sub_path, [&] { scan.Run(sub_path); });
-  scan.Finish();
-  return report;
+  return Check(index, index.timestamps, idx_path, sub_path);
 }
 
 }  // namespace braidwell::pair

@@ -7,18 +7,20 @@
 
 namespace braidwell::pair {
 
-PackOwners::PackOwners(const PairIndex& index) : stream_count_(index.streams.size()) {
+PackOwners::PackOwners(const std::vector<StreamReport>& streams,
+                       const std::vector<TimestampRef>& timestamps)
+    : stream_count_(streams.size()) {
   by_number_.fill(kNoStream);
-  for (std::size_t s = index.streams.size(); s-- > 0;) {
-    const auto declared = index.streams[s].declared_index;
+  for (std::size_t s = streams.size(); s-- > 0;) {
+    const auto declared = streams[s].declared_index;
     if (!declared || *declared > 0xFFu - subdata::kFirstSubstream) continue;
     // Walking backwards leaves the first stream of a repeated index in place.
     by_number_[subdata::kFirstSubstream + *declared] = static_cast<int>(s);
   }
 
-  std::vector<std::uint32_t> first(index.streams.size(), std::numeric_limits<std::uint32_t>::max());
-  std::vector<bool> has_filepos(index.streams.size(), false);
-  for (const TimestampRef& ref : index.timestamps) {
+  std::vector<std::uint32_t> first(streams.size(), std::numeric_limits<std::uint32_t>::max());
+  std::vector<bool> has_filepos(streams.size(), false);
+  for (const TimestampRef& ref : timestamps) {
     const auto s = static_cast<std::size_t>(ref.stream);
     first[s] = std::min(first[s], ref.filepos);
     has_filepos[s] = true;

@@ -30,7 +30,9 @@ inline constexpr int kNoStream = -1;
 
 class PackOwners {
  public:
-  explicit PackOwners(const PairIndex& index);
+  explicit PackOwners(const PairIndex& index) : PackOwners(index.streams, index.timestamps) {}
+  // The same from the streams and their timestamps in any order.
+  PackOwners(const std::vector<StreamReport>& streams, const std::vector<TimestampRef>& timestamps);
 
   // The stream that owns a subtitle pack with this substream number, by number.
   [[nodiscard]] int ByNumber(std::uint8_t number) const noexcept { return by_number_[number]; }

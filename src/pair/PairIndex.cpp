@@ -13,7 +13,14 @@ namespace {
 // Players keep at most this many subtitle streams (0x20 to 0x3F).
 constexpr int kPlayerStreamLimit = 32;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 // Builds the model line by line.
 class IndexBuilder {

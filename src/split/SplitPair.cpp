@@ -151,7 +151,10 @@ class Splitter {
     for (const int s : chosen_) {
       const std::string language = LanguagePart(index_.streams[s].language);
       std::string stem = base + "." + language;
-      if (per_language[language] > 1) stem += "." + std::to_string(s);
+      if (per_language[language] > 1) {
+        stem += '.';
+        stem += std::to_string(s);
+      }
       for (const char* extension : {".sub", ".idx"}) {
         if (NameTaken(stem + extension)) {
           throw SplitRefusal("The file " + stem + extension + " already exists");
