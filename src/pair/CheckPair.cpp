@@ -126,17 +126,16 @@ class SubScan {
 
   void CheckFilepos(const TimestampRef& ref, std::int64_t pack_offset,
                     std::optional<std::uint8_t> number) {
-    const std::string filepos = NineHexDigits(ref.filepos);
     if (ref.filepos != pack_offset) {
       Add(ProblemKind::kFileposOffPack, ref,
-          "filepos " + filepos +
+          "filepos " + NineHexDigits(ref.filepos) +
               " is not the start of a pack (packs start every 2048 bytes): players show nothing "
               "or a broken picture for this subtitle");
       return;
     }
     if (!number) {
       Add(ProblemKind::kFileposNotSubtitle, ref,
-          "the pack at filepos " + filepos +
+          "the pack at filepos " + NineHexDigits(ref.filepos) +
               " is no subtitle pack (no pack header and private-stream-1 packet): players show "
               "nothing for this subtitle");
       return;
@@ -147,8 +146,8 @@ class SubScan {
     if (*number == expected) return;
     const int lands = owners_.ByNumber(*number);
     Add(ProblemKind::kSubstreamMismatch, ref,
-        "the pack at filepos " + filepos + " carries substream " + SubstreamText(*number) +
-            ", not " + SubstreamText(expected) +
+        "the pack at filepos " + NineHexDigits(ref.filepos) + " carries substream " +
+            SubstreamText(*number) + ", not " + SubstreamText(expected) +
             ": players that pick packs by that number show this subtitle in " +
             (lands == kNoStream ? std::string("no stream") : StreamName(report_, lands)) +
             (lands == kNoStream ? "" : " instead"));
