@@ -25,8 +25,10 @@ using pair::kPackSize;
 using pair::OnFile;
 using pair::PairIndex;
 constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
-// Packs gathered per output before one write.
-constexpr std::size_t kPacksPerWrite = 16;
+// The packs gathered before a write, shared out among the outputs: large
+// writes for a few outputs, a bounded total for many.
+constexpr std::size_t kWriteBudgetPacks = 2048;
+constexpr std::size_t kMaxPacksPerWrite = 128;
 
 // True when anything, even a folder, has that name.
 bool NameTaken(const std::string& path) {
@@ -89,17 +91,18 @@ std::vector<int> ChosenStreams(const PairIndex& index, const SplitRequest& reque
 // One stream's .sub under way: packs gathered and written a few at a time.
 class PackWriter {
  public:
-  PackWriter(const std::string& temp_path, std::string final_path)
+  PackWriter(const std::string& temp_path, std::string final_path, std::size_t packs_per_write)
       : final_path_(std::move(final_path)),
+        write_size_(packs_per_write * kPackSize),
         file_(OnFile(final_path_, [&] { return File(temp_path, File::Mode::kCreate); })) {}
 
   // Appends a pack and returns where it now begins.
   std::int64_t Append(pair::PackView pack, std::optional<std::size_t> substream_at) {
-    if (buffer_.empty()) buffer_.reserve(kPacksPerWrite * kPackSize);
+    if (buffer_.empty()) buffer_.reserve(write_size_);
     const std::size_t at = buffer_.size();
     buffer_.insert(buffer_.end(), pack.begin(), pack.end());
     if (substream_at) buffer_[at + *substream_at] = subdata::kFirstSubstream;
-    if (buffer_.size() == kPacksPerWrite * kPackSize) Flush();
+    if (buffer_.size() >= write_size_) Flush();
     return written_++ * kPackBytes;
   }
 
@@ -116,6 +119,7 @@ class PackWriter {
   }
 
   std::string final_path_;
+  std::size_t write_size_;
   File file_;
   std::vector<std::uint8_t> buffer_;
   std::int64_t written_ = 0;
@@ -167,8 +171,11 @@ class Splitter {
  private:
   void WriteSubs(pair::Ownership ownership) {
     std::vector<std::unique_ptr<PackWriter>> writers;
+    const std::size_t packs_per_write =
+        std::clamp<std::size_t>(kWriteBudgetPacks / outputs_.size(), 1, kMaxPacksPerWrite);
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
-      writers.push_back(std::make_unique<PackWriter>(outputs_.TempSub(i), outputs_.FinalSub(i)));
+      writers.push_back(
+          std::make_unique<PackWriter>(outputs_.TempSub(i), outputs_.FinalSub(i), packs_per_write));
     }
     // Timestamp lines in filepos order, to be met as the packs go by.
     std::vector<std::size_t> order(index_.timestamps.size());
