@@ -60,18 +60,27 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
   }
 
   int status = kNoProblem;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::string& idx = paths[i];
+  bool reported = false;  // a text report is out: the next one follows a blank line
+  for (const std::string& idx : paths) {
     const std::string sub = SubPathFor(idx);
-    if (!json && i > 0) out << '\n';
     try {
       const pair::PairReport report = pair::CheckPair(idx, sub);
-      out << (json ? pair::ReportAsJson(report) : pair::ReportAsText(report)) << std::flush;
+      if (json) {
+        out << pair::ReportAsJson(report);
+      } else {
+        out << (reported ? "\n" : "") << pair::ReportAsText(report);
+        reported = true;
+      }
+      out << std::flush;
       if (!report.problems.empty()) status = std::max(status, kProblemFound);
     } catch (const pair::PairFileError& failure) {
       const std::string message = ReportText(failure.what());
       err << "braidwell-check: " << failure.path() << ": " << message << '\n' << std::flush;
       if (json) out << pair::ErrorAsJson(idx, sub, message) << std::flush;
+      status = kTrouble;
+    } catch (const std::bad_alloc&) {
+      err << "braidwell-check: " << idx << ": Out of memory.\n" << std::flush;
+      if (json) out << pair::ErrorAsJson(idx, sub, "Out of memory.") << std::flush;
       status = kTrouble;
     }
   }
