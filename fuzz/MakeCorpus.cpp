@@ -62,9 +62,11 @@ std::vector<std::string> IndexTexts() {
       MakeIdx({{"en", {0}}}),
       MakeIdx({{"it", {0, 0x800}}, {"el", {0x1000}}, {"xx", {0x1800}}}),
       lf_only,
-      "langidx: 0\r\nid: en, index: 0\r\n# alt: en\r\n# Vob/Cell ID: 1\r\ntimestamp: 00:00:01:000, filepos: 00001A000\r\n",
+      "langidx: 0\r\nid: en, index: 0\r\n# alt: en\r\n# Vob/Cell ID: 1\r\ntimestamp: 00:00:01:000, "
+      "filepos: 00001A000\r\n",
       "id: \r\ntimestamp: 1, filepos: 0000zz000\r\n\x1Aindex: after ctrl-z\r\n",
-      "# alt\r\n# Vob/Cell\r\ntimestamp: 00:00:00:000, filepos: fffffffff\r\n# alt\r\n# Vob/Cell\r\n",
+      "# alt\r\n# Vob/Cell\r\ntimestamp: 00:00:00:000, filepos: fffffffff\r\n# alt\r\n# "
+      "Vob/Cell\r\n",
       "size: 720x576\rindex: in a CR-only file\r",
       "",
   };
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
   int n = 0;
   for (const auto& seed : renumber_seeds) {
     Seed(out / "renumber", "sub-" + std::to_string(n++),
-         std::string(1, static_cast<char>(seed.flags)) + Le16(static_cast<std::uint16_t>(seed.start)) +
+         std::string(1, static_cast<char>(seed.flags)) +
+             Le16(static_cast<std::uint16_t>(seed.start)) +
              Le16(static_cast<std::uint16_t>(seed.end)) + Le32(seed.wide_start) +
              Le32(seed.wide_end) + std::string(1, static_cast<char>(seed.index)) + seed.sub);
   }
@@ -124,13 +127,14 @@ int main(int argc, char** argv) {
       "prog \xC3\xA9t\xC3\xA9.idx \"\" after-empty",
   };
   n = 0;
-  for (const char* line : command_lines) Seed(out / "command_line", "line-" + std::to_string(n++), line);
+  for (const char* line : command_lines)
+    Seed(out / "command_line", "line-" + std::to_string(n++), line);
 
   // flags, then A.idx, A.sub, B.idx, B.sub separated as the mux target reads them.
   const std::string separator = "\n==\n";
   const auto mux_seed = [&](const Pair& a, const Pair& b, std::uint8_t flags) {
-    return std::string(1, static_cast<char>(flags)) + a.idx + separator + a.sub + separator + b.idx +
-           separator + b.sub;
+    return std::string(1, static_cast<char>(flags)) + a.idx + separator + a.sub + separator +
+           b.idx + separator + b.sub;
   };
   const Pair en = MakePairBytes({"en"}, 2);
   const Pair it = MakePairBytes({"it"}, 1);

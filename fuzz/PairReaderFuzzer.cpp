@@ -184,15 +184,15 @@ class JsonChecker {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzz::Scratch& scratch = fuzz::Scratch::Get();
+  const testing::TempDir& scratch = fuzz::Scratch();
   scratch.Clear();
   fuzz::Reader reader(data, size);
   const std::string idx_bytes(reader.Part(kSeparator));
   const std::string sub_bytes(reader.Rest());
   const std::string idx = scratch.File("P.idx");
   const std::string sub = scratch.File("P.sub");
-  fuzz::WriteBytes(idx, idx_bytes);
-  fuzz::WriteBytes(sub, sub_bytes);
+  testing::WriteFile(idx, idx_bytes);
+  testing::WriteFile(sub, sub_bytes);
 
   const auto lines = fuzz::ReferenceLines(idx_bytes);
   const auto streams = ModelStreams(lines);
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string& out_sub = result.written[2 * s];
     const std::string& out_idx = result.written[2 * s + 1];
-    fuzz::Check(fuzz::ReadBytes(out_sub) == expected,
+    fuzz::Check(testing::ReadFile(out_sub) == expected,
                 "stream " + std::to_string(s) + "'s .sub is not its packs");
     const pair::PairReport again = pair::CheckPair(out_idx, out_sub);
     fuzz::Check(again.streams.size() == 1, "an output holds other than one stream");

@@ -3,8 +3,9 @@
 #include <new>
 
 #include "cli/PairPrograms.h"
-#include "mux/MuxTables.h"
-#include "mux/Window.h"
+#include "core/MuxTables.h"
+#include "core/ReportText.h"
+#include "core/Version.h"
 #include "pair/CheckPair.h"
 #include "pair/CheckReportFormats.h"
 #include "pair/PairFileError.h"
@@ -47,7 +48,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       out << kUsage;
       return kNoProblem;
     } else if (argument == "--version" || argument == "-V") {
-      out << "braidwell-check " << BRAIDWELL_VERSION << '\n';
+      out << "braidwell-check " << kVersion << '\n';
       return kNoProblem;
     } else {
       err << "braidwell-check: unknown option " << argument << "\n" << kUsage;

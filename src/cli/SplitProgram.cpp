@@ -2,8 +2,9 @@
 #include <new>
 
 #include "cli/PairPrograms.h"
-#include "mux/MuxTables.h"
-#include "mux/Window.h"
+#include "core/MuxTables.h"
+#include "core/ReportText.h"
+#include "core/Version.h"
 #include "pair/PairFileError.h"
 #include "split/SplitPair.h"
 
@@ -62,7 +63,7 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
       out << kUsage;
       return kDone;
     } else if (argument == "--version" || argument == "-V") {
-      out << "braidwell-split " << BRAIDWELL_VERSION << '\n';
+      out << "braidwell-split " << kVersion << '\n';
       return kDone;
     } else if (argument == "--stream" || argument == "--lang" || argument == "-o" ||
                argument == "--output") {

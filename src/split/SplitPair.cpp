@@ -7,9 +7,10 @@
 #include <map>
 #include <memory>
 
+#include "core/MuxTables.h"
 #include "index/IndexLines.h"
 #include "io/File.h"
-#include "mux/MuxTables.h"
+#include "io/Sys.h"
 #include "pair/CheckPair.h"
 #include "pair/PackOwners.h"
 #include "pair/PackReader.h"
@@ -33,7 +34,7 @@ constexpr std::size_t kMaxPacksPerWrite = 128;
 // True when anything, even a folder, has that name.
 bool NameTaken(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
+  return sys::Stat(path.c_str(), &info) == 0;
 }
 
 std::string LanguagePart(const std::string& code) {

@@ -64,7 +64,9 @@ struct SplitRun {
 
 struct ErrorCase {
   int error;
-  const char* message;  // nullptr: "The file <name> already exists"
+  // nullptr: the split finds another way and must give the usual outputs;
+  // "": "The file <name> already exists".
+  const char* message;
 };
 
 std::vector<ErrorCase> ErrorsFor(SysCall call) {
@@ -78,9 +80,13 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
     case SysCall::kPWrite:
       return {{ENOSPC, "Disk full"}};
     case SysCall::kRename:
-      return {{EEXIST, nullptr}, {EACCES, "File access denied"}};
+      return {{EEXIST, ""}, {EACCES, "File access denied"}};
     case SysCall::kFileKind:
       return {{EIO, "File access denied"}};
+    case SysCall::kStat:
+      // A name that cannot be looked at counts as free: the split goes on, and
+      // its renames still never replace a file.
+      return {{EIO, nullptr}};
     default:
       return {{EIO, "I/O error 5"}};
   }
@@ -117,13 +123,15 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
       run.Run();
       ASSERT_TRUE(FaultInjector::Get().Fired());
       // Closing a file that was only read cannot lose data.
-      if (record.call == SysCall::kClose && !record.writable && run.failure.empty()) {
+      if (error.message == nullptr ||
+          (record.call == SysCall::kClose && !record.writable && run.failure.empty())) {
+        EXPECT_EQ(run.failure, "");
         EXPECT_EQ(run.Outputs(), expected_);
         continue;
       }
       const std::string message =
-          error.message ? error.message
-                        : "The file " + FaultInjector::Get().Log()[at].path + " already exists";
+          *error.message ? error.message
+                         : "The file " + FaultInjector::Get().Log()[at].path + " already exists";
       EXPECT_EQ(run.failure, message);
       EXPECT_EQ(run.dir.Entries(), run.before);
       EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
