@@ -180,5 +180,22 @@ int main(int argc, char** argv) {
   const Pair delayed{delayed_idx, MakePacks(2, 0x21)};
   Seed(out / "mux", "tagged", mux_seed(en, tagged, 0));
   Seed(out / "mux", "untagged", mux_seed(delayed, untagged, 4));
+
+  // An index, the separator, then its .sub.
+  const auto pair_seed = [&](const Pair& pair) { return pair.idx + separator + pair.sub; };
+  Pair untagged = MakePairBytes({"en", "it"}, 2);
+  for (std::size_t p = 0; p < untagged.sub.size(); p += 2048) untagged.sub[p + 28] = 0x20;
+  Pair interleaved{MakeIdx({{"en", {0, 0x1000}}, {"it", {0x800, 0x1800}}}),
+                   MakePack(0x20) + MakePack(0x21) + MakePack(0x20) + MakePack(0x21)};
+  Pair broken = MakePairBytes({"en", "it"}, 2);
+  broken.idx.replace(broken.idx.find("langidx: 0"), 10, "langidx: 9");
+  broken.idx.replace(broken.idx.find("000000800"), 9, "000000810");
+  broken.sub += "torn";
+  Seed(out / "pair_reader", "one-stream", pair_seed(en));
+  Seed(out / "pair_reader", "three-tagged", pair_seed(three));
+  Seed(out / "pair_reader", "untagged-runs", pair_seed(untagged));
+  Seed(out / "pair_reader", "interleaved", pair_seed(interleaved));
+  Seed(out / "pair_reader", "broken", pair_seed(broken));
+  Seed(out / "pair_reader", "lf-only", texts[2] + separator + MakePacks(3, 0x20));
   return 0;
 }

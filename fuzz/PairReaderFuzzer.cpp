@@ -1,0 +1,267 @@
+// The pair reader over an arbitrary .idx and .sub: the check never fails on
+// content, its counts agree with a separately written model of the ownership
+// rule, its JSON is well formed; and a split of every stream gives each
+// stream exactly the packs the model gives it, renumbered to 0x20, in pairs
+// that check as one stream with index 0.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "FuzzSupport.h"
+#include "pair/CheckPair.h"
+#include "pair/CheckReportFormats.h"
+#include "split/SplitPair.h"
+
+using namespace braidwell;
+
+namespace {
+
+constexpr std::string_view kSeparator = "\n==\n";
+
+// ---- A model of the ownership rule, from the rule's own words ----
+
+struct ModelStream {
+  std::optional<std::uint32_t> declared;
+  std::optional<std::uint32_t> first_filepos;
+  std::string language;
+};
+
+std::optional<std::uint32_t> ModelDeclared(const std::string& line) {
+  const auto at = line.find("index:");
+  if (at == std::string::npos) return std::nullopt;
+  std::size_t i = at + 6;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i, ++digits) {
+    value = value * 10 + static_cast<std::uint64_t>(line[i] - '0');
+  }
+  if (digits == 0 || digits > 9) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<std::uint32_t> ModelFilepos(const std::string& line) {
+  if (line.rfind("timestamp: ", 0) != 0) return std::nullopt;
+  const auto at = line.find(", filepos: ");
+  if (at == std::string::npos) return std::nullopt;
+  const std::string digits = line.substr(at + 11);
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  const auto value = fuzz::ReferenceHex(digits);
+  if (!value || (digits.size() == 9 && digits[0] != '0')) return std::nullopt;
+  return value;
+}
+
+std::vector<ModelStream> ModelStreams(const std::vector<std::string>& lines) {
+  std::vector<ModelStream> streams;
+  for (const auto& line : lines) {
+    if (line.rfind("id: ", 0) == 0) {
+      streams.push_back({ModelDeclared(line), std::nullopt, line.substr(4, 2)});
+    } else if (!streams.empty()) {
+      if (const auto filepos = ModelFilepos(line)) {
+        auto& first = streams.back().first_filepos;
+        if (!first || *filepos < *first) first = filepos;
+      }
+    }
+  }
+  return streams;
+}
+
+// The owner of every whole pack, -1 for none.
+std::vector<int> ModelOwners(const std::vector<ModelStream>& streams, std::string_view sub) {
+  const std::size_t packs = sub.size() / 2048;
+  std::vector<std::optional<int>> numbers(packs);
+  for (std::size_t p = 0; p < packs; ++p) {
+    if (const auto at = fuzz::ReferenceSubstreamOffset(sub, static_cast<std::int64_t>(p * 2048))) {
+      numbers[p] = static_cast<unsigned char>(sub[p * 2048 + *at]);
+    }
+  }
+  const auto named = [&](int number) {
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      if (streams[s].declared &&
+          0x20 + std::uint64_t{*streams[s].declared} == std::uint64_t(number)) {
+        return static_cast<int>(s);
+      }
+    }
+    return -1;
+  };
+  std::vector<int> naming_numbers;
+  for (const auto& number : numbers) {
+    if (number && named(*number) >= 0 &&
+        std::find(naming_numbers.begin(), naming_numbers.end(), *number) == naming_numbers.end()) {
+      naming_numbers.push_back(*number);
+    }
+  }
+  const bool by_number = streams.size() >= 2 && naming_numbers.size() >= 2;
+  std::vector<int> owners(packs, -1);
+  for (std::size_t p = 0; p < packs; ++p) {
+    if (by_number) {
+      owners[p] = numbers[p] ? named(*numbers[p]) : -1;
+      continue;
+    }
+    std::optional<std::uint32_t> best;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      const auto first = streams[s].first_filepos;
+      if (first && *first <= p * 2048 && (!best || *first >= *best)) {
+        best = first;
+        owners[p] = static_cast<int>(s);
+      }
+    }
+  }
+  return owners;
+}
+
+// ---- A JSON well-formedness check ----
+
+class JsonChecker {
+ public:
+  explicit JsonChecker(std::string_view text) : text_(text) {}
+  bool Document() {
+    if (!Value() || at_ >= text_.size() || text_[at_] != '\n') return false;
+    return ++at_ == text_.size();
+  }
+
+ private:
+  bool Value() {
+    if (at_ >= text_.size()) return false;
+    const char c = text_[at_];
+    if (c == '{') return Sequence('}', true);
+    if (c == '[') return Sequence(']', false);
+    if (c == '"') return String();
+    for (const std::string_view word : {"null", "true", "false"}) {
+      if (text_.substr(at_, word.size()) == word) {
+        at_ += word.size();
+        return true;
+      }
+    }
+    const std::size_t start = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > start && text_[at_ - 1] != '-';
+  }
+  bool Sequence(char close, bool keyed) {
+    ++at_;
+    if (at_ < text_.size() && text_[at_] == close) return ++at_, true;
+    while (true) {
+      if (keyed && (!String() || at_ >= text_.size() || text_[at_++] != ':')) return false;
+      if (!Value() || at_ >= text_.size()) return false;
+      if (text_[at_] == close) return ++at_, true;
+      if (text_[at_++] != ',') return false;
+    }
+  }
+  bool String() {
+    if (at_ >= text_.size() || text_[at_++] != '"') return false;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_++]);
+      if (c == '"') return true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (at_ >= text_.size()) return false;
+        const char e = text_[at_++];
+        if (e == 'u') {
+          if (at_ + 4 > text_.size()) return false;
+          at_ += 4;
+        } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+          return false;
+        }
+      } else if (c >= 0x80) {
+        // One valid UTF-8 sequence.
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || c > 0xF4 || at_ - 1 + length > text_.size()) return false;
+        for (std::size_t i = 1; i < length; ++i) {
+          if ((static_cast<unsigned char>(text_[at_ - 1 + i]) & 0xC0) != 0x80) return false;
+        }
+        at_ += length - 1;
+      }
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const testing::TempDir& scratch = fuzz::Scratch();
+  scratch.Clear();
+  fuzz::Reader reader(data, size);
+  const std::string idx_bytes(reader.Part(kSeparator));
+  const std::string sub_bytes(reader.Rest());
+  const std::string idx = scratch.File("P.idx");
+  const std::string sub = scratch.File("P.sub");
+  testing::WriteFile(idx, idx_bytes);
+  testing::WriteFile(sub, sub_bytes);
+
+  const auto lines = fuzz::ReferenceLines(idx_bytes);
+  const auto streams = ModelStreams(lines);
+  const auto owners = ModelOwners(streams, sub_bytes);
+
+  pair::PairReport report;
+  try {
+    report = pair::CheckPair(idx, sub);
+  } catch (const std::exception& error) {
+    fuzz::Fail(std::string("the check failed on content: ") + error.what());
+  }
+  fuzz::Check(report.sub_bytes == static_cast<std::int64_t>(sub_bytes.size()), "sub_bytes");
+  fuzz::Check(report.packs == static_cast<std::int64_t>(sub_bytes.size() / 2048), "packs");
+  fuzz::Check(report.streams.size() == streams.size(), "stream count differs from the id lines");
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    const auto owned = std::count(owners.begin(), owners.end(), static_cast<int>(s));
+    fuzz::Check(report.streams[s].packs == owned, "stream " + std::to_string(s) + " owns " +
+                                                      std::to_string(report.streams[s].packs) +
+                                                      " packs, the model " + std::to_string(owned));
+    fuzz::Check(report.streams[s].declared_index == streams[s].declared, "declared index");
+  }
+  for (const auto& problem : report.problems) {
+    fuzz::Check(problem.line || problem.offset, "a problem with no place");
+    if (problem.line) {
+      fuzz::Check(*problem.line >= 1 && *problem.line <= static_cast<int>(lines.size()),
+                  "a problem's line is outside the index");
+    } else {
+      fuzz::Check(*problem.offset >= 0 && *problem.offset <= report.sub_bytes,
+                  "a problem's offset is outside the .sub");
+    }
+    fuzz::Check(!problem.text.empty(), "a problem without text");
+  }
+  fuzz::Check(JsonChecker(pair::ReportAsJson(report)).Document(), "the JSON is not well formed");
+  const std::string text = pair::ReportAsText(report);
+  fuzz::Check(!text.empty() && text.back() == '\n', "the text report does not end a line");
+
+  // Each output is a pair of files: keep the split to pairs of a few streams,
+  // so that the target stays fast.
+  if (streams.size() > 8) return 0;
+  split::SplitRequest request;
+  request.idx_path = idx;
+  request.sub_path = sub;
+  split::SplitResult result;
+  try {
+    result = split::SplitPair(request);
+  } catch (const split::SplitRefusal& refusal) {
+    fuzz::Check(streams.empty(), std::string("a split refused: ") + refusal.what());
+    return 0;
+  } catch (const std::exception& error) {
+    fuzz::Fail(std::string("the split failed: ") + error.what());
+  }
+  fuzz::Check(!streams.empty(), "a pair without streams was split");
+  fuzz::Check(result.written.size() == 2 * streams.size(), "not one pair per stream");
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    std::string expected;
+    for (std::size_t p = 0; p < owners.size(); ++p) {
+      if (owners[p] != static_cast<int>(s)) continue;
+      std::string pack = sub_bytes.substr(p * 2048, 2048);
+      if (const auto at = fuzz::ReferenceSubstreamOffset(pack, 0)) pack[*at] = '\x20';
+      expected += pack;
+    }
+    const std::string& out_sub = result.written[2 * s];
+    const std::string& out_idx = result.written[2 * s + 1];
+    fuzz::Check(testing::ReadFile(out_sub) == expected,
+                "stream " + std::to_string(s) + "'s .sub is not its packs");
+    const pair::PairReport again = pair::CheckPair(out_idx, out_sub);
+    fuzz::Check(again.streams.size() == 1, "an output holds other than one stream");
+    fuzz::Check(again.streams[0].declared_index == 0u, "an output's stream is not index 0");
+    fuzz::Check(again.header.langidx == 0u, "an output's langidx is not 0");
+  }
+  return 0;
+}

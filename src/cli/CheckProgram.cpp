@@ -1,0 +1,91 @@
+// braidwell-check: what a player will see in VobSub pairs.
+#include <algorithm>
+#include <new>
+
+#include "cli/PairPrograms.h"
+#include "core/MuxTables.h"
+#include "core/ReportText.h"
+#include "core/Version.h"
+#include "pair/CheckPair.h"
+#include "pair/CheckReportFormats.h"
+#include "pair/PairFileError.h"
+
+namespace braidwell::cli {
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: braidwell-check [--json] [--] PAIR.idx [MORE.idx ...]\n"
+    "Reports what a player will see in each VobSub pair (the .idx and the .sub\n"
+    "beside it): the header, each stream with the packs it owns, and every\n"
+    "problem with its line or byte offset. Changes nothing.\n"
+    "\n"
+    "  --json         one JSON document per pair, one per line\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
+    "  --             treat every later argument as a path\n"
+    "\n"
+    "Exit status: 0 no problem found, 1 a problem found, 2 a file could not be\n"
+    "read or the arguments are wrong.\n";
+
+constexpr int kNoProblem = 0;
+constexpr int kProblemFound = 1;
+constexpr int kTrouble = 2;
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> paths;
+  bool json = false;
+  bool options_ended = false;
+  for (const auto& argument : arguments) {
+    if (options_ended || argument.size() < 2 || argument.front() != '-') {
+      paths.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "--json") {
+      json = true;
+    } else if (argument == "--help" || argument == "-h") {
+      out << kUsage;
+      return kNoProblem;
+    } else if (argument == "--version" || argument == "-V") {
+      out << "braidwell-check " << kVersion << '\n';
+      return kNoProblem;
+    } else {
+      err << "braidwell-check: unknown option " << argument << "\n" << kUsage;
+      return kTrouble;
+    }
+  }
+  if (paths.empty()) {
+    err << kUsage;
+    return kTrouble;
+  }
+
+  int status = kNoProblem;
+  bool reported = false;  // a text report is out: the next one follows a blank line
+  for (const std::string& idx : paths) {
+    const std::string sub = SubPathFor(idx);
+    try {
+      const pair::PairReport report = pair::CheckPair(idx, sub);
+      if (json) {
+        out << pair::ReportAsJson(report);
+      } else {
+        out << (reported ? "\n" : "") << pair::ReportAsText(report);
+        reported = true;
+      }
+      out << std::flush;
+      if (!report.problems.empty()) status = std::max(status, kProblemFound);
+    } catch (const pair::PairFileError& failure) {
+      const std::string message = ReportText(failure.what());
+      err << "braidwell-check: " << failure.path() << ": " << message << '\n' << std::flush;
+      if (json) out << pair::ErrorAsJson(idx, sub, message) << std::flush;
+      status = kTrouble;
+    } catch (const std::bad_alloc&) {
+      err << "braidwell-check: " << idx << ": Out of memory.\n" << std::flush;
+      if (json) out << pair::ErrorAsJson(idx, sub, "Out of memory.") << std::flush;
+      status = kTrouble;
+    }
+  }
+  return status;
+}
+
+}  // namespace braidwell::cli

@@ -1,0 +1,56 @@
+// The split: takes a pair apart into one one-language pair per stream.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace braidwell::split {
+
+struct SplitRequest {
+  std::string idx_path;
+  std::string sub_path;
+  std::optional<int> stream;            // only this stream, counted from 0
+  std::optional<std::string> language;  // only the streams of this language code
+  std::optional<std::string> folder;    // where the outputs go; beside the index when unset
+};
+
+struct SplitResult {
+  std::vector<std::string> written;   // per stream, its .sub then its .idx
+  std::vector<std::string> warnings;  // index lines kept as they were, and why
+};
+
+// A split that does not start, for a reason the user can act on: no such
+// stream, or an output name that is taken. Nothing has been written.
+class SplitRefusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The output pair of a stream is <base>.<lang>.idx and .sub, where <base> is
+// the index's path without its last four characters (in `folder` when one is
+// given) and <lang> the stream's language code ("und" when the code is not
+// letters and digits); when two streams of the pair share a code, both names
+// carry the stream's number too: <base>.<lang>.<N>.idx.
+//
+// The .sub of a stream holds the packs that belong to it (see PackOwners), in
+// their order, byte for byte, except that a subtitle pack's substream number
+// becomes 0x20. The .idx holds the pair's header, its langidx line written
+// as "langidx: 0" (added at the header's end when it has none), then the
+// stream's introduction and section as they stand, the id line declaring
+// index 0 and every filepos moved to where its pack now lies. A timestamp
+// line whose filepos does not parse or lies in no pack of the stream is kept
+// as it was, with a warning. Lines end in CR LF.
+//
+// Reads the index twice and the .sub twice (once to find which packs belong
+// to which stream, once to copy them), all front to back. The outputs are
+// written under temporary names and moved into place only when all are
+// complete; they never replace a file.
+//
+// Throws SplitRefusal; pair::PairFileError for a file that cannot be read or
+// written (the output's final name for an output); MuxError when an output
+// name is taken while the split runs.
+[[nodiscard]] SplitResult SplitPair(const SplitRequest& request);
+
+}  // namespace braidwell::split

@@ -1,0 +1,155 @@
+// The console programs braidwell-check and braidwell-split: exit statuses,
+// what goes to stdout and stderr, and one real run of each executable.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "cli/PairPrograms.h"
+#include "support/PairFixtures.h"
+
+namespace braidwell::cli {
+namespace {
+
+using testing::TempDir;
+
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+using Program = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+
+ProgramRun RunInProcess(Program program, const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = program(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;  // a piece of stdout, or exactly "" when empty
+  std::string err;  // a piece of stderr, or exactly "" when empty
+};
+
+void ExpectRuns(Program program, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = RunInProcess(program, c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+  }
+}
+
+TEST(CheckProgram, ExitStatusesAndStreams) {
+  TempDir dir;
+  const std::string good = testing::WriteStreamPair(dir, "Good", {{"en"}});
+  const std::string bad = testing::WriteStreamPair(dir, "Bad", {{"en"}});
+  testing::WriteFile(dir.File("Bad.sub"),
+                     testing::MakePacks(1, 0x20));  // the second filepos is past the end
+  testing::WriteStreamPair(dir, "NoSub", {{"en"}});
+  ::unlink(dir.File("NoSub.sub").c_str());
+  const std::string no_sub = dir.File("NoSub.idx");
+  ExpectRuns(RunCheck,
+             {
+                 {"version", {"--version"}, 0, "braidwell-check 1.7.0.0\n", ""},
+                 {"-V", {"-V"}, 0, "braidwell-check 1.7.0.0\n", ""},
+                 {"help", {"-h"}, 0, "Usage: braidwell-check", ""},
+                 {"no arguments", {}, 2, "", "Usage: braidwell-check"},
+                 {"unknown option", {"--frobnicate", good}, 2, "", "unknown option --frobnicate"},
+                 {"no problem", {good}, 0, "no problem found\n", ""},
+                 {"a problem", {good, "--", bad}, 1, "lies past the end of the .sub", ""},
+                 {"a file that cannot be read",
+                  {good, no_sub, bad},
+                  2,
+                  "Bad.idx\n",
+                  "braidwell-check: " + dir.File("NoSub.sub") + ": File not found.\n"},
+                 {"JSON, one line per pair",
+                  {"--json", no_sub, good},
+                  2,
+                  "{\"idx\":\"" + no_sub + "\",\"sub\":\"" + dir.File("NoSub.sub") +
+                      "\",\"error\":\"File not found.\"}\n{\"idx\":\"" + good,
+                  "File not found."},
+             });
+}
+
+TEST(SplitProgram, ExitStatusesAndStreams) {
+  TempDir dir;
+  const std::string pair = testing::WriteStreamPair(dir, "P", {{"en"}, {"it", 2, 1, 0x21}});
+  ::mkdir(dir.File("out").c_str(), 0777);
+  ExpectRuns(
+      RunSplit,
+      {
+          {"version", {"--version"}, 0, "braidwell-split 1.7.0.0\n", ""},
+          {"help", {"--help"}, 0, "Usage: braidwell-split", ""},
+          {"no pair", {}, 1, "", "Usage: braidwell-split"},
+          {"two pairs", {pair, pair}, 1, "", "Usage: braidwell-split"},
+          {"unknown option", {"-x", pair}, 1, "", "braidwell-split: unknown option -x\n"},
+          {"option without its value", {pair, "--lang"}, 1, "", "--lang needs a value"},
+          {"not a stream number", {"--stream", "one", pair}, 1, "", "not one"},
+          {"both choices", {"--stream", "1", "--lang", "it", pair}, 1, "", "together"},
+          {"no such stream",
+           {"--stream", "7", pair},
+           1,
+           "",
+           "braidwell-split: " + pair + " has no stream 7; its streams are numbered 0 to 1.\n"},
+          {"a missing pair",
+           {dir.File("none.idx")},
+           2,
+           "",
+           "braidwell-split: " + dir.File("none.idx") + ": File not found.\n"},
+          {"split one",
+           {"-o", dir.File("out"), "--lang", "it", pair},
+           0,
+           dir.File("out/P.it.sub") + "\n" + dir.File("out/P.it.idx") + "\n",
+           ""},
+          {"the output exists now",
+           {"--output", dir.File("out"), pair},
+           1,
+           "",
+           "braidwell-split: The file " + dir.File("out/P.it.sub") + " already exists.\n"},
+      });
+}
+
+// Runs a command through the shell and returns its exit status and output.
+ProgramRun Shell(const std::string& command) {
+  FILE* pipe = ::popen((command + " </dev/null 2>&1").c_str(), "r");
+  if (pipe == nullptr) return {-1, "", "popen failed"};
+  std::string output;
+  char chunk[256];
+  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output, ""};
+}
+
+TEST(PairPrograms, TheExecutablesCheckAndSplitAPair) {
+  TempDir dir;
+  const std::string pair = testing::WriteStreamPair(dir, "Film x", {{"en"}, {"it", 2, 1, 0x21}});
+  const ProgramRun check =
+      Shell(std::string("'") + BRAIDWELL_CHECK_EXECUTABLE + "' '" + pair + "'");
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("stream 1: it (ITALIAN), index 1"), std::string::npos) << check.out;
+  const ProgramRun split =
+      Shell(std::string("'") + BRAIDWELL_SPLIT_EXECUTABLE + "' --stream 1 '" + pair + "'");
+  EXPECT_EQ(split.status, 0) << split.out;
+  EXPECT_EQ(split.out, dir.File("Film x.it.sub") + "\n" + dir.File("Film x.it.idx") + "\n");
+  EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(dir.File("Film x.it.sub"))),
+            (std::vector<int>{0x20, 0x20}));
+}
+
+}  // namespace
+}  // namespace braidwell::cli

@@ -1,0 +1,156 @@
+// Walks every system call of a split of a three-stream pair and makes each
+// fail in turn: the split fails with the call's message and leaves the folder
+// as it found it, even when the last of its outputs cannot be moved into place
+// after the first ones were. Short transfers must not change the outputs.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+
+#include "faults/FaultySys.h"
+#include "pair/PairFileError.h"
+#include "split/SplitPair.h"
+#include "support/PairFixtures.h"
+
+namespace braidwell {
+namespace {
+
+using testing::FaultInjector;
+using testing::FaultKind;
+using testing::SysCall;
+using testing::TempDir;
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* folder = ::opendir("/proc/self/fd")) {
+    while (::readdir(folder) != nullptr) ++count;
+    ::closedir(folder);
+  }
+  return count;
+}
+
+struct SplitRun {
+  TempDir dir;
+  std::vector<std::string> before;
+  std::string failure;  // empty when the split succeeded
+
+  SplitRun() {
+    testing::WriteStreamPair(dir, "P", {{"en", 3, 2, 0x20}, {"it", 2, 3, 0x21}, {"el", 2, 1, 0x22}},
+                             true);
+    before = dir.Entries();
+  }
+
+  void Run() {
+    split::SplitRequest request;
+    request.idx_path = dir.File("P.idx");
+    request.sub_path = dir.File("P.sub");
+    try {
+      (void)split::SplitPair(request);
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+    FaultInjector::Get().Disarm();
+  }
+
+  [[nodiscard]] std::map<std::string, std::string> Outputs() const {
+    std::map<std::string, std::string> files;
+    for (const auto& name : dir.Entries()) {
+      if (name != "P.idx" && name != "P.sub") files[name] = testing::ReadFile(dir.File(name));
+    }
+    return files;
+  }
+};
+
+struct ErrorCase {
+  int error;
+  // nullptr: the split finds another way and must give the usual outputs;
+  // "": "The file <name> already exists".
+  const char* message;
+};
+
+std::vector<ErrorCase> ErrorsFor(SysCall call) {
+  switch (call) {
+    case SysCall::kOpen:
+      return {{ENOENT, "File not found"}, {EMFILE, "Too many open files"}};
+    case SysCall::kRead:
+    case SysCall::kPRead:
+      return {{EIO, "I/O error 5"}};
+    case SysCall::kWrite:
+    case SysCall::kPWrite:
+      return {{ENOSPC, "Disk full"}};
+    case SysCall::kRename:
+      return {{EEXIST, ""}, {EACCES, "File access denied"}};
+    case SysCall::kFileKind:
+      return {{EIO, "File access denied"}};
+    case SysCall::kStat:
+      // A name that cannot be looked at counts as free: the split goes on, and
+      // its renames still never replace a file.
+      return {{EIO, nullptr}};
+    default:
+      return {{EIO, "I/O error 5"}};
+  }
+}
+
+class SplitFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SplitRun baseline;
+    FaultInjector::Get().ArmRecordOnly();
+    baseline.Run();
+    ASSERT_EQ(baseline.failure, "");
+    log_ = FaultInjector::Get().Log();
+    expected_ = baseline.Outputs();
+    ASSERT_EQ(expected_.size(), 6u);
+  }
+
+  std::vector<testing::SysCallRecord> log_;
+  std::map<std::string, std::string> expected_;
+};
+
+TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
+  int renames = 0;
+  for (const auto& record : log_) renames += record.call == SysCall::kRename;
+  EXPECT_EQ(renames, 6);
+  const int descriptors = OpenDescriptors();
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    const auto& record = log_[at];
+    for (const ErrorCase& error : ErrorsFor(record.call)) {
+      SCOPED_TRACE("call " + std::to_string(at) + " (" + testing::SysCallName(record.call) + " " +
+                   record.path + ") fails with errno " + std::to_string(error.error));
+      SplitRun run;
+      FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
+      run.Run();
+      ASSERT_TRUE(FaultInjector::Get().Fired());
+      // Closing a file that was only read cannot lose data.
+      if (error.message == nullptr ||
+          (record.call == SysCall::kClose && !record.writable && run.failure.empty())) {
+        EXPECT_EQ(run.failure, "");
+        EXPECT_EQ(run.Outputs(), expected_);
+        continue;
+      }
+      const std::string message =
+          *error.message ? error.message
+                         : "The file " + FaultInjector::Get().Log()[at].path + " already exists";
+      EXPECT_EQ(run.failure, message);
+      EXPECT_EQ(run.dir.Entries(), run.before);
+      EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
+    }
+  }
+}
+
+TEST_F(SplitFaults, ShortTransfersGiveTheSameOutputs) {
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    const auto call = log_[at].call;
+    if (call != SysCall::kRead && call != SysCall::kWrite) continue;
+    SCOPED_TRACE("call " + std::to_string(at) + " moves half of its bytes");
+    SplitRun run;
+    FaultInjector::Get().Arm({at, FaultKind::kShort});
+    run.Run();
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.Outputs(), expected_);
+  }
+}
+
+}  // namespace
+}  // namespace braidwell

@@ -1,0 +1,269 @@
+// The split: a mux of one-language pairs taken apart gives back the inputs;
+// which packs each output gets; its index; names, refusals and warnings; and
+// nothing left behind when it cannot finish.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "cli/ConsoleProgram.h"
+#include "pair/PairFileError.h"
+#include "samples/SampleMaker.h"
+#include "split/SplitPair.h"
+#include "support/ExpectThrow.h"
+#include "support/PairFixtures.h"
+
+namespace braidwell::split {
+namespace {
+
+using testing::kPack;
+using testing::PairBytes;
+using testing::ReadFile;
+using testing::StreamSections;
+using testing::SubtitleStream;
+using testing::TempDir;
+using testing::WriteFile;
+
+SplitRequest Request(const std::string& idx_path) {
+  SplitRequest request;
+  request.idx_path = idx_path;
+  request.sub_path = idx_path.substr(0, idx_path.size() - 4) + ".sub";
+  return request;
+}
+
+// Muxes the inputs with braidwell-mux's own code and returns the merged index.
+std::string Mux(const std::vector<std::string>& inputs) {
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunConsole(inputs, out, err, false), 0) << err.str();
+  return inputs.front().substr(0, inputs.front().size() - 4) + ".Muxed.idx";
+}
+
+// The pack of `sub` that starts at pack number `p`, its substream number set to 0x20.
+std::string PackOnFirstSubstream(const std::string& sub, std::size_t p) {
+  std::string pack = sub.substr(p * kPack, kPack);
+  pack[23 + static_cast<unsigned char>(pack[22])] = '\x20';
+  return pack;
+}
+
+void ExpectRoundTrip(const TempDir& dir, const std::vector<std::string>& inputs,
+                     const std::vector<std::string>& languages) {
+  const std::string merged = Mux(inputs);
+  SplitRequest request = Request(merged);
+  request.folder = dir.File("out");
+  const SplitResult result = SplitPair(request);
+  EXPECT_TRUE(result.warnings.empty());
+  ASSERT_EQ(result.written.size(), 2 * inputs.size());
+  const std::string merged_name = merged.substr(dir.path().size() + 1);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    SCOPED_TRACE(inputs[i]);
+    const std::string stem =
+        dir.File("out/" + merged_name.substr(0, merged_name.size() - 4) + "." + languages[i]);
+    EXPECT_EQ(result.written[2 * i], stem + ".sub");
+    EXPECT_EQ(result.written[2 * i + 1], stem + ".idx");
+    const std::string input_stem = inputs[i].substr(0, inputs[i].size() - 4);
+    EXPECT_TRUE(ReadFile(stem + ".sub") == ReadFile(input_stem + ".sub")) << ".sub differs";
+    EXPECT_EQ(StreamSections(ReadFile(stem + ".idx")), StreamSections(ReadFile(inputs[i])));
+  }
+}
+
+TEST(SplitPair, RoundTripOfTheSamplePairs) {
+  TempDir dir;
+  ::mkdir(dir.File("out").c_str(), 0777);
+  std::vector<std::string> inputs;
+  for (const char* language : {"en", "it", "el"}) {
+    inputs.push_back(samples::WriteSample(dir.path(), language).string());
+  }
+  ExpectRoundTrip(dir, inputs, {"en", "it", "el"});
+}
+
+TEST(SplitPair, RoundTripOfPairsWithSeveralPacksPerSubtitle) {
+  TempDir dir;
+  ::mkdir(dir.File("out").c_str(), 0777);
+  const std::vector<std::string> inputs = {
+      testing::WriteStreamPair(dir, "A", {{"en", 4, 3}}),
+      testing::WriteStreamPair(dir, "B", {{"it", 3, 2, 0x20, 0}}),
+      testing::WriteStreamPair(dir, "C", {{"el", 2, 5, 0x20, 12}}),
+      testing::WriteStreamPair(dir, "D", {{"de", 5, 1}}),
+  };
+  ExpectRoundTrip(dir, inputs, {"en", "it", "el", "de"});
+}
+
+TEST(SplitPair, WhichPacksEachOutputGets) {
+  struct Case {
+    const char* name;
+    PairBytes pair;
+    std::vector<std::vector<std::size_t>> packs;  // per stream, the input's pack numbers
+  };
+  const auto leading_pack = [] {
+    PairBytes pair = testing::MakeStreamPair({{"en", 1, 2}, {"it", 1, 1}});
+    pair.sub.insert(0, testing::MakePack(0x20, 5, 'z'));
+    pair.idx.replace(pair.idx.find("filepos: 000001000"), 18, "filepos: 000001800");
+    pair.idx.replace(pair.idx.find("filepos: 000000000"), 18, "filepos: 000000800");
+    return pair;
+  };
+  const auto stray_number = [] {
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 1, 2, 0x21}});
+    pair.sub[2 * kPack + 28] = '\x29';  // the first pack of it's subtitle
+    return pair;
+  };
+  const auto no_subtitle_pack = [] {
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x20}});
+    pair.sub[kPack] = 'x';  // en's second pack has no pack header
+    return pair;
+  };
+  const Case cases[] = {
+      // Interleaved and numbered: en0 en0 it0 en1 en1 it1 en2 en2.
+      {"tagged interleaved",
+       testing::MakeStreamPair({{"en", 3, 2, 0x20}, {"it", 2, 1, 0x21}}, true),
+       {{0, 1, 3, 4, 6, 7}, {2, 5}}},
+      {"untagged runs",
+       testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x20}}),
+       {{0, 1, 2, 3}, {4, 5}}},
+      {"the packs before the first filepos belong to no stream", leading_pack(), {{1, 2}, {3}}},
+      {"a pack whose number names no stream goes nowhere", stray_number(), {{0, 1}, {3}}},
+      {"a pack of another layout is copied with its run", no_subtitle_pack(), {{0, 1}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir.File("P.idx"), c.pair.idx);
+    WriteFile(dir.File("P.sub"), c.pair.sub);
+    const SplitResult result = SplitPair(Request(dir.File("P.idx")));
+    ASSERT_EQ(result.written.size(), 2 * c.packs.size());
+    for (std::size_t s = 0; s < c.packs.size(); ++s) {
+      std::string expected;
+      for (const std::size_t p : c.packs[s]) {
+        const bool subtitle_pack = c.pair.sub[p * kPack] == '\0';
+        expected += subtitle_pack ? PackOnFirstSubstream(c.pair.sub, p)
+                                  : c.pair.sub.substr(p * kPack, kPack);
+      }
+      EXPECT_TRUE(ReadFile(result.written[2 * s]) == expected) << "stream " << s;
+    }
+  }
+}
+
+TEST(SplitPair, TheIndexOfAnOutput) {
+  TempDir dir;
+  // it's fileposes 1000 and 1800 in the pair become 0 and 800 in its output,
+  // where the header is the pair's and the section is it's, declaring index 0.
+  testing::WriteFile(dir.File("P.idx"),
+                     testing::MakeIdx({{"en", {0, 0x800}}, {"it", {0x1000, 0x1800}}}));
+  testing::WriteFile(dir.File("P.sub"), testing::MakePacks(4, 0x20));
+  SplitRequest request = Request(dir.File("P.idx"));
+  request.stream = 1;
+  const SplitResult result = SplitPair(request);
+  ASSERT_EQ(result.written, (std::vector<std::string>{dir.File("P.it.sub"), dir.File("P.it.idx")}));
+  EXPECT_EQ(ReadFile(dir.File("P.it.idx")), testing::MakeIdx({{"it", {0, 0x800}}}));
+
+  // Without a langidx line, one is added at the header's end; LF lines come
+  // out CR LF, and lines of every kind in the section stay.
+  testing::WriteFile(dir.File("Q.idx"),
+                     "size: 720x576\n\n# Deutsch\nid: de, index: 3\ndelay: 0:00:01:000\n"
+                     "# a note\ntimestamp: 00:00:01:000, filepos: 000000000\n");
+  testing::WriteFile(dir.File("Q.sub"), testing::MakePacks(1, 0x23));
+  (void)SplitPair(Request(dir.File("Q.idx")));
+  EXPECT_EQ(ReadFile(dir.File("Q.de.idx")),
+            "size: 720x576\r\nlangidx: 0\r\n\r\n# Deutsch\r\nid: de, index: 0\r\n"
+            "delay: 0:00:01:000\r\n# a note\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n");
+  EXPECT_EQ(testing::SubstreamNumbers(ReadFile(dir.File("Q.de.sub"))), std::vector<int>{0x20});
+}
+
+TEST(SplitPair, ChoiceNamesAndRefusals) {
+  struct Case {
+    const char* name;
+    std::optional<int> stream;
+    std::optional<std::string> language;
+    std::vector<std::string> written;  // names in the folder, .sub then .idx
+    std::string refusal;               // the message when refused
+  };
+  // Streams: en, it, en, and one whose code is no name.
+  const Case cases[] = {
+      {"every stream",
+       {},
+       {},
+       {"P.en.0.sub", "P.en.0.idx", "P.it.sub", "P.it.idx", "P.en.2.sub", "P.en.2.idx", "P.und.sub",
+        "P.und.idx"},
+       ""},
+      {"one stream", 1, {}, {"P.it.sub", "P.it.idx"}, ""},
+      {"one language", {}, "en", {"P.en.0.sub", "P.en.0.idx", "P.en.2.sub", "P.en.2.idx"}, ""},
+      {"no such stream", 4, {}, {}, "P.idx has no stream 4; its streams are numbered 0 to 3"},
+      {"no such language",
+       {},
+       "de",
+       {},
+       "P.idx has no stream of language \"de\"; its languages are en, it, ./"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string idx = testing::WriteStreamPair(
+        dir, "P", {{"en"}, {"it", 2, 1, 0x21}, {"en", 2, 1, 0x22}, {"./", 1, 1, 0x23}});
+    SplitRequest request = Request(idx);
+    request.stream = c.stream;
+    request.language = c.language;
+    if (!c.refusal.empty()) {
+      const auto before = dir.Entries();
+      EXPECT_THROW_MSG((void)SplitPair(request), SplitRefusal, dir.File(c.refusal));
+      EXPECT_EQ(dir.Entries(), before);
+      continue;
+    }
+    std::vector<std::string> expected;
+    for (const auto& name : c.written) expected.push_back(dir.File(name));
+    EXPECT_EQ(SplitPair(request).written, expected);
+  }
+}
+
+TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
+  TempDir dir;
+  const std::string idx = testing::WriteStreamPair(dir, "P", {{"en"}, {"it", 2, 1, 0x21}});
+  testing::WriteFile(dir.File("P.it.idx"), "mine");
+  const auto before = dir.Entries();
+  EXPECT_THROW_MSG((void)SplitPair(Request(idx)), SplitRefusal,
+                   "The file " + dir.File("P.it.idx") + " already exists");
+  EXPECT_EQ(dir.Entries(), before);
+  EXPECT_EQ(ReadFile(dir.File("P.it.idx")), "mine");
+
+  // A folder that does not exist: the first output cannot be created.
+  SplitRequest request = Request(idx);
+  request.folder = dir.File("missing");
+  try {
+    (void)SplitPair(request);
+    ADD_FAILURE() << "the split wrote into a missing folder";
+  } catch (const pair::PairFileError& failure) {
+    EXPECT_EQ(failure.path(), dir.File("missing/P.en.sub"));
+    EXPECT_STREQ(failure.what(), "Invalid filename");
+  }
+  EXPECT_EQ(dir.Entries(), before);
+
+  // The .sub cannot be read.
+  ::unlink(dir.File("P.sub").c_str());
+  ::unlink(dir.File("P.it.idx").c_str());
+  EXPECT_THROW_MSG((void)SplitPair(Request(idx)), pair::PairFileError, "File not found");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"P.idx"});
+}
+
+TEST(SplitPair, LinesThatCannotBeMovedAreKeptWithAWarning) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x21}});
+  // it's second filepos points at an en pack, the first does not parse.
+  pair.idx.replace(pair.idx.find("filepos: 000001800"), 18, "filepos: 000000800");
+  pair.idx.replace(pair.idx.find("filepos: 000001000"), 18, "filepos: 00000100x");
+  WriteFile(dir.File("P.idx"), pair.idx);
+  WriteFile(dir.File("P.sub"), pair.sub);
+  SplitRequest request = Request(dir.File("P.idx"));
+  request.language = "it";
+  const SplitResult result = SplitPair(request);
+  EXPECT_EQ(
+      result.warnings,
+      (std::vector<std::string>{
+          dir.File("P.idx") + ": line 31: the filepos does not parse; the line is kept as it was",
+          dir.File("P.idx") +
+              ": line 32: the filepos points at no pack of stream 1; the line is kept as it was"}));
+  const std::string it_idx = ReadFile(dir.File("P.it.idx"));
+  EXPECT_NE(it_idx.find("timestamp: 00:00:01:000, filepos: 00000100x\r\n"), std::string::npos);
+  EXPECT_NE(it_idx.find("timestamp: 00:00:02:000, filepos: 000000800\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("P.it.sub")).size(), 2 * kPack);
+}
+
+}  // namespace
+}  // namespace braidwell::split
