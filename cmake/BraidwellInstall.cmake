@@ -1,8 +1,9 @@
 # What `cmake --install` puts on a system beside the programs: manual pages,
 # bash completion, the licence and the changelogs for each package, and for the
 # desktop program its menu entry, AppStream data and icons. The `console`
-# component holds braidwell-mux and its files, `desktop` the window's; each
-# becomes one Debian package (cmake/BraidwellPackaging.cmake).
+# component holds the console programs (braidwell-mux, braidwell-check and
+# braidwell-split) and their files, `desktop` the window's; each becomes one
+# Debian package (cmake/BraidwellPackaging.cmake).
 
 set(BRAIDWELL_MAINTAINER "The Braidwell developers <braidwell@example.org>" CACHE STRING
     "Who answers for the packages: a name and a mail address")
@@ -42,23 +43,30 @@ function(braidwell_compressed_copy source output)
   set(braidwell_generated ${braidwell_generated} ${output}.gz PARENT_SCOPE)
 endfunction()
 
+# Each program's manual page and completion, which carry its name, in the
+# component of the package that installs the program.
+set(braidwell_programs console braidwell-mux console braidwell-check console braidwell-split)
+if(BRAIDWELL_BUILD_UI)
+  list(APPEND braidwell_programs desktop braidwell)
+endif()
+while(braidwell_programs)
+  list(POP_FRONT braidwell_programs component program)
+  braidwell_compressed_copy(${PROJECT_SOURCE_DIR}/data/man/${program}.1.in
+                            ${braidwell_data}/man/${program}.1)
+  install(FILES ${braidwell_data}/man/${program}.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/data/completion/${program}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          COMPONENT ${component})
+endwhile()
+
+# Each package's copyright file and changelogs.
 set(braidwell_packages console braidwell-mux)
 if(BRAIDWELL_BUILD_UI)
   list(APPEND braidwell_packages desktop braidwell)
 endif()
-
-# Each package's manual page, completion, copyright file and changelogs. The
-# manual page and the completion of a package carry the name of its program.
 while(braidwell_packages)
   list(POP_FRONT braidwell_packages component package)
-  braidwell_compressed_copy(${PROJECT_SOURCE_DIR}/data/man/${package}.1.in
-                            ${braidwell_data}/man/${package}.1)
-  install(FILES ${braidwell_data}/man/${package}.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
-  install(FILES ${PROJECT_SOURCE_DIR}/data/completion/${package}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-          COMPONENT ${component})
-
   set(doc ${braidwell_data}/doc/${package})
   configure_file(${PROJECT_SOURCE_DIR}/data/debian/copyright.in ${doc}/copyright @ONLY)
   braidwell_compressed_copy(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${doc}/changelog)

@@ -1,5 +1,5 @@
 # Debian packages with CPack, one per install component:
-#   braidwell-mux  the console program (no Qt)
+#   braidwell-mux  the console programs (no Qt)
 #   braidwell      the desktop program; needs braidwell-mux of the same version
 #                  and Liberation Sans, the font its windows are drawn for
 # Built by `make package`, or `cpack -G DEB` in a build folder; the packages
@@ -42,7 +42,12 @@ languages.
 This package holds braidwell-mux, which does the job from the command line:
 up to 99 inputs and 99 streams, numbered from 0 across the inputs, each under
 its language's name, with the subtitle packs renumbered to match. Outputs
-never overwrite a file, and a failed run leaves nothing behind.")
+never overwrite a file, and a failed run leaves nothing behind.
+
+Two more programs work on any pair: braidwell-check reports what a player
+will see in it (header, streams, and every problem with its line or byte
+offset, as text or JSON), and braidwell-split takes a multi-language pair
+apart into one pair per stream or language.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME braidwell)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS
