@@ -44,7 +44,8 @@ class Engine {
   [[nodiscard]] ListSummary Summary() const;
 
   // The mux command. Refusals are shown as messages; a failure re-enables the
-  // controls and is reported through the window. Never throws.
+  // controls and is reported through the window. Throws nothing of its own;
+  // what the window's calls throw passes through, the outputs under way removed.
   MuxOutcome ButtonMuxClick(MuxMode mode = MuxMode::kInteractive);
 
   // The batch mode, run when the main window is activated. `arguments` are the
