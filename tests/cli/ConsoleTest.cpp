@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -232,6 +233,11 @@ TEST(Console, KilledOrInterruptedLeavesTheFolderAsItWas) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number);
       }
       EXPECT_EQ(dir.Entries(), before);
+      for (const auto& entry : dir.Entries()) {  // the next run starts from the folder as it was
+        if (std::find(before.begin(), before.end(), entry) == before.end()) {
+          ::unlink(dir.File(entry).c_str());
+        }
+      }
     }
     EXPECT_GE(landed, 4) << "the mux ended before most signals: make the pair larger";
   }
