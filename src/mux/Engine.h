@@ -63,6 +63,8 @@ class Engine {
   [[nodiscard]] std::string MergedIdxPath() const;
 
  private:
+  // The stream count of each file a table names, up to its first empty entry.
+  [[nodiscard]] std::vector<int> StreamCounts(const PathTable& table) const;
   void AddInput(const std::string& path);
   // Refills IdxPaths and SubPaths from the input list.
   void RebuildTables();
