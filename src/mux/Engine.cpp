@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/Messages.h"
@@ -244,19 +247,25 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
 
   ControlsDisabled controls(window_);
   SetStatus("Muxing *.SUB...");
+  std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
   if (plan) {
-    subdata::MuxSubDataPlanned(plan->subs, outputs->TempSub(), plan->substreams,
-                               tables_.StreamOffsets, window_);
-    SetStatus("Subtitles muxed now wait for the idx generation");
+    renumber_from = subdata::MuxSubDataPlanned(plan->subs, outputs->TempSub(), plan->substreams,
+                                               tables_.StreamOffsets, window_);
+  } else {
+    subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets,
+                        window_);
+  }
+  SetStatus("Subtitles muxed now wait for the idx generation");
+  if (!renumber_from) {
+    // Written during the plan, exactly as below.
     SetStatus("IDX Generated");
     warnings = std::move(plan->warnings);
     SetStatus("Sub fixing...");
   } else {
+    // The staged mux; also the rest of a one-pass mux whose inputs changed
+    // size after the plan was made: its index is written again and the
+    // renumbering finishes where the copy stopped.
     const auto& offsets = tables_.StreamOffsets;
-    subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets,
-                        window_);
-    SetStatus("Subtitles muxed now wait for the idx generation");
-
     index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
     SetStatus("IDX Generated");
 
@@ -267,6 +276,8 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
                                                          outputs->TempIdx(), warnings, window_);
     SetStatus("Sub fixing...");
 
+    std::erase_if(spans,
+                  [&](const subdata::InputSpan& span) { return span.begin < *renumber_from; });
     subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
     subdata::ApplySubstreamPlan(outputs->TempSub(), subdata::PlanSubstreams(spans), window_);
   }

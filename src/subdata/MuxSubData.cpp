@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/Errors.h"
@@ -49,10 +50,13 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
 }
 
 // The copy both forms share. `open(k)` gives input k (from 1) when its turn
-// comes; `plan`, when given, says which packs get new numbers.
+// comes; `plan`, when given, says which packs get new numbers. Returns where
+// the renumbering stopped because an input's size was no longer the one the
+// plan was made for, or nothing.
 template <typename Open>
-void CopyInputs(int count, Open open, const std::string& merged_path, const SubstreamPlan* plan,
-                OffsetTable& offsets, Window& window) {
+std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
+                                       const SubstreamPlan* plan, OffsetTable& offsets,
+                                       Window& window) {
   File merged(merged_path, File::Mode::kCreate);
   offsets.fill(0);
   window.SetProgressMin(0);
@@ -61,12 +65,18 @@ void CopyInputs(int count, Open open, const std::string& merged_path, const Subs
 
   std::vector<std::uint8_t> piece;
   std::size_t next_run = 0;
+  std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
   for (int k = 1; k <= count; ++k) {
     window.SetProgressPosition(k);
     OpenedSub opened = open(k);
     File& input = opened.file;
-    const std::int64_t size = opened.size;
+    // The size now, as a copy that opens its inputs as it goes would see it.
+    const std::int64_t size = input.Size();
+    if (plan != nullptr && size != opened.size) {
+      plan = nullptr;  // the plan no longer fits: the rest is copied as it is
+      renumbered_until = total;
+    }
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
     if (total + size / kBlock * kBlock >= kMaxMergedSize) {
@@ -122,6 +132,7 @@ void CopyInputs(int count, Open open, const std::string& merged_path, const Subs
   }
   merged.Close();
   window.SetProgressPosition(window.ProgressMax());
+  return renumbered_until;
 }
 
 }  // namespace
@@ -139,9 +150,11 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
       window);
 }
 
-void MuxSubDataPlanned(std::span<OpenedSub> inputs, const std::string& merged_path,
-                       const SubstreamPlan& plan, OffsetTable& offsets, Window& window) {
-  CopyInputs(
+std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
+                                              const std::string& merged_path,
+                                              const SubstreamPlan& plan, OffsetTable& offsets,
+                                              Window& window) {
+  return CopyInputs(
       static_cast<int>(inputs.size()),
       [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path, &plan,
       offsets, window);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -12,8 +13,7 @@
 
 namespace braidwell::subdata {
 
-// An input's .sub file, open, with the size it had when it was opened: the
-// copy never takes more than the whole blocks of that size.
+// An input's .sub file, open, with the size it had when it was opened.
 struct OpenedSub {
   File file;
   std::int64_t size = 0;
@@ -37,8 +37,14 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
 // (SubstreamOffset) that lies whole inside a run of `plan` its number under
 // that run (NumberUnder), as it is written: the merged file comes out as the
 // copy followed by ApplySubstreamPlan would leave it, each byte written once.
-// Blocks outside every run are copied inside the kernel where it can.
-void MuxSubDataPlanned(std::span<OpenedSub> inputs, const std::string& merged_path,
-                       const SubstreamPlan& plan, OffsetTable& offsets, Window& window);
+// Blocks outside every run are copied inside the kernel where it can. Each
+// input is copied with the size it has when its turn comes, as MuxSubData
+// would; when that is not the size it was opened with, the plan no longer
+// fits, and from that input on nothing is renumbered: the merged offset where
+// that input begins is returned then, nothing otherwise.
+[[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
+                                                            const std::string& merged_path,
+                                                            const SubstreamPlan& plan,
+                                                            OffsetTable& offsets, Window& window);
 
 }  // namespace braidwell::subdata
