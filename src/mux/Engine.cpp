@@ -241,8 +241,8 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   // up front, the staged mux copies first and renumbers the copy afterwards.
   // Both give the same files, status texts, progress and errors.
   outputs.emplace(merged_sub, merged_idx);
-  std::optional<OnePassPlan> plan =
-      PlanOnePass(tables_, stream_counts, outputs->TempIdx(), window_);
+  std::optional<OnePassPlan> plan;
+  if (one_pass_allowed_) plan = PlanOnePass(tables_, stream_counts, outputs->TempIdx(), window_);
   std::vector<std::string> warnings;
 
   ControlsDisabled controls(window_);

@@ -58,6 +58,11 @@ class Engine {
   // empty entry. Throws IoError for a file that cannot be read.
   [[nodiscard]] int TotalStreams(const PathTable& table) const;
 
+  // Whether a mux may copy in one pass where its plan can be made up front (the
+  // default); without it every mux copies first and renumbers afterwards. Both
+  // give the same outputs, texts and errors: tests compare them.
+  void AllowOnePass(bool allowed) noexcept { one_pass_allowed_ = allowed; }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
@@ -78,6 +83,7 @@ class Engine {
   std::vector<std::string> inputs_;
   MuxTables tables_;
   bool activated_ = false;
+  bool one_pass_allowed_ = true;
 };
 
 }  // namespace braidwell
