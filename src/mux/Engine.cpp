@@ -240,13 +240,20 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   // The one-pass mux writes every byte once; where its plan cannot be made
   // up front, the staged mux copies first and renumbers the copy afterwards.
   // Both give the same files, status texts, progress and errors.
-  outputs.emplace(merged_sub, merged_idx);
   std::optional<OnePassPlan> plan;
-  if (one_pass_allowed_) plan = PlanOnePass(tables_, stream_counts, outputs->TempIdx(), window_);
+  if (one_pass_allowed_) {
+    try {
+      outputs.emplace(merged_sub, merged_idx);
+    } catch (const std::exception&) {
+      outputs.reset();  // the staged mux creates them again below and reports the failure
+    }
+    if (outputs) plan = PlanOnePass(tables_, stream_counts, outputs->TempIdx(), window_);
+  }
   std::vector<std::string> warnings;
 
   ControlsDisabled controls(window_);
   SetStatus("Muxing *.SUB...");
+  if (!outputs) outputs.emplace(merged_sub, merged_idx);
   std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
   if (plan) {
     renumber_from = subdata::MuxSubDataPlanned(plan->subs, outputs->TempSub(), plan->substreams,

@@ -142,14 +142,12 @@ class FaultInjection : public ::testing::Test {
     baseline.Run();
     ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
     log_ = FaultInjector::Get().Log();
-    // The plan of the one-pass mux: from its first opening of an input's .sub
-    // to the disabling of the controls.
+    // The plan of the one-pass mux: from the creation of its outputs (the
+    // first opening of a .sub) to the disabling of the controls.
     plan_end_ = baseline.window.calls_at_disable;
     plan_begin_ = log_.size();
     for (std::size_t at = 0; at < log_.size(); ++at) {
-      const std::string& path = log_[at].path;
-      if (log_[at].call == SysCall::kOpen && path.ends_with(".sub") &&
-          path.find("/.braidwell-") == std::string::npos) {
+      if (log_[at].call == SysCall::kOpen && log_[at].path.ends_with(".sub")) {
         plan_begin_ = at;
         break;
       }
