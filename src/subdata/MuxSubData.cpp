@@ -57,7 +57,11 @@ template <typename Open>
 std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
                                        const SubstreamPlan* plan, OffsetTable& offsets,
                                        Window& window) {
-  File merged(merged_path, File::Mode::kCreate);
+  // Emptied only when it is not empty already: a file truncated and then
+  // written is flushed to the disk when it is closed on some file systems
+  // (ext4), which holds the mux up for as long as the disk takes.
+  File merged(merged_path, File::Mode::kOpenOrCreate);
+  if (merged.Size() != 0) merged.Truncate(0);
   offsets.fill(0);
   window.SetProgressMin(0);
   window.SetProgressMax(count + 1);
@@ -86,18 +90,26 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
     while (position < size) {
       // Never more than the whole blocks the file had when it was opened.
       const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
-      // Once per block, the short last block included.
-      for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
-        window.ProcessMessages();
+      const bool renumbered =
+          plan != nullptr && PlanTouches(*plan, next_run, total, total + blocks * kBlock);
+      // Once per block, the short last block included; for blocks that go
+      // through memory, piece by piece, as each piece takes a while longer.
+      if (!renumbered || blocks == 0) {
+        for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
+          window.ProcessMessages();
+        }
       }
       if (blocks == 0)
         throw IoError::ReadBeyondEnd(input.path());  // the short last block is not written
       const auto wanted = static_cast<std::size_t>(blocks * kBlock);
       std::size_t copied = 0;
-      if (plan != nullptr && PlanTouches(*plan, next_run, total, total + blocks * kBlock)) {
+      if (renumbered) {
         piece.resize(kPieceSize);
         while (copied < wanted) {
           const std::size_t length = std::min(kPieceSize, wanted - copied);
+          for (std::size_t block = 0; block < length / kPackSize; ++block) {
+            window.ProcessMessages();
+          }
           std::size_t filled = 0;
           while (filled < length) {
             const std::size_t n = input.ReadSome(std::span(piece).subspan(filled, length - filled));
