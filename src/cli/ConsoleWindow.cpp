@@ -10,6 +10,10 @@
 namespace braidwell::cli {
 
 void ConsoleWindow::ProcessMessages() {
+  // Some stages call this once per index line: the clock is read every 64 calls.
+  constexpr int kCallsPerClockRead = 64;
+  if (++calls_since_look_ < kCallsPerClockRead) return;
+  calls_since_look_ = 0;
   constexpr auto kLookInterval = std::chrono::milliseconds(10);
   const auto now = std::chrono::steady_clock::now();
   if (now - last_look_ < kLookInterval) return;

@@ -23,7 +23,7 @@ class ConsoleWindow : public Window {
   void ShowInputRemoved(int) override {}
   void ShowInputsCleared() override {}
   // Throws Interrupted when SIGINT or SIGTERM waits (looked for at most every
-  // 10 ms, as some stages call this once per line).
+  // 10 ms and every 64 calls, as some stages call this once per line).
   void ProcessMessages() override;
   void SetStatusText(std::string_view text) override;
   void Repaint() override {}
@@ -56,6 +56,7 @@ class ConsoleWindow : public Window {
   int progress_max_ = 100;
   int progress_position_ = 0;
   std::chrono::steady_clock::time_point last_look_{};
+  int calls_since_look_ = 0;
 };
 
 // The file a failure concerns (IoError, ConvertError), or an empty text.
