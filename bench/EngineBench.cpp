@@ -98,8 +98,9 @@ void RenumberStage(benchmark::State& state, std::string idx_path) {
   const auto size = static_cast<std::int64_t>(fs::file_size(sub));
   // The number alternates, so that every run changes every pack.
   int index = 1;
+  testing::RecordingWindow window;
   for (auto _ : state) {
-    subdata::ApplySubstreamPlan(sub, {{0, size, subdata::SubstreamNumber(index), {}}});
+    subdata::ApplySubstreamPlan(sub, {{0, size, subdata::SubstreamNumber(index), {}}}, window);
     index = 3 - index;
   }
   state.SetBytesProcessed(state.iterations() * size);

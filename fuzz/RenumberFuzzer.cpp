@@ -1,13 +1,16 @@
 // The renumbering of a merged .sub over arbitrary pack bytes and arbitrary
 // streams per input: the plan applied to the file changes it exactly as the
 // model of the stream rules says (only substream-number bytes of real packs,
-// each to the number of its stream), and never its size.
+// each to the number of its stream), and never its size; the one-pass copy of
+// the same inputs with the same plan gives the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "subdata/ApplySubstreamPlan.h"
+#include "subdata/MuxSubData.h"
 #include "subdata/SubstreamPlan.h"
 
 using namespace braidwell;
@@ -69,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string path = fuzz::Scratch().File("merged.sub");
   testing::WriteFile(path, bytes);
-  subdata::GatherSubstreamsPresent(path, spans);
-  subdata::ApplySubstreamPlan(path, subdata::PlanSubstreams(spans));
+  testing::RecordingWindow window;
+  subdata::GatherSubstreamsPresent(path, spans, window);
+  const subdata::SubstreamPlan plan = subdata::PlanSubstreams(spans);
+  subdata::ApplySubstreamPlan(path, plan, window);
 
   std::string model = bytes;
   for (int i = 0; i < input_count; ++i) {
@@ -81,5 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string result = testing::ReadFile(path);
   fuzz::Check(result.size() == bytes.size(), "the file changed its size");
   fuzz::Check(result == model, "the substream numbers differ from the stream rules");
+
+  // Each input's bytes as a file of its own, copied once with the plan.
+  std::vector<subdata::OpenedSub> inputs;
+  for (int i = 0; i < input_count; ++i) {
+    const auto& span = spans[static_cast<std::size_t>(i)];
+    const std::string input_path = fuzz::Scratch().File("in" + std::to_string(i) + ".sub");
+    testing::WriteFile(input_path, std::string_view(bytes).substr(
+                                       static_cast<std::size_t>(span.begin),
+                                       static_cast<std::size_t>(span.end - span.begin)));
+    inputs.push_back(subdata::OpenSub(input_path));
+  }
+  const std::string one_pass_path = fuzz::Scratch().File("one-pass.sub");
+  OffsetTable offsets{};
+  subdata::MuxSubDataPlanned(inputs, one_pass_path, plan, offsets, window);
+  fuzz::Check(testing::ReadFile(one_pass_path) == result, "the one-pass copy differs");
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "cli/ConsoleWindow.h"
+#include "cli/Interruption.h"
 #include "core/Version.h"
+#include "io/Sys.h"
 #include "mux/Engine.h"
 
 namespace braidwell::cli {
@@ -18,7 +20,8 @@ constexpr char kUsage[] =
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
     "\n"
-    "Exit status: 0 merged, 1 refused or usage error, 2 failed.\n";
+    "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
+    "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
 }  // namespace
 
@@ -45,7 +48,24 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
-  const std::optional<MuxOutcome> outcome = engine.FormActivate(paths);
+  std::optional<MuxOutcome> outcome;
+  try {
+    outcome = engine.FormActivate(paths);
+  } catch (const Interrupted& interruption) {
+    // The mux has unwound: its outputs under way are gone.
+    window.EndStatus();
+    return InterruptedStatus(interruption.signal_number);
+  }
+  if (const auto signal_number = TakeInterruption()) {
+    // Interrupted after the outputs got their names: they are ours, and the
+    // run did not finish, so they go too.
+    window.EndStatus();
+    if (outcome && outcome->kind == MuxOutcome::Kind::kDone) {
+      sys::Unlink(engine.MergedSubPath().c_str());
+      sys::Unlink(engine.MergedIdxPath().c_str());
+    }
+    return InterruptedStatus(*signal_number);
+  }
   if (!outcome) {
     err << kUsage;  // the batch mode had nothing to do
     return 1;

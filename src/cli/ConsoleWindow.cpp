@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#include "cli/Interruption.h"
 #include "core/Errors.h"
 #include "core/ReportText.h"
 #include "io/IoError.h"
 
 namespace braidwell::cli {
+
+void ConsoleWindow::ProcessMessages() {
+  // Some stages call this once per index line: the clock is read every 64 calls.
+  constexpr int kCallsPerClockRead = 64;
+  if (++calls_since_look_ < kCallsPerClockRead) return;
+  calls_since_look_ = 0;
+  constexpr auto kLookInterval = std::chrono::milliseconds(10);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_look_ < kLookInterval) return;
+  last_look_ = now;
+  if (const auto signal_number = TakeInterruption()) throw Interrupted{*signal_number};
+}
 
 void ConsoleWindow::SetStatusText(std::string_view text) {
   status_ = text;

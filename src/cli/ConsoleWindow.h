@@ -2,6 +2,7 @@
 // status and progress too when stderr is a terminal.
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ class ConsoleWindow : public Window {
   void ShowInputAdded(const std::string&) override {}
   void ShowInputRemoved(int) override {}
   void ShowInputsCleared() override {}
-  void ProcessMessages() override {}
+  // Throws Interrupted when SIGINT or SIGTERM waits (looked for at most every
+  // 10 ms and every 64 calls, as some stages call this once per line).
+  void ProcessMessages() override;
   void SetStatusText(std::string_view text) override;
   void Repaint() override {}
   void SetProgressMin(int value) override;
@@ -38,11 +41,12 @@ class ConsoleWindow : public Window {
   // One "braidwell-mux: warning: ..." line each.
   void ShowWarnings(const std::vector<std::string>& warnings);
 
+  // Ends a status line on the terminal before other text is written.
+  void EndStatus();
+
  private:
   // Redraws the status line on the terminal.
   void DrawStatus();
-  // Ends a status line on the terminal before other text is written.
-  void EndStatus();
 
   std::ostream& err_;
   bool err_is_terminal_;
@@ -51,6 +55,8 @@ class ConsoleWindow : public Window {
   int progress_min_ = 0;
   int progress_max_ = 100;
   int progress_position_ = 0;
+  std::chrono::steady_clock::time_point last_look_{};
+  int calls_since_look_ = 0;
 };
 
 // The file a failure concerns (IoError, ConvertError), or an empty text.

@@ -23,6 +23,8 @@ int FlagsFor(File::Mode mode) {
       return O_RDWR;
     case File::Mode::kAppend:
       return O_WRONLY | O_APPEND;
+    case File::Mode::kOpenOrCreate:
+      return O_RDWR | O_CREAT;
   }
   return O_RDONLY;
 }

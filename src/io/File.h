@@ -11,10 +11,11 @@ namespace braidwell {
 class File {
  public:
   enum class Mode {
-    kRead,       // an existing file, read only
-    kCreate,     // created or emptied, read and write
-    kReadWrite,  // an existing file, read and write
-    kAppend,     // an existing file, writes go after its last byte
+    kRead,          // an existing file, read only
+    kCreate,        // created or emptied, read and write
+    kReadWrite,     // an existing file, read and write
+    kAppend,        // an existing file, writes go after its last byte
+    kOpenOrCreate,  // created when missing, kept as it is otherwise, read and write
   };
 
   // Opens `path`; throws IoError when it cannot.

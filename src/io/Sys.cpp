@@ -115,4 +115,26 @@ int ListFolder(const char* path, std::vector<std::string>& names) {
   return 0;
 }
 
+int OpenUnnamed(const char* folder, mode_t mode) {
+#ifdef O_TMPFILE
+  int fd;
+  do {
+    fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+#else
+  (void)folder;
+  (void)mode;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+int LinkUnnamed(int fd, const char* to) {
+  // Through /proc, as linking by descriptor itself needs a privilege.
+  return ::linkat(AT_FDCWD, PathOfOpenFile(fd).c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+std::string PathOfOpenFile(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace braidwell::sys

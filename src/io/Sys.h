@@ -36,6 +36,14 @@ int RenameNoReplace(const char* from, const char* to);
 // Moves `from` to `to`, replacing whatever `to` names (rename).
 int Rename(const char* from, const char* to);
 int Unlink(const char* path);
+// Creates a file without a name in `folder`, open for reading and writing
+// (O_TMPFILE); -1 with errno set where the system or the file system cannot.
+int OpenUnnamed(const char* folder, mode_t mode);
+// Gives the unnamed file open as `fd` the name `to`; fails with EEXIST when
+// `to` exists, so that it never replaces a file.
+int LinkUnnamed(int fd, const char* to);
+// The path through which an unnamed file open as `fd` can be opened again.
+[[nodiscard]] std::string PathOfOpenFile(int fd);
 // Replaces `names` with the entry names of the folder at `path`, "." and ".."
 // left out, in no particular order; -1 with errno set when it cannot be read.
 int ListFolder(const char* path, std::vector<std::string>& names);

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/Messages.h"
@@ -16,6 +19,7 @@
 #include "mux/SubFileLookup.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
+#include "subdata/PackLayout.h"
 #include "subdata/SubstreamPlan.h"
 
 namespace braidwell {
@@ -52,15 +56,102 @@ class ControlsDisabled {
   bool disabled_ = true;
 };
 
+// The index side of a mux after the header: the streams of every input
+// appended to `merged_idx`, input i's fileposes moved to starts[i], where its
+// .sub begins in the merged .sub (starts[count] is the end of that file).
+// Returns each input's span with its streams, and adds a warning for each
+// input whose pictures would show otherwise than the first's.
+std::vector<subdata::InputSpan> AppendInputs(const PathTable& idx_paths,
+                                             std::span<const int> stream_counts,
+                                             std::span<const std::int64_t> starts,
+                                             const std::string& merged_idx,
+                                             std::vector<std::string>& warnings, Window& window) {
+  const std::size_t count = stream_counts.size();
+  std::vector<subdata::InputSpan> spans(count);
+  index::PictureSettings first_settings;
+  int streams_before = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& idx = idx_paths[i];
+    auto& span = spans[i];
+    span.begin = starts[i];
+    span.end = starts[i + 1];
+    for (auto& stream : index::AppendStreamBlocks(idx, merged_idx, streams_before,
+                                                  static_cast<std::int32_t>(starts[i]), window)) {
+      span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
+    }
+    streams_before += stream_counts[i];
+
+    const index::PictureSettings settings = index::ReadPictureSettings(idx, window);
+    if (i == 0) {
+      first_settings = settings;
+    } else if (settings != first_settings) {
+      warnings.push_back(PictureSettingsWarning(idx, settings.palette != first_settings.palette,
+                                                settings.size != first_settings.size));
+    }
+  }
+  return spans;
+}
+
+// What the one-pass mux knows before it copies: the inputs' .sub files, open,
+// and the number every pack gets. The merged index is written by then.
+struct OnePassPlan {
+  std::vector<subdata::OpenedSub> subs;
+  subdata::SubstreamPlan substreams;
+  std::vector<std::string> warnings;
+};
+
+// Makes the plan of a one-pass mux of the first stream_counts.size() inputs
+// and writes the merged index to `merged_idx` on the way, from the .sub sizes
+// and the indexes, exactly as the staged mux would after its copy. Nothing
+// when anything stands in the way (a file that does not open or read, a .sub
+// that is not whole packs, a merged .sub that would be too large): the staged
+// mux then runs and reports what it finds, in its order. Lets the window
+// handle its messages as the stages do; what that throws passes through.
+std::optional<OnePassPlan> PlanOnePass(const MuxTables& tables, std::span<const int> stream_counts,
+                                       const std::string& merged_idx, Window& window) {
+  try {
+    OnePassPlan plan;
+    const std::size_t count = stream_counts.size();
+    std::vector<std::int64_t> starts{0};
+    for (std::size_t i = 0; i < count; ++i) {
+      plan.subs.push_back(subdata::OpenSub(tables.SubPaths[i]));
+      const std::int64_t size = plan.subs.back().size;
+      if (size % static_cast<std::int64_t>(subdata::kPackSize) != 0) return std::nullopt;
+      if (starts.back() + size >= kMaxMergedSize) return std::nullopt;
+      starts.push_back(starts.back() + size);
+    }
+    index::WriteIndexHeader(tables.IdxPaths[0], merged_idx, window);
+    std::vector<subdata::InputSpan> spans =
+        AppendInputs(tables.IdxPaths, stream_counts, starts, merged_idx, plan.warnings, window);
+    for (std::size_t i = 0; i < count; ++i) {
+      // Which numbers an input's packs carry decides how its streams share them.
+      if (spans[i].streams.size() < 2) continue;
+      spans[i].numbers_present =
+          subdata::SubstreamsPresent(plan.subs[i].file, 0, plan.subs[i].size, window);
+    }
+    plan.substreams = subdata::PlanSubstreams(spans);
+    return plan;
+  } catch (const std::exception&) {
+    // Includes running out of memory; the staged mux meets it again and reports it.
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int Engine::TotalStreams(const PathTable& table) const {
   int sum = 0;
+  for (const int count : StreamCounts(table)) sum += count;
+  return sum;
+}
+
+std::vector<int> Engine::StreamCounts(const PathTable& table) const {
+  std::vector<int> counts;
   for (const auto& path : table) {
     if (path.empty()) break;
-    sum += index::CountStreams(path, window_);
+    counts.push_back(index::CountStreams(path, window_));
   }
-  return sum;
+  return counts;
 }
 
 void Engine::RebuildTables() {
@@ -125,7 +216,9 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
                   " already exists.");
   }
 
-  const int streams = TotalStreams(tables_.IdxPaths);
+  const std::vector<int> stream_counts = StreamCounts(tables_.IdxPaths);
+  int streams = 0;
+  for (const int input_streams : stream_counts) streams += input_streams;
   if (streams < 2 || streams > kMaxStreams) {
     MuxOutcome refused = Refuse(kTooManyStreamsMessage);
     window_.SetProgressPosition(0);
@@ -144,46 +237,57 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     return refused;
   }
 
+  // The one-pass mux writes every byte once; where its plan cannot be made
+  // up front, the staged mux copies first and renumbers the copy afterwards.
+  // Both give the same files, status texts, progress and errors.
+  std::optional<OnePassPlan> plan;
+  if (one_pass_allowed_) {
+    try {
+      outputs.emplace(merged_sub, merged_idx);
+    } catch (const std::exception&) {
+      outputs.reset();  // the staged mux creates them again below and reports the failure
+    }
+    if (outputs) plan = PlanOnePass(tables_, stream_counts, outputs->TempIdx(), window_);
+  }
+  std::vector<std::string> warnings;
+
   ControlsDisabled controls(window_);
   SetStatus("Muxing *.SUB...");
-
-  outputs.emplace(merged_sub, merged_idx);
-  const auto& offsets = tables_.StreamOffsets;
-  subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets, window_);
-  SetStatus("Subtitles muxed now wait for the idx generation");
-
-  index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
-  SetStatus("IDX Generated");
-
-  // Input k fills the merged .sub from where it begins to where input k + 1 does.
-  std::vector<subdata::InputSpan> spans(static_cast<std::size_t>(count));
-  std::vector<std::string> warnings;
-  index::PictureSettings first_settings;
-  int streams_before = 0;
-  for (int i = 0; i < count; ++i) {
-    const std::string& idx = tables_.IdxPaths[i];
-    const int input_streams = index::CountStreams(idx, window_);
-    auto& span = spans[static_cast<std::size_t>(i)];
-    span.begin = offsets[i + 1];
-    span.end = offsets[i + 2];
-    for (auto& stream : index::AppendStreamBlocks(idx, outputs->TempIdx(), streams_before,
-                                                  offsets[i + 1], window_)) {
-      span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
-    }
-    streams_before += input_streams;
-
-    const index::PictureSettings settings = index::ReadPictureSettings(idx, window_);
-    if (i == 0) {
-      first_settings = settings;
-    } else if (settings != first_settings) {
-      warnings.push_back(PictureSettingsWarning(idx, settings.palette != first_settings.palette,
-                                                settings.size != first_settings.size));
-    }
+  if (!outputs) outputs.emplace(merged_sub, merged_idx);
+  std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
+  if (plan) {
+    renumber_from = subdata::MuxSubDataPlanned(plan->subs, outputs->TempSub(), plan->substreams,
+                                               tables_.StreamOffsets, window_);
+  } else {
+    subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets,
+                        window_);
   }
-  SetStatus("Sub fixing...");
+  SetStatus("Subtitles muxed now wait for the idx generation");
+  if (!renumber_from) {
+    // Written during the plan, exactly as below.
+    SetStatus("IDX Generated");
+    warnings = std::move(plan->warnings);
+    SetStatus("Sub fixing...");
+  } else {
+    // The staged mux; also the rest of a one-pass mux whose inputs changed
+    // size after the plan was made: its index is written again and the
+    // renumbering finishes where the copy stopped.
+    const auto& offsets = tables_.StreamOffsets;
+    index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
+    SetStatus("IDX Generated");
 
-  subdata::GatherSubstreamsPresent(outputs->TempSub(), spans);
-  subdata::ApplySubstreamPlan(outputs->TempSub(), subdata::PlanSubstreams(spans));
+    // Input k fills the merged .sub from where it begins to where input k + 1 does.
+    std::vector<std::int64_t> starts;
+    for (int i = 0; i <= count; ++i) starts.push_back(offsets[i + 1]);
+    std::vector<subdata::InputSpan> spans = AppendInputs(tables_.IdxPaths, stream_counts, starts,
+                                                         outputs->TempIdx(), warnings, window_);
+    SetStatus("Sub fixing...");
+
+    std::erase_if(spans,
+                  [&](const subdata::InputSpan& span) { return span.begin < *renumber_from; });
+    subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
+    subdata::ApplySubstreamPlan(outputs->TempSub(), subdata::PlanSubstreams(spans), window_);
+  }
   outputs->Commit();
   SetStatus("All Done");
   if (streams > kStreamWarningLimit) warnings.insert(warnings.begin(), StreamLimitWarning(streams));

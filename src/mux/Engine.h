@@ -44,7 +44,8 @@ class Engine {
   [[nodiscard]] ListSummary Summary() const;
 
   // The mux command. Refusals are shown as messages; a failure re-enables the
-  // controls and is reported through the window. Never throws.
+  // controls and is reported through the window. Throws nothing of its own;
+  // what the window's calls throw passes through, the outputs under way removed.
   MuxOutcome ButtonMuxClick(MuxMode mode = MuxMode::kInteractive);
 
   // The batch mode, run when the main window is activated. `arguments` are the
@@ -57,11 +58,18 @@ class Engine {
   // empty entry. Throws IoError for a file that cannot be read.
   [[nodiscard]] int TotalStreams(const PathTable& table) const;
 
+  // Whether a mux may copy in one pass where its plan can be made up front (the
+  // default); without it every mux copies first and renumbers afterwards. Both
+  // give the same outputs, texts and errors: tests compare them.
+  void AllowOnePass(bool allowed) noexcept { one_pass_allowed_ = allowed; }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
 
  private:
+  // The stream count of each file a table names, up to its first empty entry.
+  [[nodiscard]] std::vector<int> StreamCounts(const PathTable& table) const;
   void AddInput(const std::string& path);
   // Refills IdxPaths and SubPaths from the input list.
   void RebuildTables();
@@ -75,6 +83,7 @@ class Engine {
   std::vector<std::string> inputs_;
   MuxTables tables_;
   bool activated_ = false;
+  bool one_pass_allowed_ = true;
 };
 
 }  // namespace braidwell

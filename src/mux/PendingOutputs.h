@@ -8,13 +8,17 @@ namespace braidwell {
 
 class PendingOutputs {
  public:
-  // Chooses temporary names in the folder of `final_sub`; creates nothing.
+  // Creates the two files in the folder of `final_sub`: without a name where
+  // the system can (Linux, O_TMPFILE), so that nothing is left behind even if
+  // the process is killed; otherwise under hidden temporary names, never
+  // taking over an existing file or link. Throws IoError when it cannot.
   PendingOutputs(std::string final_sub, std::string final_idx);
-  // Removes whatever the temporary names hold unless Commit() succeeded.
+  // Removes the files unless Commit() succeeded.
   ~PendingOutputs();
   PendingOutputs(const PendingOutputs&) = delete;
   PendingOutputs& operator=(const PendingOutputs&) = delete;
 
+  // The paths through which the stages open the files.
   [[nodiscard]] const std::string& TempSub() const noexcept { return temp_sub_; }
   [[nodiscard]] const std::string& TempIdx() const noexcept { return temp_idx_; }
 
@@ -22,17 +26,22 @@ class PendingOutputs {
   // user knows; any other path is returned as it is.
   [[nodiscard]] std::string FinalNameOf(const std::string& path) const;
 
-  // Moves both files to their final names. A final name that has appeared in
-  // the meantime is never overwritten: that throws MuxError and leaves neither
+  // Gives both files their final names. A final name that has appeared in the
+  // meantime is never overwritten: that throws MuxError and leaves neither
   // output behind. Other failures throw IoError.
   void Commit();
 
  private:
+  void CloseUnnamed() noexcept;
+
   std::string final_sub_;
   std::string final_idx_;
   std::string temp_sub_;
   std::string temp_idx_;
   bool committed_ = false;
+  // Descriptors of the files without a name, -1 when the hidden names are used.
+  int unnamed_sub_ = -1;
+  int unnamed_idx_ = -1;
 };
 
 }  // namespace braidwell

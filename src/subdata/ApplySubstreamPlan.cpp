@@ -13,16 +13,20 @@ namespace {
 // Packs are read, looked at and written back a batch at a time: two system
 // calls per batch instead of two per pack.
 constexpr std::int64_t kPacksPerBatch = 32;
+// A batch takes microseconds; the window is let in every 16 of them.
+constexpr std::int64_t kBatchesPerLook = 16;
 constexpr auto kPack = static_cast<std::int64_t>(kPackSize);
 
 // Calls `visit` with the substream number of every valid pack among the whole
 // packs of [begin, end) of `file`. The number is passed by reference: when
 // `write_back` is set, the numbers `visit` changed are written to the file.
 template <typename Visit>
-void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_back, Visit visit) {
+void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_back, Window& window,
+                Visit visit) {
   std::vector<std::uint8_t> batch;
   const std::int64_t packs = (end - begin) / kPack;
   for (std::int64_t p = 0; p < packs;) {
+    if (p % (kPacksPerBatch * kBatchesPerLook) == 0) window.ProcessMessages();
     const std::int64_t at = begin + p * kPack;
     const std::int64_t count = std::min(packs - p, kPacksPerBatch);
     batch.resize(static_cast<std::size_t>(count * kPack));
@@ -53,21 +57,27 @@ void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_bac
 
 }  // namespace
 
-void GatherSubstreamsPresent(const std::string& path, std::span<InputSpan> inputs) {
+std::bitset<256> SubstreamsPresent(File& file, std::int64_t begin, std::int64_t end,
+                                   Window& window) {
+  std::bitset<256> present;
+  VisitPacks(file, begin, end, false, window,
+             [&present](std::uint8_t& number) { present.set(number); });
+  return present;
+}
+
+void GatherSubstreamsPresent(const std::string& path, std::span<InputSpan> inputs, Window& window) {
   File file(path, File::Mode::kRead);
   for (InputSpan& input : inputs) {
     if (input.streams.size() < 2) continue;
-    input.numbers_present.reset();
-    VisitPacks(file, input.begin, input.end, false,
-               [&input](std::uint8_t& number) { input.numbers_present.set(number); });
+    input.numbers_present = SubstreamsPresent(file, input.begin, input.end, window);
   }
   file.Close();
 }
 
-void ApplySubstreamPlan(const std::string& path, const SubstreamPlan& plan) {
+void ApplySubstreamPlan(const std::string& path, const SubstreamPlan& plan, Window& window) {
   File file(path, File::Mode::kReadWrite);
   for (const PackRun& run : plan) {
-    VisitPacks(file, run.begin, run.end, true, [&run](std::uint8_t& number) {
+    VisitPacks(file, run.begin, run.end, true, window, [&run](std::uint8_t& number) {
       if (const auto renumbered = NumberUnder(run, number)) number = *renumbered;
     });
   }

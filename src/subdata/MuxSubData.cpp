@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/Limits.h"
 #include "core/Messages.h"
-#include "io/File.h"
 #include "io/IoError.h"
 #include "subdata/PackLayout.h"
 
@@ -18,22 +19,68 @@ namespace {
 // milliseconds, so the window's messages are never held up for long.
 constexpr std::int64_t kBlocksPerChunk = 512;
 constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
+// Blocks that get new numbers go through memory in pieces of this size, small
+// enough to stay in the processor's cache between the read and the write.
+constexpr std::size_t kPieceSize = 256 * 1024;
 
-}  // namespace
+// Gives the valid packs of `piece`, which lies at `at` in the merged file, their
+// numbers under `plan`. `next_run` is the first run that may still concern
+// this piece or a later one.
+void Renumber(std::span<std::uint8_t> piece, std::int64_t at, const SubstreamPlan& plan,
+              std::size_t& next_run) {
+  for (std::size_t pack = 0; pack + kPackSize <= piece.size(); pack += kPackSize) {
+    const std::int64_t begin = at + static_cast<std::int64_t>(pack);
+    while (next_run < plan.size() && plan[next_run].end <= begin) ++next_run;
+    if (next_run == plan.size()) return;
+    const PackRun& run = plan[next_run];
+    if (run.begin > begin || begin + kBlock > run.end) continue;
+    const auto offset = SubstreamOffset(piece.subspan(pack).first<kPackSize>());
+    if (!offset) continue;
+    if (const auto number = NumberUnder(run, piece[pack + *offset])) {
+      piece[pack + *offset] = *number;
+    }
+  }
+}
 
-void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
-                OffsetTable& offsets, Window& window) {
-  File merged(merged_path, File::Mode::kCreate);
+// True when some run of `plan` from `next_run` on touches [begin, end).
+bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t begin,
+                 std::int64_t end) {
+  while (next_run < plan.size() && plan[next_run].end <= begin) ++next_run;
+  return next_run < plan.size() && plan[next_run].begin < end;
+}
+
+// The copy both forms share. `open(k)` gives input k (from 1) when its turn
+// comes; `plan`, when given, says which packs get new numbers. Returns where
+// the renumbering stopped because an input's size was no longer the one the
+// plan was made for, or nothing.
+template <typename Open>
+std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
+                                       const SubstreamPlan* plan, OffsetTable& offsets,
+                                       Window& window) {
+  // Emptied only when it is not empty already: a file truncated and then
+  // written is flushed to the disk when it is closed on some file systems
+  // (ext4), which holds the mux up for as long as the disk takes.
+  File merged(merged_path, File::Mode::kOpenOrCreate);
+  if (merged.Size() != 0) merged.Truncate(0);
   offsets.fill(0);
   window.SetProgressMin(0);
   window.SetProgressMax(count + 1);
   window.SetProgressPosition(0);
 
+  std::vector<std::uint8_t> piece;
+  std::size_t next_run = 0;
+  std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
   for (int k = 1; k <= count; ++k) {
     window.SetProgressPosition(k);
-    File input(sub_paths[k - 1], File::Mode::kRead);
+    OpenedSub opened = open(k);
+    File& input = opened.file;
+    // The size now, as a copy that opens its inputs as it goes would see it.
     const std::int64_t size = input.Size();
+    if (plan != nullptr && size != opened.size) {
+      plan = nullptr;  // the plan no longer fits: the rest is copied as it is
+      renumbered_until = total;
+    }
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
     if (total + size / kBlock * kBlock >= kMaxMergedSize) {
@@ -43,22 +90,50 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
     while (position < size) {
       // Never more than the whole blocks the file had when it was opened.
       const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
-      // Once per block, the short last block included.
-      for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
-        window.ProcessMessages();
+      const bool renumbered =
+          plan != nullptr && PlanTouches(*plan, next_run, total, total + blocks * kBlock);
+      // Once per block, the short last block included; for blocks that go
+      // through memory, piece by piece, as each piece takes a while longer.
+      if (!renumbered || blocks == 0) {
+        for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
+          window.ProcessMessages();
+        }
       }
       if (blocks == 0)
         throw IoError::ReadBeyondEnd(input.path());  // the short last block is not written
       const auto wanted = static_cast<std::size_t>(blocks * kBlock);
       std::size_t copied = 0;
-      while (copied < wanted) {
-        const std::size_t n = merged.CopyFrom(input, wanted - copied);
-        if (n == 0) {
-          // The file shrank under us: keep its whole blocks, drop the torn one.
-          merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
-          throw IoError::ReadBeyondEnd(input.path());
+      if (renumbered) {
+        piece.resize(kPieceSize);
+        while (copied < wanted) {
+          const std::size_t length = std::min(kPieceSize, wanted - copied);
+          for (std::size_t block = 0; block < length / kPackSize; ++block) {
+            window.ProcessMessages();
+          }
+          std::size_t filled = 0;
+          while (filled < length) {
+            const std::size_t n = input.ReadSome(std::span(piece).subspan(filled, length - filled));
+            if (n == 0) break;
+            filled += n;
+          }
+          // The file may have shrunk under us: its whole blocks go, the torn one does not.
+          const std::size_t whole = filled / kPackSize * kPackSize;
+          const auto bytes = std::span(piece).first(whole);
+          Renumber(bytes, total + static_cast<std::int64_t>(copied), *plan, next_run);
+          merged.WriteAll(bytes);
+          copied += whole;
+          if (filled < length) throw IoError::ReadBeyondEnd(input.path());
         }
-        copied += n;
+      } else {
+        while (copied < wanted) {
+          const std::size_t n = merged.CopyFrom(input, wanted - copied);
+          if (n == 0) {
+            // The file shrank under us: keep its whole blocks, drop the torn one.
+            merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
+            throw IoError::ReadBeyondEnd(input.path());
+          }
+          copied += n;
+        }
       }
       position += blocks * kBlock;
       total += blocks * kBlock;
@@ -69,6 +144,32 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
   }
   merged.Close();
   window.SetProgressPosition(window.ProgressMax());
+  return renumbered_until;
+}
+
+}  // namespace
+
+OpenedSub OpenSub(const std::string& path) {
+  File file(path, File::Mode::kRead);
+  const std::int64_t size = file.Size();
+  return {std::move(file), size};
+}
+
+void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
+                OffsetTable& offsets, Window& window) {
+  CopyInputs(
+      count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, offsets,
+      window);
+}
+
+std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
+                                              const std::string& merged_path,
+                                              const SubstreamPlan& plan, OffsetTable& offsets,
+                                              Window& window) {
+  return CopyInputs(
+      static_cast<int>(inputs.size()),
+      [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path, &plan,
+      offsets, window);
 }
 
 }  // namespace braidwell::subdata

@@ -1,21 +1,50 @@
 // The first stage of a mux: the .sub files of all inputs laid end to end.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/MuxTables.h"
 #include "core/Window.h"
+#include "io/File.h"
+#include "subdata/SubstreamPlan.h"
 
 namespace braidwell::subdata {
 
+// An input's .sub file, open, with the size it had when it was opened.
+struct OpenedSub {
+  File file;
+  std::int64_t size = 0;
+};
+
+// Opens the .sub file at `path` for the copy. Throws IoError.
+[[nodiscard]] OpenedSub OpenSub(const std::string& path);
+
 // Creates (or empties) `merged_path` and copies into it, in whole 2048-byte
-// blocks, the files at positions 0 to count - 1 of `sub_paths`. Clears every
-// position of `offsets`, then stores at position k + 1 the bytes written after
-// input k, so that position k is where input k begins. The progress bar gets
-// the range 0 to count + 1, one step per input, and ends at its maximum.
-// A file whose size is not a whole number of blocks throws "Read beyond end of
-// file" once its whole blocks are written; other failures throw IoError.
+// blocks, the files at positions 0 to count - 1 of `sub_paths`, each opened
+// when its turn comes. Clears every position of `offsets`, then stores at
+// position k + 1 the bytes written after input k, so that position k is where
+// input k begins. The progress bar gets the range 0 to count + 1, one step per
+// input, and ends at its maximum. A file whose size is not a whole number of
+// blocks throws "Read beyond end of file" once its whole blocks are written;
+// other failures throw IoError.
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
                 OffsetTable& offsets, Window& window);
+
+// The same copy of inputs opened beforehand, which also gives every valid pack
+// (SubstreamOffset) that lies whole inside a run of `plan` its number under
+// that run (NumberUnder), as it is written: the merged file comes out as the
+// copy followed by ApplySubstreamPlan would leave it, each byte written once.
+// Blocks outside every run are copied inside the kernel where it can. Each
+// input is copied with the size it has when its turn comes, as MuxSubData
+// would; when that is not the size it was opened with, the plan no longer
+// fits, and from that input on nothing is renumbered: the merged offset where
+// that input begins is returned then, nothing otherwise.
+[[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
+                                                            const std::string& merged_path,
+                                                            const SubstreamPlan& plan,
+                                                            OffsetTable& offsets, Window& window);
 
 }  // namespace braidwell::subdata

@@ -142,6 +142,17 @@ class FaultInjection : public ::testing::Test {
     baseline.Run();
     ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
     log_ = FaultInjector::Get().Log();
+    // The plan of the one-pass mux: from the creation of its outputs (the
+    // first opening of a .sub) to the disabling of the controls.
+    plan_end_ = baseline.window.calls_at_disable;
+    plan_begin_ = log_.size();
+    for (std::size_t at = 0; at < log_.size(); ++at) {
+      if (log_[at].call == SysCall::kOpen && log_[at].path.ends_with(".sub")) {
+        plan_begin_ = at;
+        break;
+      }
+    }
+    ASSERT_LT(plan_begin_, plan_end_) << "the mux made no plan";
     expected_ = ReadOutputs(baseline.dir);
   }
 
@@ -159,6 +170,15 @@ class FaultInjection : public ::testing::Test {
     EXPECT_EQ(run.dir.Entries(), run.before);
   }
 
+  // A call of the one-pass mux's plan that fails once sends the mux the staged
+  // way, which makes the call again and then succeeds: true when that happened
+  // (and the outputs are checked).
+  bool FellBackAndSucceeded(const MuxRun& run, std::size_t at) {
+    if (at < plan_begin_ || at >= plan_end_ || !run.window.Calls("failure:").empty()) return false;
+    ExpectSameOutputs(run);
+    return true;
+  }
+
   void ExpectSameOutputs(const MuxRun& run) {
     ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
     const Outputs got = ReadOutputs(run.dir);
@@ -167,6 +187,8 @@ class FaultInjection : public ::testing::Test {
   }
 
   std::vector<testing::SysCallRecord> log_;
+  std::size_t plan_begin_ = 0;
+  std::size_t plan_end_ = 0;
   Outputs expected_;
 };
 
@@ -179,9 +201,12 @@ std::string Describe(std::size_t at, const testing::SysCallRecord& record,
 TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
   std::map<SysCall, int> seen;
   for (const auto& record : log_) ++seen[record.call];
-  for (const SysCall call : {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead,
-                             SysCall::kPWrite, SysCall::kCopy, SysCall::kClose, SysCall::kFileSize,
-                             SysCall::kFileKind, SysCall::kStat, SysCall::kRename}) {
+  // The one-pass mux writes each renumbered pack once, through write(): the
+  // positioned writes of the staged renumbering and the kernel's copy of
+  // packs that keep their numbers do not occur with these inputs.
+  for (const SysCall call :
+       {SysCall::kOpen, SysCall::kRead, SysCall::kWrite, SysCall::kPRead, SysCall::kClose,
+        SysCall::kFileSize, SysCall::kFileKind, SysCall::kStat, SysCall::kRename}) {
     EXPECT_GT(seen[call], 0) << testing::SysCallName(call);
   }
   // A mux that succeeds removes nothing.
@@ -205,6 +230,7 @@ TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
         ExpectSameOutputs(run);
         continue;
       }
+      if (FellBackAndSucceeded(run, at)) continue;
       const std::string taken_name = FaultInjector::Get().Log()[at].path;
       const std::string report =
           *error.report ? error.report : "The file " + taken_name + " already exists.";
@@ -267,16 +293,20 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
     switch (record.call) {
       case SysCall::kWrite:
       case SysCall::kPWrite:
-        ExpectCleanFailure(run, at, "Disk full.");
+        if (!FellBackAndSucceeded(run, at)) ExpectCleanFailure(run, at, "Disk full.");
         break;
       case SysCall::kPRead:
       case SysCall::kCopy:
-        ExpectCleanFailure(run, at, "Read beyond end of file.");
+        if (!FellBackAndSucceeded(run, at)) {
+          ExpectCleanFailure(run, at, "Read beyond end of file.");
+        }
         break;
       case SysCall::kRead:
         if (sub_input) {
           // A block that is not there is a short block.
-          ExpectCleanFailure(run, at, "Read beyond end of file.");
+          if (!FellBackAndSucceeded(run, at)) {
+            ExpectCleanFailure(run, at, "Read beyond end of file.");
+          }
         } else if (!run.window.Calls("failure:").empty()) {
           // An index that seems to end early is read as a shorter index:
           // whatever that gives, a mux that fails leaves nothing.

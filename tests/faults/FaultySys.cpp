@@ -236,4 +236,17 @@ int Unlink(const char* path) {
   return ::unlink(path);
 }
 
+// The sweeps work on the hidden temporaries: no unnamed files here.
+int OpenUnnamed(const char*, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+int LinkUnnamed(int, const char*) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+std::string PathOfOpenFile(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace braidwell::sys

@@ -162,7 +162,9 @@ TEST(RealFaults, AFullDiskFailsWithDiskFullAndLeavesNoFile) {
   };
   const Case cases[] = {
       {"full while the data is copied", 1, "Muxing *.SUB..."},
-      {"full while the index is written", 2, "Subtitles muxed now wait for the idx generation"},
+      // The one-pass mux writes the index before the data, so the disk fills
+      // up during the copy whichever of the two takes the last page.
+      {"full while the index is written", 2, "Muxing *.SUB..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,11 +265,14 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
     const char* name;
     const char* at_status;  // the spoiling runs at the first message call after this status
     std::function<void(const TempDir&)> spoil;
+    // Nothing when the mux had read the spoiled file before: the one-pass mux
+    // opens every .sub and reads every index before the copy, and then
+    // succeeds with what it read.
     const char* failure;
   };
   const Case cases[] = {
       {"second .sub removed while the first is copied", "Muxing *.SUB...",
-       [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); }, "File not found."},
+       [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); }, nullptr},
       {"second .sub cut while the first is copied", "Muxing *.SUB...",
        [](const TempDir& d) { ::truncate(d.File("B.sub").c_str(), 2047); },
        "Read beyond end of file."},
@@ -275,13 +280,13 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
        [](const TempDir& d) { ::truncate(d.File("A.sub").c_str(), 2048); },
        "Read beyond end of file."},
       {"second index removed before the stream blocks", "IDX Generated",
-       [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); }, "File not found."},
+       [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); }, nullptr},
       {"second index given a bad filepos before the stream blocks", "IDX Generated",
        [](const TempDir& d) {
          WriteFile(d.File("B.idx"),
                    "id: it, index: 0\ntimestamp: 00:00:01:000, filepos: 00000100g\n");
        },
-       "No Hex-Number."},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,8 +308,13 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
     };
     const Outcome o = Mux(
         dir.path(), window, [] {}, &inputs);
-    EXPECT_EQ(o.failure, c.failure);
     EXPECT_EQ(o.enabled, "01");
+    if (c.failure == nullptr) {
+      EXPECT_EQ(o.failure, "");
+      EXPECT_EQ(o.last_status, "All Done");
+      continue;
+    }
+    EXPECT_EQ(o.failure, c.failure);
     EXPECT_TRUE(o.folder_unchanged) << "a new file was left behind";
   }
 }

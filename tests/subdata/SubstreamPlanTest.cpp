@@ -7,6 +7,7 @@
 #include "subdata/SubstreamPlan.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
+#include "support/RecordingWindow.h"
 
 namespace braidwell::subdata {
 namespace {
@@ -165,13 +166,14 @@ TEST(ApplySubstreamPlan, ChangesOnlyTheSubstreamByteOfValidPacks) {
                              MakeSub({0x20, 0x21}) + MakePack(0x2F, 0);
   WriteFile(path, before);
   std::vector<InputSpan> inputs(2);
+  testing::RecordingWindow window;
   inputs[0] = {0, P(4), {Stream(0, std::nullopt, {P(0)}), Stream(1, std::nullopt, {P(2)})}, {}};
   inputs[1] = {P(4), P(7), {Stream(2, 0, {}), Stream(3, 1, {})}, {}};
 
-  GatherSubstreamsPresent(path, inputs);
+  GatherSubstreamsPresent(path, inputs, window);
   EXPECT_EQ(inputs[0].numbers_present, std::bitset<256>().set(0x20).set(0x21));
   EXPECT_EQ(inputs[1].numbers_present, std::bitset<256>().set(0x20).set(0x21).set(0x2F));
-  ApplySubstreamPlan(path, PlanSubstreams(inputs));
+  ApplySubstreamPlan(path, PlanSubstreams(inputs), window);
 
   std::string expected = before;
   expected[P(1) + 28] = 0x20;           // untagged: stream 0 up to pack 2
@@ -185,9 +187,10 @@ TEST(ApplySubstreamPlan, ARunPastTheEndOfTheFileFails) {
   TempDir dir;
   const std::string path = dir.File("m.sub");
   WriteFile(path, MakeSub({0x20, 0x20}));
-  EXPECT_THROW_MSG(ApplySubstreamPlan(path, {{0, P(3), 0x21, {}}}), IoError,
+  testing::RecordingWindow window;
+  EXPECT_THROW_MSG(ApplySubstreamPlan(path, {{0, P(3), 0x21, {}}}, window), IoError,
                    "Read beyond end of file");
-  EXPECT_THROW_MSG(ApplySubstreamPlan(dir.File("none.sub"), {}), IoError, "File not found");
+  EXPECT_THROW_MSG(ApplySubstreamPlan(dir.File("none.sub"), {}, window), IoError, "File not found");
 }
 
 }  // namespace
