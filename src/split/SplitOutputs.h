@@ -1,5 +1,5 @@
-// The outputs of a split: one pair of files per stream, each written under
-// temporary names, all moved into place together once every one is complete.
+// The outputs of a split: one pair of files per stream, each written without
+// a name or under temporary names, all named together once every one is complete.
 #pragma once
 
 #include <memory>
@@ -13,12 +13,13 @@ namespace braidwell::split {
 class SplitOutputs {
  public:
   SplitOutputs() = default;
-  // Removes the temporary files of every pair unless Commit() succeeded.
+  // Removes the files of every pair unless Commit() succeeded.
   ~SplitOutputs() = default;
   SplitOutputs(const SplitOutputs&) = delete;
   SplitOutputs& operator=(const SplitOutputs&) = delete;
 
-  // Adds a pair; chooses its temporary names beside `final_sub`, creates nothing.
+  // Adds a pair and creates its two files, without a name or under hidden
+  // temporary names beside `final_sub` (see PendingOutputs). Throws IoError.
   void Add(std::string final_sub, std::string final_idx);
 
   [[nodiscard]] std::size_t size() const noexcept { return pairs_.size(); }

@@ -138,6 +138,9 @@ class Splitter {
   }
 
   SplitResult Run(pair::Ownership ownership) {
+    for (const std::string& stem : stems_) {
+      OnFile(stem + ".sub", [&] { outputs_.Add(stem + ".sub", stem + ".idx"); });
+    }
     WriteSubs(ownership);
     WriteIdxs();
     outputs_.Commit();
@@ -165,7 +168,7 @@ class Splitter {
           throw SplitRefusal("The file " + stem + extension + " already exists");
         }
       }
-      outputs_.Add(stem + ".sub", stem + ".idx");
+      stems_.push_back(std::move(stem));
     }
   }
 
@@ -285,6 +288,7 @@ class Splitter {
   std::vector<int> chosen_;
   std::vector<int> output_of_;                             // per stream: its output, or -1
   std::vector<std::optional<std::uint32_t>> new_filepos_;  // per timestamp line with a filepos
+  std::vector<std::string> stems_;  // per chosen stream, its outputs' name without extension
   SplitOutputs outputs_;
   SplitResult result_;
 };

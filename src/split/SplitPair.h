@@ -45,8 +45,9 @@ class SplitRefusal : public std::runtime_error {
 //
 // Reads the index twice and the .sub twice (once to find which packs belong
 // to which stream, once to copy them), all front to back. The outputs are
-// written under temporary names and moved into place only when all are
-// complete; they never replace a file.
+// written as PendingOutputs makes them (without a name, or under hidden
+// temporary names) and named only when all are complete; they never replace
+// a file.
 //
 // Throws SplitRefusal; pair::PairFileError for a file that cannot be read or
 // written (the output's final name for an output); MuxError when an output

@@ -104,6 +104,16 @@ class SplitFaults : public ::testing::Test {
     ASSERT_EQ(expected_.size(), 6u);
   }
 
+  // True when the file closed by call `at` was written to since it was opened.
+  [[nodiscard]] bool WrittenBeforeClose(std::size_t at) const {
+    for (std::size_t i = at; i-- > 0;) {
+      if (log_[i].path != log_[at].path) continue;
+      if (log_[i].call == SysCall::kOpen) return false;
+      if (log_[i].call == SysCall::kWrite || log_[i].call == SysCall::kPWrite) return true;
+    }
+    return false;
+  }
+
   std::vector<testing::SysCallRecord> log_;
   std::map<std::string, std::string> expected_;
 };
@@ -122,9 +132,10 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
       FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
       run.Run();
       ASSERT_TRUE(FaultInjector::Get().Fired());
-      // Closing a file that was only read cannot lose data.
+      // Closing a file that was only read, or not written since it was
+      // opened, cannot lose data: the split may let that pass.
       if (error.message == nullptr ||
-          (record.call == SysCall::kClose && !record.writable && run.failure.empty())) {
+          (record.call == SysCall::kClose && !WrittenBeforeClose(at) && run.failure.empty())) {
         EXPECT_EQ(run.failure, "");
         EXPECT_EQ(run.Outputs(), expected_);
         continue;
