@@ -3,9 +3,9 @@
 #include <new>
 
 #include "cli/PairPrograms.h"
-#include "core/MuxTables.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
+#include "mux/SubFileLookup.h"
 #include "pair/CheckPair.h"
 #include "pair/CheckReportFormats.h"
 #include "pair/PairFileError.h"
@@ -63,7 +63,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
   int status = kNoProblem;
   bool reported = false;  // a text report is out: the next one follows a blank line
   for (const std::string& idx : paths) {
-    const std::string sub = SubPathFor(idx);
+    const std::string sub = FindSubPath(idx);
     try {
       const pair::PairReport report = pair::CheckPair(idx, sub);
       if (json) {

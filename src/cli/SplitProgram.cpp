@@ -2,9 +2,9 @@
 #include <new>
 
 #include "cli/PairPrograms.h"
-#include "core/MuxTables.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
+#include "mux/SubFileLookup.h"
 #include "pair/PairFileError.h"
 #include "split/SplitPair.h"
 
@@ -89,7 +89,7 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
     return kRefused;
   }
   request.idx_path = paths.front();
-  request.sub_path = SubPathFor(request.idx_path);
+  request.sub_path = FindSubPath(request.idx_path);
 
   try {
     const split::SplitResult result = split::SplitPair(request);

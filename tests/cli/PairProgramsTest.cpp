@@ -64,6 +64,9 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
   testing::WriteStreamPair(dir, "NoSub", {{"en"}});
   ::unlink(dir.File("NoSub.sub").c_str());
   const std::string no_sub = dir.File("NoSub.idx");
+  // A .sub found as the mux finds it, whatever the case of its extension.
+  const std::string upper = testing::WriteStreamPair(dir, "Upper", {{"en"}});
+  ::rename(dir.File("Upper.sub").c_str(), dir.File("Upper.SuB").c_str());
   ExpectRuns(RunCheck,
              {
                  {"version", {"--version"}, 0, "braidwell-check 1.7.0.0\n", ""},
@@ -73,6 +76,7 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
                  {"unknown option", {"--frobnicate", good}, 2, "", "unknown option --frobnicate"},
                  {"no problem", {good}, 0, "no problem found\n", ""},
                  {"a problem", {good, "--", bad}, 1, "lies past the end of the .sub", ""},
+                 {"a .sub in other letter case", {upper}, 0, "  sub: " + dir.File("Upper.SuB"), ""},
                  {"a file that cannot be read",
                   {good, no_sub, bad},
                   2,
