@@ -119,7 +119,8 @@ std::optional<std::int64_t> TimestampTimeOf(std::string_view line) {
 std::string TimestampLine(std::int64_t time_ms, std::uint32_t filepos) {
   const std::int64_t time = time_ms < 0 ? 0 : time_ms;
   std::string hours = std::to_string(time / kMsPerHour);
-  if (hours.size() < 2) hours.insert(0, "0");
+  // Prepended by a new string: GCC 12 at -O3 warns wrongly (-Wrestrict) about insert().
+  if (hours.size() < 2) hours = "0" + hours;
   const auto two = [](std::int64_t value) {
     return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
   };
