@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
 
   // An index, the separator, then its .sub.
   const auto pair_seed = [&](const Pair& pair) { return pair.idx + separator + pair.sub; };
-  Pair untagged = MakePairBytes({"en", "it"}, 2);
-  for (std::size_t p = 0; p < untagged.sub.size(); p += 2048) untagged.sub[p + 28] = 0x20;
+  Pair untagged_runs = MakePairBytes({"en", "it"}, 2);
+  for (std::size_t p = 0; p < untagged_runs.sub.size(); p += 2048) untagged_runs.sub[p + 28] = 0x20;
   Pair interleaved{MakeIdx({{"en", {0, 0x1000}}, {"it", {0x800, 0x1800}}}),
                    MakePack(0x20) + MakePack(0x21) + MakePack(0x20) + MakePack(0x21)};
   Pair broken = MakePairBytes({"en", "it"}, 2);
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   broken.sub += "torn";
   Seed(out / "pair_reader", "one-stream", pair_seed(en));
   Seed(out / "pair_reader", "three-tagged", pair_seed(three));
-  Seed(out / "pair_reader", "untagged-runs", pair_seed(untagged));
+  Seed(out / "pair_reader", "untagged-runs", pair_seed(untagged_runs));
   Seed(out / "pair_reader", "interleaved", pair_seed(interleaved));
   Seed(out / "pair_reader", "broken", pair_seed(broken));
   Seed(out / "pair_reader", "lf-only", texts[2] + separator + MakePacks(3, 0x20));

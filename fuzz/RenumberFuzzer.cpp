@@ -99,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string one_pass_path = fuzz::Scratch().File("one-pass.sub");
   OffsetTable offsets{};
-  subdata::MuxSubDataPlanned(inputs, one_pass_path, plan, offsets, window);
+  // Nothing changes the inputs here, so the plan must hold to the end.
+  const auto plan_broken_at =
+      subdata::MuxSubDataPlanned(inputs, one_pass_path, plan, offsets, window);
+  fuzz::Check(!plan_broken_at, "the one-pass copy gave up its plan");
   fuzz::Check(testing::ReadFile(one_pass_path) == result, "the one-pass copy differs");
   return 0;
 }
