@@ -36,10 +36,11 @@ namespace braidwell::ui {
 namespace {
 
 // Window messages are handled at most this often (milliseconds): the engine asks
-// once per line or block, far more often than a repaint is worth, and this still
-// repaints about 25 times a second. Each repaint of the whole window costs
-// milliseconds, so more often would slow a long mux down measurably.
-constexpr qint64 kMessageInterval = 40;
+// once per line or block, far more often than a repaint is worth. Each repaint
+// of the whole window costs milliseconds, so much more often would slow a long
+// mux down; this interval plus the engine's longest stretch between two asks
+// (about 13 ms) keeps every wait for the window under 50 ms.
+constexpr qint64 kMessageInterval = 30;
 
 // Marks a command as running for its lifetime; converts to false when another
 // command already runs, and then changes nothing.
