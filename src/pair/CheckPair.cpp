@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "index/IndexFields.h"
 #include "pair/PackOwners.h"
 #include "pair/PackReader.h"
 #include "pair/PairFileError.h"
@@ -52,12 +53,12 @@ class SubScan {
       const TimestampRef& ref = refs_[next_ref_];
       if (ref.filepos < report_.sub_bytes) {
         Add(ProblemKind::kFileposOffPack, ref,
-            "filepos " + NineHexDigits(ref.filepos) +
+            "filepos " + index::NineHexDigits(ref.filepos) +
                 " points into the incomplete pack at the end of the .sub: players show nothing "
                 "for this subtitle");
       } else {
         Add(ProblemKind::kFileposPastEnd, ref,
-            "filepos " + NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
+            "filepos " + index::NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
                 std::to_string(report_.sub_bytes) +
                 " bytes): players show nothing for this "
                 "subtitle");
@@ -128,14 +129,14 @@ class SubScan {
                     std::optional<std::uint8_t> number) {
     if (ref.filepos != pack_offset) {
       Add(ProblemKind::kFileposOffPack, ref,
-          "filepos " + NineHexDigits(ref.filepos) +
+          "filepos " + index::NineHexDigits(ref.filepos) +
               " is not the start of a pack (packs start every 2048 bytes): players show nothing "
               "or a broken picture for this subtitle");
       return;
     }
     if (!number) {
       Add(ProblemKind::kFileposNotSubtitle, ref,
-          "the pack at filepos " + NineHexDigits(ref.filepos) +
+          "the pack at filepos " + index::NineHexDigits(ref.filepos) +
               " is no subtitle pack (no pack header and private-stream-1 packet): players show "
               "nothing for this subtitle");
       return;
@@ -146,7 +147,7 @@ class SubScan {
     if (*number == expected) return;
     const int lands = owners_.ByNumber(*number);
     Add(ProblemKind::kSubstreamMismatch, ref,
-        "the pack at filepos " + NineHexDigits(ref.filepos) + " carries substream " +
+        "the pack at filepos " + index::NineHexDigits(ref.filepos) + " carries substream " +
             SubstreamText(*number) + ", not " + SubstreamText(expected) +
             ": players that pick packs by that number show this subtitle in " +
             (lands == kNoStream ? std::string("no stream") : StreamName(report_, lands)) +

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "index/IndexFields.h"
+
 namespace braidwell::pair {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-constexpr std::size_t kMaxHourDigits = 6;
 constexpr std::size_t kMaxIndexDigits = 9;
 constexpr std::size_t kMaxFileposDigits = 9;
 
@@ -40,44 +41,7 @@ std::optional<std::uint64_t> TakeDigits(std::string_view& text, std::size_t max_
   return value;
 }
 
-// Exactly `count` digits at the front of `text`.
-std::optional<std::uint64_t> TakeFixedDigits(std::string_view& text, std::size_t count) {
-  if (text.size() < count) return std::nullopt;
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!IsDigit(text[i])) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-  }
-  text.remove_prefix(count);
-  return value;
-}
-
-bool TakeChar(std::string_view& text, char c) {
-  if (text.empty() || text.front() != c) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
-// Reads a time at the front of `text` and leaves what follows it.
-std::optional<std::int64_t> TakeTime(std::string_view& text) {
-  const auto hours = TakeDigits(text, kMaxHourDigits);
-  if (!hours || !TakeChar(text, ':')) return std::nullopt;
-  const auto minutes = TakeFixedDigits(text, 2);
-  if (!minutes || !TakeChar(text, ':')) return std::nullopt;
-  const auto seconds = TakeFixedDigits(text, 2);
-  if (!seconds || !TakeChar(text, ':')) return std::nullopt;
-  const auto millis = TakeFixedDigits(text, 3);
-  if (!millis) return std::nullopt;
-  return static_cast<std::int64_t>(((*hours * 60 + *minutes) * 60 + *seconds) * 1000 + *millis);
-}
-
 }  // namespace
-
-std::optional<std::int64_t> ParseTime(std::string_view text) {
-  const auto time = TakeTime(text);
-  if (!time || !text.empty()) return std::nullopt;
-  return time;
-}
 
 std::string FormatTime(std::int64_t milliseconds) {
   const bool negative = milliseconds < 0;
@@ -90,21 +54,13 @@ std::string FormatTime(std::int64_t milliseconds) {
   return text;
 }
 
-std::string NineHexDigits(std::uint32_t value) {
-  std::string digits(kMaxFileposDigits, '0');
-  for (std::size_t at = kMaxFileposDigits; value != 0; value >>= 4) {
-    digits[--at] = "0123456789abcdef"[value & 0xF];
-  }
-  return digits;
-}
-
 TimestampFields ParseTimestampLine(std::string_view line) {
   constexpr std::string_view kTimestamp = "timestamp: ";
   constexpr std::string_view kFilepos = ", filepos: ";
   TimestampFields fields;
   if (!line.starts_with(kTimestamp)) return fields;
   std::string_view rest = line.substr(kTimestamp.size());
-  fields.time = TakeTime(rest);
+  fields.time = index::ReadTime(rest);
   if (!fields.time || !rest.starts_with(kFilepos)) {
     fields.time.reset();
     // The filepos is still found when only the time is broken.
@@ -127,16 +83,6 @@ TimestampFields ParseTimestampLine(std::string_view line) {
   return fields;
 }
 
-std::optional<std::uint32_t> DeclaredIndex(std::string_view id_line) {
-  const auto at = id_line.find("index:");
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = id_line.substr(at + 6);
-  rest.remove_prefix(std::min(rest.find_first_not_of(kBlanks), rest.size()));
-  const auto value = TakeDigits(rest, kMaxIndexDigits);
-  if (!value) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
-}
-
 std::string WithDeclaredIndex(std::string_view id_line, std::uint32_t index) {
   const auto at = id_line.find("index:");
   if (at == std::string_view::npos) {
@@ -153,23 +99,8 @@ std::string WithDeclaredIndex(std::string_view id_line, std::uint32_t index) {
 }
 
 std::optional<std::uint32_t> ParseLangIdx(std::string_view line) {
-  if (!line.starts_with("langidx:")) return std::nullopt;
-  std::string_view rest = line.substr(8);
-  rest.remove_prefix(std::min(rest.find_first_not_of(kBlanks), rest.size()));
-  const auto value = TakeDigits(rest, kMaxIndexDigits);
-  if (!value || !TrimBlanks(rest).empty()) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
-}
-
-std::optional<std::int64_t> ParseDelay(std::string_view line) {
-  if (!line.starts_with("delay:")) return std::nullopt;
-  std::string_view rest = line.substr(6);
-  rest.remove_prefix(std::min(rest.find_first_not_of(kBlanks), rest.size()));
-  const bool negative = TakeChar(rest, '-');
-  if (!negative) (void)TakeChar(rest, '+');
-  const auto time = TakeTime(rest);
-  if (!time || !TrimBlanks(rest).empty()) return std::nullopt;
-  return negative ? -*time : *time;
+  const auto digits = index::LanguageIndexDigits(line);
+  return digits ? index::SmallDecimal(*digits) : std::nullopt;
 }
 
 std::string_view SettingValue(std::string_view line, std::string_view key) {

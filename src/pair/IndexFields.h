@@ -1,5 +1,6 @@
-// The fields of index lines that a pair check reads: times, fileposes, the
-// declared stream index, and the header settings.
+// The fields of index lines that a pair check reads beyond those the merge
+// reads (index/IndexFields.h, shared so that both read a line alike): whole
+// timestamp lines, id lines, and the header settings.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,8 @@
 
 namespace braidwell::pair {
 
-// A time H:MM:SS:mmm (hours of 1 to 6 digits, then exactly two, two and three
-// digits; no range test) in milliseconds; nothing for any other text.
-[[nodiscard]] std::optional<std::int64_t> ParseTime(std::string_view text);
 // Milliseconds as HH:MM:SS:mmm, hours of at least two digits; below zero with a "-".
 [[nodiscard]] std::string FormatTime(std::int64_t milliseconds);
-// The value as nine lower-case hexadecimal digits with leading zeros, as
-// fileposes are written.
-[[nodiscard]] std::string NineHexDigits(std::uint32_t value);
 
 // A line that begins with "timestamp:".
 [[nodiscard]] inline bool IsTimestampLine(std::string_view line) {
@@ -39,20 +34,13 @@ struct TimestampFields {
 [[nodiscard]] inline std::string_view LanguageCode(std::string_view id_line) {
   return id_line.substr(4, 2);
 }
-// The stream index an id line declares: the decimal digits after its first
-// "index:", blanks and tabs after the colon skipped, up to the first non-digit.
-// Nothing when there is no digit or more than 9 digits.
-[[nodiscard]] std::optional<std::uint32_t> DeclaredIndex(std::string_view id_line);
 // The id line with its declared index (the digits above) replaced by `index`;
 // a line without "index:" gets ", index: N" appended.
 [[nodiscard]] std::string WithDeclaredIndex(std::string_view id_line, std::uint32_t index);
 
-// "langidx:", blanks or tabs, 1 to 9 digits, blanks or tabs. Nothing for any
-// other line.
+// The value of a language index line ("langidx:", blanks or tabs, 1 to 9
+// digits, blanks or tabs); nothing for a line of any other form.
 [[nodiscard]] std::optional<std::uint32_t> ParseLangIdx(std::string_view line);
-// "delay:", blanks or tabs, an optional + or -, a time, blanks or tabs: the
-// delay in milliseconds. Nothing for any other line.
-[[nodiscard]] std::optional<std::int64_t> ParseDelay(std::string_view line);
 
 // The text after a header line's key ("size:" ...), blanks and tabs trimmed.
 [[nodiscard]] std::string_view SettingValue(std::string_view line, std::string_view key);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "index/IndexFields.h"
 #include "index/IndexLines.h"
 #include "index/TwoLetterLanguages.h"
 #include "pair/PairFileError.h"
@@ -64,7 +65,7 @@ class IndexBuilder {
     stream.line = number;
     stream.language = LanguageCode(line);
     stream.language_name = index::LanguageName(stream.language);
-    stream.declared_index = DeclaredIndex(line);
+    stream.declared_index = index::DeclaredIndex(line);
     if (!stream.declared_index) {
       Add(ProblemKind::kIndexMissing, number, position,
           "the id line declares no index: players cannot tell which packs are this stream's");
@@ -117,7 +118,7 @@ class IndexBuilder {
     StreamReport& stream = index_.streams.back();
     if (line.starts_with("delay:")) {
       stream.delays.push_back(
-          {number, std::string(SettingValue(line, "delay:")), ParseDelay(line)});
+          {number, std::string(SettingValue(line, "delay:")), index::DelayOf(line)});
       return;
     }
     if (!IsTimestampLine(line)) return;

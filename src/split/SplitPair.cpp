@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/MuxTables.h"
+#include "index/IndexFields.h"
 #include "index/IndexLines.h"
 #include "io/File.h"
 #include "io/Sys.h"
@@ -273,7 +274,7 @@ class Splitter {
     if (has_filepos && new_filepos_[timestamp]) {
       const auto fields = pair::ParseTimestampLine(line);
       return std::string(line.substr(0, fields.filepos_at)) +
-             pair::NineHexDigits(*new_filepos_[timestamp]);
+             index::NineHexDigits(*new_filepos_[timestamp]);
     }
     result_.warnings.push_back(
         request_.idx_path + ": line " + std::to_string(number) + ": " +

@@ -1,7 +1,8 @@
-// The index fields a pair check reads: each parser over the forms it accepts
-// and the near misses it must refuse.
+// The index fields a pair check reads, those it shares with the merge included:
+// each parser over the forms it accepts and the near misses it must refuse.
 #include <gtest/gtest.h>
 
+#include "index/IndexFields.h"
 #include "pair/IndexFields.h"
 
 namespace braidwell::pair {
@@ -61,7 +62,7 @@ TEST(IndexFields, DeclaredIndexAndItsRewrite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DeclaredIndex(c.id_line), c.declared);
+    EXPECT_EQ(index::DeclaredIndex(c.id_line), c.declared);
     EXPECT_EQ(WithDeclaredIndex(c.id_line, 0), c.with_zero);
   }
 }
@@ -73,17 +74,17 @@ TEST(IndexFields, LangIdxDelayAndTimes) {
   EXPECT_EQ(ParseLangIdx("langidx: "), std::nullopt);
   EXPECT_EQ(ParseLangIdx(" langidx: 1"), std::nullopt);
 
-  EXPECT_EQ(ParseDelay("delay: 00:00:01:500"), 1500);
-  EXPECT_EQ(ParseDelay("delay:\t-0:00:00:250 "), -250);
-  EXPECT_EQ(ParseDelay("delay: +1:00:00:000"), 3600000);
-  EXPECT_EQ(ParseDelay("delay: 1500"), std::nullopt);
-  EXPECT_EQ(ParseDelay("delay: --0:00:00:250"), std::nullopt);
+  EXPECT_EQ(index::DelayOf("delay: 00:00:01:500"), 1500);
+  EXPECT_EQ(index::DelayOf("delay:\t-0:00:00:250 "), -250);
+  EXPECT_EQ(index::DelayOf("delay: +1:00:00:000"), 3600000);
+  EXPECT_EQ(index::DelayOf("delay: 1500"), std::nullopt);
+  EXPECT_EQ(index::DelayOf("delay: --0:00:00:250"), std::nullopt);
 
   EXPECT_EQ(FormatTime(62345), "00:01:02:345");
   EXPECT_EQ(FormatTime(123456LL * 3600000), "123456:00:00:000");
   EXPECT_EQ(FormatTime(-250), "-00:00:00:250");
-  EXPECT_EQ(NineHexDigits(0x1a000), "00001a000");
-  EXPECT_EQ(NineHexDigits(0xffffffff), "0ffffffff");
+  EXPECT_EQ(index::NineHexDigits(0x1a000), "00001a000");
+  EXPECT_EQ(index::NineHexDigits(0xffffffff), "0ffffffff");
 }
 
 TEST(IndexFields, HeaderSettings) {
