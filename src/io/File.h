@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "io/Sys.h"
+
 namespace braidwell {
 
 class File {
@@ -49,10 +51,10 @@ class File {
   [[nodiscard]] const std::string& path() const noexcept { return path_; }
 
  private:
-  [[noreturn]] void Fail(int error_number) const;
+  [[noreturn]] void Fail(int error) const;
 
   std::string path_;
-  int fd_ = -1;
+  sys::NativeFile file_ = sys::kNoFile;
 };
 
 }  // namespace braidwell

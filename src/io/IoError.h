@@ -13,10 +13,11 @@ class IoError : public std::runtime_error {
   explicit IoError(const std::string& message, std::string path = {})
       : std::runtime_error(message), path_(std::move(path)) {}
 
-  // Maps a system error number met while working on `path` to its message. A
-  // missing file and a missing folder both arrive as ENOENT; the path tells
-  // them apart.
-  [[nodiscard]] static IoError FromErrno(int error_number, const std::string& path);
+  // Maps the platform's error code (sys::LastError()) met while working on
+  // `path` to its message: one table per platform (SystemErrorPosix.cpp,
+  // SystemErrorWindows.cpp).
+  [[nodiscard]] static IoError FromSystemError(int error, const std::string& path);
+  [[nodiscard]] static IoError AccessDenied(std::string path = {});
   [[nodiscard]] static IoError ReadBeyondEnd(std::string path = {});
   [[nodiscard]] static IoError DiskFull(std::string path = {});
 

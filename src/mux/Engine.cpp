@@ -27,14 +27,14 @@ namespace {
 
 // True only when a regular file (not a folder) of that name exists.
 bool FileExists(const std::string& path) {
-  struct stat info {};
-  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const auto info = sys::Stat(path.c_str());
+  return info && info->regular;
 }
 
 // The size of a file that exists, 0 for anything else.
 std::int64_t ExistingFileSize(const std::string& path) {
-  struct stat info {};
-  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+  const auto info = sys::Stat(path.c_str());
+  return info && info->regular ? info->size : 0;
 }
 
 // Disables the controls that start commands for its lifetime, so that they come

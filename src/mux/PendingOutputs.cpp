@@ -1,15 +1,12 @@
 #include "mux/PendingOutputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <utility>
 
 #include "core/Errors.h"
 #include "io/IoError.h"
+#include "io/Paths.h"
 #include "io/Sys.h"
 
 namespace braidwell {
@@ -17,7 +14,7 @@ namespace {
 
 // The folder part of a path, with its trailing slash; empty for the current folder.
 std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
+  const auto slash = LastSeparator(path);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -31,26 +28,23 @@ std::string RandomTag() {
 
 void MoveNoReplace(const std::string& from, const std::string& to) {
   if (sys::RenameNoReplace(from.c_str(), to.c_str()) == 0) return;
-  if (errno == EEXIST) throw MuxError("The file " + to + " already exists");
-  throw IoError::FromErrno(errno, to);
+  const int error = sys::LastError();
+  if (sys::NameTaken(error)) throw MuxError("The file " + to + " already exists");
+  throw IoError::FromSystemError(error, to);
 }
 
-void LinkNoReplace(int fd, const std::string& to) {
-  if (sys::LinkUnnamed(fd, to.c_str()) == 0) return;
-  if (errno == EEXIST) throw MuxError("The file " + to + " already exists");
-  throw IoError::FromErrno(errno, to);
+void LinkNoReplace(sys::NativeFile file, const std::string& to) {
+  if (sys::LinkUnnamed(file, to.c_str()) == 0) return;
+  const int error = sys::LastError();
+  if (sys::NameTaken(error)) throw MuxError("The file " + to + " already exists");
+  throw IoError::FromSystemError(error, to);
 }
 
 // Creates the file `path` for the mux: never one that exists, never through a link.
 void CreateHidden(const std::string& path) {
-#ifdef O_NOFOLLOW
-  constexpr int kNoFollow = O_NOFOLLOW;
-#else
-  constexpr int kNoFollow = 0;
-#endif
-  const int fd = sys::Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kNoFollow, 0666);
-  if (fd < 0) throw IoError::FromErrno(errno, path);
-  sys::Close(fd);
+  const sys::NativeFile file = sys::Open(path.c_str(), sys::OpenMode::kCreateNew);
+  if (file == sys::kNoFile) throw IoError::FromSystemError(sys::LastError(), path);
+  sys::Close(file);
 }
 
 }  // namespace
@@ -60,10 +54,9 @@ PendingOutputs::PendingOutputs(std::string final_sub, std::string final_idx)
   // Files without a name first: a process killed at any point leaves nothing.
   const std::string folder = FolderOf(final_sub_);
   const std::string folder_path = folder.empty() ? "." : folder;
-  unnamed_sub_ = sys::OpenUnnamed(folder_path.c_str(), 0666);
-  if (unnamed_sub_ >= 0) unnamed_idx_ = sys::OpenUnnamed(folder_path.c_str(), 0666);
-  struct stat info {};
-  if (unnamed_idx_ >= 0 && sys::Stat(sys::PathOfOpenFile(unnamed_sub_).c_str(), &info) == 0) {
+  unnamed_sub_ = sys::OpenUnnamed(folder_path.c_str());
+  if (unnamed_sub_ != sys::kNoFile) unnamed_idx_ = sys::OpenUnnamed(folder_path.c_str());
+  if (unnamed_idx_ != sys::kNoFile && sys::Stat(sys::PathOfOpenFile(unnamed_sub_).c_str())) {
     temp_sub_ = sys::PathOfOpenFile(unnamed_sub_);
     temp_idx_ = sys::PathOfOpenFile(unnamed_idx_);
     return;
@@ -83,7 +76,7 @@ PendingOutputs::PendingOutputs(std::string final_sub, std::string final_idx)
 }
 
 PendingOutputs::~PendingOutputs() {
-  if (unnamed_sub_ >= 0) {
+  if (unnamed_sub_ != sys::kNoFile) {
     CloseUnnamed();  // what has no name goes with its last descriptor
     return;
   }
@@ -93,9 +86,9 @@ PendingOutputs::~PendingOutputs() {
 }
 
 void PendingOutputs::CloseUnnamed() noexcept {
-  if (unnamed_sub_ >= 0) sys::Close(unnamed_sub_);
-  if (unnamed_idx_ >= 0) sys::Close(unnamed_idx_);
-  unnamed_sub_ = unnamed_idx_ = -1;
+  if (unnamed_sub_ != sys::kNoFile) sys::Close(unnamed_sub_);
+  if (unnamed_idx_ != sys::kNoFile) sys::Close(unnamed_idx_);
+  unnamed_sub_ = unnamed_idx_ = sys::kNoFile;
 }
 
 std::string PendingOutputs::FinalNameOf(const std::string& path) const {
@@ -105,7 +98,7 @@ std::string PendingOutputs::FinalNameOf(const std::string& path) const {
 }
 
 void PendingOutputs::Commit() {
-  if (unnamed_sub_ >= 0) {
+  if (unnamed_sub_ != sys::kNoFile) {
     LinkNoReplace(unnamed_sub_, final_sub_);
     try {
       LinkNoReplace(unnamed_idx_, final_idx_);

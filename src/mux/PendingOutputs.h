@@ -4,14 +4,16 @@
 
 #include <string>
 
+#include "io/Sys.h"
+
 namespace braidwell {
 
 class PendingOutputs {
  public:
   // Creates the two files in the folder of `final_sub`: without a name where
   // the system can (Linux, O_TMPFILE), so that nothing is left behind even if
-  // the process is killed; otherwise under hidden temporary names, never
-  // taking over an existing file or link. Throws IoError when it cannot.
+  // the process is killed; otherwise (Windows, say) under hidden temporary
+  // names, never taking over an existing file or link. Throws IoError when it cannot.
   PendingOutputs(std::string final_sub, std::string final_idx);
   // Removes the files unless Commit() succeeded.
   ~PendingOutputs();
@@ -39,9 +41,9 @@ class PendingOutputs {
   std::string temp_sub_;
   std::string temp_idx_;
   bool committed_ = false;
-  // Descriptors of the files without a name, -1 when the hidden names are used.
-  int unnamed_sub_ = -1;
-  int unnamed_idx_ = -1;
+  // The files without a name, kNoFile when the hidden names are used.
+  sys::NativeFile unnamed_sub_ = sys::kNoFile;
+  sys::NativeFile unnamed_idx_ = sys::kNoFile;
 };
 
 }  // namespace braidwell

@@ -1,12 +1,11 @@
 #include "mux/SubFileLookup.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "core/MuxTables.h"
+#include "io/Paths.h"
 #include "io/Sys.h"
 
 namespace braidwell {
@@ -15,8 +14,8 @@ namespace {
 constexpr std::string_view kSubExtension = ".sub";
 
 bool IsRegularPath(const std::string& path) {
-  struct stat info {};
-  return sys::Stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  const auto info = sys::Stat(path.c_str());
+  return info && info->regular;
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -35,7 +34,7 @@ std::string FindSubPath(const std::string& idx_path) {
   const std::string exact = SubPathFor(idx_path);
   if (IsRegularPath(exact)) return exact;
 
-  const std::size_t slash = exact.find_last_of('/');
+  const std::size_t slash = LastSeparator(exact);
   const std::string folder =
       slash == std::string::npos ? std::string() : exact.substr(0, slash + 1);
   const std::string_view base = std::string_view(exact).substr(

@@ -1,7 +1,5 @@
 #include "split/SplitPair.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -11,6 +9,7 @@
 #include "index/IndexFields.h"
 #include "index/IndexLines.h"
 #include "io/File.h"
+#include "io/Paths.h"
 #include "io/Sys.h"
 #include "pair/CheckPair.h"
 #include "pair/PackOwners.h"
@@ -33,10 +32,7 @@ constexpr std::size_t kWriteBudgetPacks = 2048;
 constexpr std::size_t kMaxPacksPerWrite = 128;
 
 // True when anything, even a folder, has that name.
-bool NameTaken(const std::string& path) {
-  struct stat info {};
-  return sys::Stat(path.c_str(), &info) == 0;
-}
+bool NameTaken(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
 
 std::string LanguagePart(const std::string& code) {
   const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
@@ -48,10 +44,10 @@ std::string LanguagePart(const std::string& code) {
 std::string OutputBase(const SplitRequest& request) {
   std::string base = ReplaceExtension(request.idx_path, "");
   if (!request.folder) return base;
-  const auto slash = base.find_last_of('/');
+  const auto slash = LastSeparator(base);
   if (slash != std::string::npos) base.erase(0, slash + 1);
   std::string folder = *request.folder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (!folder.empty() && !EndsFolder(folder.back())) folder += kPreferredSeparator;
   return folder + base;
 }
 

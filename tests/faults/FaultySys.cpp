@@ -1,4 +1,5 @@
-// The engine's system calls with a fault injector in front of the kernel.
+// The engine's system calls with a fault injector in front of the kernel
+// (POSIX; the error codes armed are errno values).
 #include "faults/FaultySys.h"
 
 #include <dirent.h>
@@ -14,8 +15,8 @@
 namespace braidwell::testing {
 namespace {
 
-std::map<int, OpenFile>& Descriptors() {
-  static std::map<int, OpenFile> descriptors;
+std::map<sys::NativeFile, OpenFile>& Descriptors() {
+  static std::map<sys::NativeFile, OpenFile> descriptors;
   return descriptors;
 }
 
@@ -95,8 +96,8 @@ const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool wri
   return &fault_;
 }
 
-OpenFile DescribeDescriptor(int fd) {
-  const auto found = Descriptors().find(fd);
+OpenFile DescribeDescriptor(sys::NativeFile file) {
+  const auto found = Descriptors().find(file);
   return found == Descriptors().end() ? OpenFile{} : found->second;
 }
 
@@ -110,10 +111,30 @@ using testing::SysCall;
 
 namespace {
 
-// Logs a call on an open descriptor; returns the fault to apply, if any.
-const testing::Fault* NextOn(SysCall call, int fd) {
-  const testing::OpenFile file = testing::DescribeDescriptor(fd);
-  return FaultInjector::Get().Next(call, file.path, file.writable);
+// Logs a call on an open file; returns the fault to apply, if any.
+const testing::Fault* NextOn(SysCall call, NativeFile file) {
+  const testing::OpenFile open_file = testing::DescribeDescriptor(file);
+  return FaultInjector::Get().Next(call, open_file.path, open_file.writable);
+}
+
+int Fd(NativeFile file) { return static_cast<int>(file); }
+
+int FlagsFor(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+      return O_RDONLY | O_NONBLOCK;
+    case OpenMode::kCreate:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::kReadWrite:
+      return O_RDWR;
+    case OpenMode::kAppend:
+      return O_WRONLY | O_APPEND;
+    case OpenMode::kOpenOrCreate:
+      return O_RDWR | O_CREAT;
+    case OpenMode::kCreateNew:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+  }
+  return O_RDONLY;
 }
 
 bool FailsWithError(const testing::Fault* fault) {
@@ -124,88 +145,93 @@ bool FailsWithError(const testing::Fault* fault) {
 
 }  // namespace
 
-int Open(const char* path, int flags, mode_t mode) {
-  const bool writable = (flags & O_ACCMODE) != O_RDONLY;
-  if (FailsWithError(FaultInjector::Get().Next(SysCall::kOpen, path, writable))) return -1;
+int LastError() { return errno; }
+
+NativeFile Open(const char* path, OpenMode mode) {
+  const bool writable = mode != OpenMode::kRead;
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kOpen, path, writable))) return kNoFile;
   int fd;
   do {
-    fd = ::open(path, flags | O_CLOEXEC, mode);
+    fd = ::open(path, FlagsFor(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) testing::Descriptors()[fd] = {path, writable};
+  if (fd < 0) return kNoFile;
+  testing::Descriptors()[fd] = {path, writable};
   return fd;
 }
 
-ssize_t Read(int fd, void* buffer, std::size_t count) {
+std::ptrdiff_t Read(NativeFile fd, void* buffer, std::size_t count) {
   const auto* fault = NextOn(SysCall::kRead, fd);
   if (FailsWithError(fault)) return -1;
-  return ::read(fd, buffer, testing::FaultyCount(fault, count));
+  return ::read(Fd(fd), buffer, testing::FaultyCount(fault, count));
 }
 
-ssize_t Write(int fd, const void* buffer, std::size_t count) {
+std::ptrdiff_t Write(NativeFile fd, const void* buffer, std::size_t count) {
   const auto* fault = NextOn(SysCall::kWrite, fd);
   if (FailsWithError(fault)) return -1;
   const std::size_t allowed = testing::FaultyCount(fault, count);
   if (allowed == 0 && count > 0) return 0;
-  return ::write(fd, buffer, allowed);
+  return ::write(Fd(fd), buffer, allowed);
 }
 
-ssize_t PRead(int fd, void* buffer, std::size_t count, std::int64_t offset) {
+std::ptrdiff_t PRead(NativeFile fd, void* buffer, std::size_t count, std::int64_t offset) {
   const auto* fault = NextOn(SysCall::kPRead, fd);
   if (FailsWithError(fault)) return -1;
-  return ::pread(fd, buffer, testing::FaultyCount(fault, count), static_cast<off_t>(offset));
+  return ::pread(Fd(fd), buffer, testing::FaultyCount(fault, count), static_cast<off_t>(offset));
 }
 
-ssize_t PWrite(int fd, const void* buffer, std::size_t count, std::int64_t offset) {
+std::ptrdiff_t PWrite(NativeFile fd, const void* buffer, std::size_t count, std::int64_t offset) {
   const auto* fault = NextOn(SysCall::kPWrite, fd);
   if (FailsWithError(fault)) return -1;
   const std::size_t allowed = testing::FaultyCount(fault, count);
   if (allowed == 0 && count > 0) return 0;
-  return ::pwrite(fd, buffer, allowed, static_cast<off_t>(offset));
+  return ::pwrite(Fd(fd), buffer, allowed, static_cast<off_t>(offset));
 }
 
-ssize_t CopyFileRange(int fd_in, int fd_out, std::size_t count) {
+std::ptrdiff_t CopyFileRange(NativeFile fd_in, NativeFile fd_out, std::size_t count) {
   const auto* fault = NextOn(SysCall::kCopy, fd_in);
   if (FailsWithError(fault)) return -1;
   const std::size_t allowed = testing::FaultyCount(fault, count);
   if (allowed == 0 && count > 0) return 0;
   ssize_t n;
   do {
-    n = ::copy_file_range(fd_in, nullptr, fd_out, nullptr, allowed, 0);
+    n = ::copy_file_range(Fd(fd_in), nullptr, Fd(fd_out), nullptr, allowed, 0);
   } while (n < 0 && errno == EINTR);
   return n;
 }
 
-int Truncate(int fd, std::int64_t size) {
+int Truncate(NativeFile fd, std::int64_t size) {
   if (FailsWithError(NextOn(SysCall::kTruncate, fd))) return -1;
-  return ::ftruncate(fd, static_cast<off_t>(size));
+  return ::ftruncate(Fd(fd), static_cast<off_t>(size));
 }
 
-int Close(int fd) {
+int Close(NativeFile fd) {
   const auto* fault = NextOn(SysCall::kClose, fd);
   testing::Descriptors().erase(fd);
-  const int result = ::close(fd);
+  const int result = ::close(Fd(fd));
   // A failing close still releases the descriptor, as close() does.
   if (FailsWithError(fault)) return -1;
   return result;
 }
 
-std::int64_t FileSize(int fd) {
+std::int64_t FileSize(NativeFile fd) {
   if (FailsWithError(NextOn(SysCall::kFileSize, fd))) return -1;
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return -1;
+  if (::fstat(Fd(fd), &info) != 0) return -1;
   return info.st_size;
 }
 
-bool IsRegularFile(int fd) {
+bool IsRegularFile(NativeFile fd) {
   // A failing look at the file reads as "not a regular file".
   if (FailsWithError(NextOn(SysCall::kFileKind, fd))) return false;
   struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return ::fstat(Fd(fd), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-int Stat(const char* path, struct stat* info) {
-  if (FailsWithError(FaultInjector::Get().Next(SysCall::kStat, path, false))) return -1;
-  return ::stat(path, info);
+std::optional<FileInfo> Stat(const char* path) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kStat, path, false))) return std::nullopt;
+  struct stat info {};
+  if (::stat(path, &info) != 0) return std::nullopt;
+  return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
 }
 
 int ListFolder(const char* path, std::vector<std::string>& names) {
@@ -237,16 +263,16 @@ int Unlink(const char* path) {
 }
 
 // The sweeps work on the hidden temporaries: no unnamed files here.
-int OpenUnnamed(const char*, mode_t) {
+NativeFile OpenUnnamed(const char*) {
+  errno = EOPNOTSUPP;
+  return kNoFile;
+}
+
+int LinkUnnamed(NativeFile, const char*) {
   errno = EOPNOTSUPP;
   return -1;
 }
 
-int LinkUnnamed(int, const char*) {
-  errno = EOPNOTSUPP;
-  return -1;
-}
-
-std::string PathOfOpenFile(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+std::string PathOfOpenFile(NativeFile file) { return "/proc/self/fd/" + std::to_string(file); }
 
 }  // namespace braidwell::sys

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "io/Sys.h"
+
 namespace braidwell::testing {
 
 enum class SysCall {
@@ -75,11 +77,11 @@ class FaultInjector {
   std::vector<SysCallRecord> log_;
 };
 
-// The path and write mode behind an open descriptor of the seam.
+// The path and write mode behind an open file of the seam.
 struct OpenFile {
   std::string path;
   bool writable = false;
 };
-[[nodiscard]] OpenFile DescribeDescriptor(int fd);
+[[nodiscard]] OpenFile DescribeDescriptor(sys::NativeFile file);
 
 }  // namespace braidwell::testing

@@ -76,7 +76,7 @@ TEST(IoError, SystemErrorsMapToTheirMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_STREQ(IoError::FromErrno(c.error_number, c.path).what(), c.message);
+    EXPECT_STREQ(IoError::FromSystemError(c.error_number, c.path).what(), c.message);
   }
 }
 

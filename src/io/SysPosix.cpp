@@ -1,0 +1,168 @@
+// The file layer's system calls on POSIX, straight through to the kernel.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "io/Sys.h"
+
+namespace braidwell::sys {
+namespace {
+
+int FlagsFor(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+      return O_RDONLY | O_NONBLOCK;  // opening a pipe must not wait for a writer
+    case OpenMode::kCreate:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::kReadWrite:
+      return O_RDWR;
+    case OpenMode::kAppend:
+      return O_WRONLY | O_APPEND;
+    case OpenMode::kOpenOrCreate:
+      return O_RDWR | O_CREAT;
+    case OpenMode::kCreateNew:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+  }
+  return O_RDONLY;
+}
+
+int Descriptor(NativeFile file) { return static_cast<int>(file); }
+
+}  // namespace
+
+int LastError() { return errno; }
+
+NativeFile Open(const char* path, OpenMode mode) {
+  int fd;
+  do {
+    fd = ::open(path, FlagsFor(mode) | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoFile : fd;
+}
+
+std::ptrdiff_t Read(NativeFile file, void* buffer, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::read(Descriptor(file), buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::ptrdiff_t Write(NativeFile file, const void* buffer, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::write(Descriptor(file), buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::ptrdiff_t PRead(NativeFile file, void* buffer, std::size_t count, std::int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pread(Descriptor(file), buffer, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count, std::int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pwrite(Descriptor(file), buffer, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::ptrdiff_t CopyFileRange(NativeFile in, NativeFile out, std::size_t count) {
+  ssize_t n;
+  do {
+    n = ::copy_file_range(Descriptor(in), nullptr, Descriptor(out), nullptr, count, 0);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int Truncate(NativeFile file, std::int64_t size) {
+  int result;
+  do {
+    result = ::ftruncate(Descriptor(file), static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+int Close(NativeFile file) { return ::close(Descriptor(file)); }
+
+std::int64_t FileSize(NativeFile file) {
+  struct stat info {};
+  if (::fstat(Descriptor(file), &info) != 0) return -1;
+  return info.st_size;
+}
+
+bool IsRegularFile(NativeFile file) {
+  struct stat info {};
+  return ::fstat(Descriptor(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<FileInfo> Stat(const char* path) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return std::nullopt;
+  return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
+}
+
+int RenameNoReplace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // File systems without an atomic no-replace rename: a hard link fails on an
+  // existing name just the same.
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
+
+int Rename(const char* from, const char* to) { return std::rename(from, to); }
+
+int Unlink(const char* path) { return ::unlink(path); }
+
+int ListFolder(const char* path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* folder = ::opendir(path);
+  if (folder == nullptr) return -1;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(folder);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return 0;
+}
+
+NativeFile OpenUnnamed(const char* folder) {
+#ifdef O_TMPFILE
+  int fd;
+  do {
+    fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoFile : fd;
+#else
+  (void)folder;
+  errno = EOPNOTSUPP;
+  return kNoFile;
+#endif
+}
+
+int LinkUnnamed(NativeFile file, const char* to) {
+  // Through /proc, as linking by descriptor itself needs a privilege.
+  return ::linkat(AT_FDCWD, PathOfOpenFile(file).c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+std::string PathOfOpenFile(NativeFile file) { return "/proc/self/fd/" + std::to_string(file); }
+
+}  // namespace braidwell::sys
