@@ -1,5 +1,19 @@
 # braidwell_add_test(name SOURCES ... LIBS ... [ENVIRONMENT ...])
-find_package(GTest REQUIRED)
+# GoogleTest comes installed, or, for a cross build, built from its sources
+# with the same compiler: -DBRAIDWELL_GTEST_SOURCE_DIR=/usr/src/googletest.
+set(BRAIDWELL_GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest's sources, built with the project")
+if(BRAIDWELL_GTEST_SOURCE_DIR)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${BRAIDWELL_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # GoogleTest's own sources are no place for the project's -Werror.
+  target_compile_options(gtest PRIVATE -w)
+  target_compile_options(gtest_main PRIVATE -w)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+else()
+  find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 function(braidwell_add_test name)

@@ -1,5 +1,6 @@
-// SIGINT and SIGTERM in the console program: blocked for the whole run, so that
-// they wait until the program looks for them, which it does each time the
+// SIGINT and SIGTERM in the console program (Ctrl+C and Ctrl+Break on a
+// Windows console): blocked for the whole run, so that they wait until the
+// program looks for them, which it does each time the
 // window handles its messages (at least every 50 ms during a mux). The mux then
 // unwinds like any failure would, its outputs under way removed on the way out.
 #pragma once
@@ -16,8 +17,8 @@ struct Interrupted {
 };
 
 // Blocks SIGINT and SIGTERM for the process while it lives, and lets them
-// through again (restoring the earlier mask) when it goes. Does nothing where
-// the system has no such signals.
+// through again (restoring the earlier mask) when it goes. On Windows it
+// notes Ctrl+C and Ctrl+Break instead of letting them end the process.
 class InterruptionsHeld {
  public:
   InterruptionsHeld();

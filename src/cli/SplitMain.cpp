@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cli/PairPrograms.h"
+#include "io/Process.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const braidwell::sys::ConsoleOutput console;
+  const std::vector<std::string> arguments = braidwell::sys::ProgramArguments(argc, argv);
   return braidwell::cli::RunSplit(arguments, std::cout, std::cerr);
 }

@@ -1,5 +1,7 @@
 #include "mux/CommandLine.h"
 
+#include "io/Process.h"
+
 namespace braidwell {
 namespace {
 
@@ -46,6 +48,11 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
     arguments.push_back(std::move(argument));
   }
   return arguments;
+}
+
+std::vector<std::string> BatchArguments(int argc, char** argv) {
+  if (const auto whole = sys::WholeCommandLine()) return SplitCommandLine(*whole);
+  return sys::ProgramArguments(argc, argv);
 }
 
 }  // namespace braidwell

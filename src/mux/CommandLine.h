@@ -17,4 +17,9 @@ namespace braidwell {
 // ordinary character, and bytes above 127 are never split.
 [[nodiscard]] std::vector<std::string> SplitCommandLine(std::string_view command_line);
 
+// The window program's arguments: its command line split by the rules above
+// where the system hands it over whole (Windows), `argv` without the program's
+// name elsewhere.
+[[nodiscard]] std::vector<std::string> BatchArguments(int argc, char** argv);
+
 }  // namespace braidwell

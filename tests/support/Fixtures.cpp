@@ -6,52 +6,71 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace braidwell::testing {
 
 namespace fs = std::filesystem;
 
+fs::path FsPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return {utf8.begin(), utf8.end()};
+}
+
 TempDir::TempDir(const std::string& base) {
-  const fs::path folder = base.empty() ? fs::temp_directory_path() : fs::path(base);
-  std::string pattern = (folder / "braidwell-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  const fs::path folder = base.empty() ? fs::temp_directory_path() : FsPath(base);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(random()));
+    const fs::path candidate = folder / (std::string("braidwell-test-") + tag);
+    // create_directory answers false, without an error, for a name taken.
+    if (fs::create_directory(candidate)) {
+      path_ = Utf8Of(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder could be made in " + Utf8Of(folder));
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
   // Restore write access first, in case a test made something read-only.
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+  for (const auto& entry : fs::recursive_directory_iterator(FsPath(path_), ignored)) {
     fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
+  fs::permissions(FsPath(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(FsPath(path_), ignored);
 }
 
 std::string TempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 std::vector<std::string> TempDir::Entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(FsPath(path_))) {
+    names.push_back(Utf8Of(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 void TempDir::Clear() const {
-  for (const auto& entry : fs::directory_iterator(path_)) fs::remove_all(entry.path());
+  for (const auto& entry : fs::directory_iterator(FsPath(path_))) fs::remove_all(entry.path());
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,11 @@
 namespace braidwell::testing {
 
 inline constexpr std::size_t kPack = 2048;
+
+// A UTF-8 path, as the engine holds it, for the standard library's file
+// functions (which read a narrow path in the ANSI code page on Windows), and back.
+[[nodiscard]] std::filesystem::path FsPath(const std::string& utf8);
+[[nodiscard]] std::string Utf8Of(const std::filesystem::path& path);
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {

@@ -1,20 +1,10 @@
-#include "cli/Interruption.h"
-
-#if !defined(_WIN32)
+// SIGINT and SIGTERM held back with the signal mask, and taken with sigtimedwait.
 #include <signal.h>
 #include <time.h>
-#endif
+
+#include "cli/Interruption.h"
 
 namespace braidwell::cli {
-
-#if defined(_WIN32)
-
-InterruptionsHeld::InterruptionsHeld() = default;
-InterruptionsHeld::~InterruptionsHeld() = default;
-std::optional<int> TakeInterruption() { return std::nullopt; }
-
-#else
-
 namespace {
 
 sigset_t InterruptionSet() {
@@ -50,7 +40,5 @@ std::optional<int> TakeInterruption() {
   if (taken < 0) return std::nullopt;
   return taken;
 }
-
-#endif
 
 }  // namespace braidwell::cli
