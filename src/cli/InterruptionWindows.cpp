@@ -32,7 +32,9 @@ BOOL WINAPI NoteInterruption(DWORD event) {
 
 }  // namespace
 
-InterruptionsHeld::InterruptionsHeld() { held_ = ::SetConsoleCtrlHandler(NoteInterruption, TRUE) != 0; }
+InterruptionsHeld::InterruptionsHeld() {
+  held_ = ::SetConsoleCtrlHandler(NoteInterruption, TRUE) != 0;
+}
 
 InterruptionsHeld::~InterruptionsHeld() {
   if (held_) ::SetConsoleCtrlHandler(NoteInterruption, FALSE);

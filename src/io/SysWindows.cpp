@@ -79,8 +79,8 @@ NativeFile Open(const char* path, OpenMode mode) {
       break;
   }
   // Others may read what is open here, but not change it meanwhile.
-  const HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), access, FILE_SHARE_READ,
-                                      nullptr, disposition, flags, nullptr);
+  const HANDLE handle = ::CreateFileW(WideFromUtf8(path).c_str(), access, FILE_SHARE_READ, nullptr,
+                                      disposition, flags, nullptr);
   return handle == INVALID_HANDLE_VALUE ? kNoFile : Native(handle);
 }
 
@@ -111,8 +111,7 @@ std::ptrdiff_t PRead(NativeFile file, void* buffer, std::size_t count, std::int6
   return static_cast<std::ptrdiff_t>(done);
 }
 
-std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count,
-                      std::int64_t offset) {
+std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count, std::int64_t offset) {
   const PositionKept position(Handle(file));
   if (!position.kept()) return -1;
   OVERLAPPED at = At(offset);
@@ -130,9 +129,8 @@ std::ptrdiff_t CopyFileRange(NativeFile, NativeFile, std::size_t) {
 int Truncate(NativeFile file, std::int64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = size;
-  return ::SetFileInformationByHandle(Handle(file), FileEndOfFileInfo, &end, sizeof end) != 0
-             ? 0
-             : -1;
+  return ::SetFileInformationByHandle(Handle(file), FileEndOfFileInfo, &end, sizeof end) != 0 ? 0
+                                                                                              : -1;
 }
 
 int Close(NativeFile file) { return ::CloseHandle(Handle(file)) != 0 ? 0 : -1; }
@@ -157,8 +155,8 @@ std::optional<FileInfo> Stat(const char* path) {
   }
   const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const bool device = (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
-  const auto size = static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) |
-                                              data.nFileSizeLow);
+  const auto size =
+      static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   return FileInfo{!folder && !device, folder, folder ? 0 : size};
 }
 

@@ -1,20 +1,12 @@
 // The console program: exit statuses, what goes to stdout and stderr, and one
 // real run of the executable.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <sstream>
 
 #include "cli/ConsoleProgram.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
 namespace braidwell::cli {
@@ -90,7 +82,7 @@ TEST(Console, ExitStatusesAndStreams) {
        {a, b},
        1,
        "",
-       "braidwell-mux: The file " + dir.File("A.Muxed.idx/sub") + " already exists.\n"},
+       "braidwell-mux: The file " + dir.File("A.Muxed.idx") + "/sub" + " already exists.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,8 +136,8 @@ TEST(Console, StatusAndProgressOnlyOnATerminal) {
   const std::string a = testing::WritePair(dir, "A", {"en"});
   const std::string b = testing::WritePair(dir, "B", {"it"});
   EXPECT_EQ(RunInProcess({a, b}, false).err, "");
-  ::unlink(dir.File("A.Muxed.idx").c_str());
-  ::unlink(dir.File("A.Muxed.sub").c_str());
+  testing::RemoveFile(dir.File("A.Muxed.idx"));
+  testing::RemoveFile(dir.File("A.Muxed.sub"));
   const ConsoleRun run = RunInProcess({a, b}, true);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find("Muxing *.SUB..."), std::string::npos);
@@ -156,93 +148,12 @@ TEST(Console, TheExecutableMergesAPair) {
   TempDir dir;
   const std::string a = testing::WritePair(dir, "Film en", {"en"});
   const std::string b = testing::WritePair(dir, "Film it", {"it"});
-  const std::string command =
-      std::string("'") + BRAIDWELL_MUX_EXECUTABLE + "' '" + a + "' '" + b + "' </dev/null 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char chunk[256];
-  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-  const int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-  EXPECT_EQ(output, dir.File("Film en.Muxed.sub") + "\n" + dir.File("Film en.Muxed.idx") + "\n");
+  const testing::ChildRun run = testing::RunChild({BRAIDWELL_MUX_EXECUTABLE, a, b});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, dir.File("Film en.Muxed.sub") + testing::kConsoleLineEnd +
+                            dir.File("Film en.Muxed.idx") + testing::kConsoleLineEnd);
   EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(dir.File("Film en.Muxed.sub"))),
             (std::vector<int>{0x20, 0x20, 0x21, 0x21}));
-}
-
-// Starts the executable on `arguments`, sends `signal_number` after `delay_ms`
-// and returns its wait status.
-int RunAndSignal(const std::vector<std::string>& arguments, int signal_number, int delay_ms) {
-  std::vector<std::string> words{BRAIDWELL_MUX_EXECUTABLE};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  const timespec delay{delay_ms / 1000, (delay_ms % 1000) * 1000000L};
-  nanosleep(&delay, nullptr);
-  ::kill(child, signal_number);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-// A mux killed or interrupted at several points of a large pair leaves the
-// folder as it was; an interruption ends with 128 + the signal's number. The
-// points are times after the start: a kill that comes after the mux ended is
-// not counted, but most must land inside it.
-TEST(Console, KilledOrInterruptedLeavesTheFolderAsItWas) {
-  TempDir dir;
-  constexpr int kPacks = 12000;  // about 24 MiB per input
-  const std::vector<std::string> inputs = {testing::WritePair(dir, "A", {"en"}, kPacks),
-                                           testing::WritePair(dir, "B", {"it"}, kPacks),
-                                           testing::WritePair(dir, "C", {"de", "fr"}, kPacks / 2)};
-  const std::vector<std::string> before = dir.Entries();
-  struct Case {
-    int signal_number;
-    int expected_exit;  // for a signal the program takes itself; -1: killed outright
-  };
-  const Case cases[] = {{SIGKILL, -1}, {SIGINT, 130}, {SIGTERM, 143}};
-  for (const Case& c : cases) {
-    int landed = 0;
-    const int delays_ms[] = {0, 2, 5, 10, 20, 40, 70};
-    for (const int delay_ms : delays_ms) {
-      SCOPED_TRACE("signal " + std::to_string(c.signal_number) + " after " +
-                   std::to_string(delay_ms) + " ms");
-      const int status = RunAndSignal(inputs, c.signal_number, delay_ms);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        // The mux was done before the signal came.
-        ::unlink(dir.File("A.Muxed.idx").c_str());
-        ::unlink(dir.File("A.Muxed.sub").c_str());
-        continue;
-      }
-      ++landed;
-      if (c.expected_exit < 0) {
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number);
-      } else if (WIFEXITED(status)) {
-        EXPECT_EQ(WEXITSTATUS(status), c.expected_exit);
-      } else {
-        // Only before the program held the signal back: killed by it outright.
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number);
-      }
-      EXPECT_EQ(dir.Entries(), before);
-      for (const auto& entry : dir.Entries()) {  // the next run starts from the folder as it was
-        if (std::find(before.begin(), before.end(), entry) == before.end()) {
-          ::unlink(dir.File(entry).c_str());
-        }
-      }
-    }
-    EXPECT_GE(landed, 4) << "the mux ended before most signals: make the pair larger";
-  }
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The console programs braidwell-check and braidwell-split: exit statuses,
 // what goes to stdout and stderr, and one real run of each executable.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
 
 #include "cli/PairPrograms.h"
+#include "support/ChildProcess.h"
 #include "support/PairFixtures.h"
 
 namespace braidwell::cli {
@@ -55,6 +54,14 @@ void ExpectRuns(Program program, const std::vector<Case>& cases) {
   }
 }
 
+// A path as a JSON string holds it: backslashes (Windows' separators) doubled.
+std::string Json(std::string path) {
+  for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 2)) {
+    path.insert(at, 1, '\\');
+  }
+  return path;
+}
+
 TEST(CheckProgram, ExitStatusesAndStreams) {
   TempDir dir;
   const std::string good = testing::WriteStreamPair(dir, "Good", {{"en"}});
@@ -62,7 +69,7 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
   testing::WriteFile(dir.File("Bad.sub"),
                      testing::MakePacks(1, 0x20));  // the second filepos is past the end
   testing::WriteStreamPair(dir, "NoSub", {{"en"}});
-  ::unlink(dir.File("NoSub.sub").c_str());
+  testing::RemoveFile(dir.File("NoSub.sub"));
   const std::string no_sub = dir.File("NoSub.idx");
   // A .sub found as the mux finds it, whatever the case of its extension.
   const std::string upper = testing::WriteStreamPair(dir, "Upper", {{"en"}});
@@ -76,7 +83,12 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
                  {"unknown option", {"--frobnicate", good}, 2, "", "unknown option --frobnicate"},
                  {"no problem", {good}, 0, "no problem found\n", ""},
                  {"a problem", {good, "--", bad}, 1, "lies past the end of the .sub", ""},
-                 {"a .sub in other letter case", {upper}, 0, "  sub: " + dir.File("Upper.SuB"), ""},
+                 // Where names differ by case; elsewhere its usual name finds it.
+                 {"a .sub in other letter case",
+                  {upper},
+                  0,
+                  "  sub: " + dir.File(testing::kNamesDifferByCase ? "Upper.SuB" : "Upper.sub"),
+                  ""},
                  {"a file that cannot be read",
                   {good, no_sub, bad},
                   2,
@@ -85,8 +97,8 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
                  {"JSON, one line per pair",
                   {"--json", no_sub, good},
                   2,
-                  "{\"idx\":\"" + no_sub + "\",\"sub\":\"" + dir.File("NoSub.sub") +
-                      "\",\"error\":\"File not found.\"}\n{\"idx\":\"" + good,
+                  "{\"idx\":\"" + Json(no_sub) + "\",\"sub\":\"" + Json(dir.File("NoSub.sub")) +
+                      "\",\"error\":\"File not found.\"}\n{\"idx\":\"" + Json(good),
                   "File not found."},
              });
 }
@@ -94,7 +106,7 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
 TEST(SplitProgram, ExitStatusesAndStreams) {
   TempDir dir;
   const std::string pair = testing::WriteStreamPair(dir, "P", {{"en"}, {"it", 2, 1, 0x21}});
-  ::mkdir(dir.File("out").c_str(), 0777);
+  testing::MakeFolder(dir.File("out"));
   ExpectRuns(
       RunSplit,
       {
@@ -129,28 +141,18 @@ TEST(SplitProgram, ExitStatusesAndStreams) {
       });
 }
 
-// Runs a command through the shell and returns its exit status and output.
-ProgramRun Shell(const std::string& command) {
-  FILE* pipe = ::popen((command + " </dev/null 2>&1").c_str(), "r");
-  if (pipe == nullptr) return {-1, "", "popen failed"};
-  std::string output;
-  char chunk[256];
-  while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output, ""};
-}
-
 TEST(PairPrograms, TheExecutablesCheckAndSplitAPair) {
   TempDir dir;
   const std::string pair = testing::WriteStreamPair(dir, "Film x", {{"en"}, {"it", 2, 1, 0x21}});
-  const ProgramRun check =
-      Shell(std::string("'") + BRAIDWELL_CHECK_EXECUTABLE + "' '" + pair + "'");
-  EXPECT_EQ(check.status, 0) << check.out;
-  EXPECT_NE(check.out.find("stream 1: it (ITALIAN), index 1"), std::string::npos) << check.out;
-  const ProgramRun split =
-      Shell(std::string("'") + BRAIDWELL_SPLIT_EXECUTABLE + "' --stream 1 '" + pair + "'");
-  EXPECT_EQ(split.status, 0) << split.out;
-  EXPECT_EQ(split.out, dir.File("Film x.it.sub") + "\n" + dir.File("Film x.it.idx") + "\n");
+  const testing::ChildRun check = testing::RunChild({BRAIDWELL_CHECK_EXECUTABLE, pair});
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_NE(check.output.find("stream 1: it (ITALIAN), index 1"), std::string::npos)
+      << check.output;
+  const testing::ChildRun split =
+      testing::RunChild({BRAIDWELL_SPLIT_EXECUTABLE, "--stream", "1", pair});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(split.output, dir.File("Film x.it.sub") + testing::kConsoleLineEnd +
+                              dir.File("Film x.it.idx") + testing::kConsoleLineEnd);
   EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(dir.File("Film x.it.sub"))),
             (std::vector<int>{0x20, 0x20}));
 }

@@ -1,7 +1,6 @@
 // The batch mode run at the window's first activation, and the splitting of a
 // whole command line into arguments.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -61,8 +60,8 @@ TEST(FormActivate, ArgumentRules) {
       EXPECT_EQ(engine.Tables().IdxPaths[i], c.list[i]);
       EXPECT_EQ(engine.Tables().SubPaths[i], SubPathFor(c.list[i]));
     }
-    ::unlink(dir.File("A.Muxed.idx").c_str());
-    ::unlink(dir.File("A.Muxed.sub").c_str());
+    testing::RemoveFile(dir.File("A.Muxed.idx"));
+    testing::RemoveFile(dir.File("A.Muxed.sub"));
   }
 }
 
@@ -89,9 +88,9 @@ TEST(FormActivate, ASuccessfulMuxEndsTheProgramWithoutItsMessage) {
   EXPECT_FALSE(engine.FormActivate(arguments).has_value());
   EXPECT_TRUE(window.calls.empty());
   engine.ButtonMuxClick();
-  EXPECT_EQ(
-      window.Calls("message:"),
-      std::vector<std::string>{"The file " + dir.File("A.Muxed.idx/sub") + " already exists."});
+  EXPECT_EQ(window.Calls("message:"),
+            std::vector<std::string>{"The file " + dir.File("A.Muxed.idx") + "/sub" +
+                                     " already exists."});
   EXPECT_TRUE(window.Calls("terminate").empty());
 }
 

@@ -1,7 +1,6 @@
 // The input list the engine holds and the rules of the list commands, without
 // a window toolkit: the 99-file and 99-stream limits, the totals and the warning.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "io/IoError.h"
 #include "mux/Engine.h"
@@ -97,7 +96,7 @@ TEST(LoadInputs, AListedFileThatVanishedFailsBeforeAnythingChanges) {
   Engine engine(window);
   const auto listed = WriteIndexes(dir, "L", 2, 2);
   ASSERT_TRUE(engine.LoadInputs(listed).refusal.empty());
-  ASSERT_EQ(::unlink(listed[1].c_str()), 0);
+  ASSERT_TRUE(testing::RemoveFile(listed[1]));
   window.calls.clear();
   EXPECT_THROW_MSG((void)engine.LoadInputs(WriteIndexes(dir, "P", 1, 1)), IoError,
                    "File not found");

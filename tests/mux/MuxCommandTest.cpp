@@ -1,8 +1,6 @@
 // The mux command from the click to its final message: the road of a whole
 // mux, its refusals and its failures, and that no failure leaves a file behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -130,7 +128,7 @@ TEST_F(MuxCommand, RefusalsShowTheirMessageAndWriteNothing) {
     std::string message;
     std::vector<std::string> progress;
   };
-  const std::string exists = "The file " + dir_.File("A.Muxed.idx/sub") + " already exists.";
+  const std::string exists = "The file " + dir_.File("A.Muxed.idx") + "/sub" + " already exists.";
   const Case cases[] = {
       {"no input",
        {},
@@ -178,7 +176,7 @@ TEST_F(MuxCommand, RefusalsShowTheirMessageAndWriteNothing) {
     EXPECT_EQ(dir_.Entries(), before);
     if (c.existing_output) {
       EXPECT_EQ(ReadFile(dir_.File(c.existing_output)), "keep");
-      ::unlink(dir_.File(c.existing_output).c_str());
+      testing::RemoveFile(dir_.File(c.existing_output));
     }
   }
 }
@@ -201,8 +199,8 @@ TEST_F(MuxCommand, MergedDataOver2GiBIsRefused) {
   testing::WritePair(dir_, "A", {"en"});
   testing::WritePair(dir_, "B", {"it"});
   // Sparse files: the sizes count, not the bytes on disk.
-  ASSERT_EQ(::truncate(dir_.File("A.sub").c_str(), std::int64_t{1} << 30), 0);
-  ASSERT_EQ(::truncate(dir_.File("B.sub").c_str(), std::int64_t{1} << 30), 0);
+  ASSERT_TRUE(testing::ResizeFile(dir_.File("A.sub"), std::int64_t{1} << 30));
+  ASSERT_TRUE(testing::ResizeFile(dir_.File("B.sub"), std::int64_t{1} << 30));
   Load({dir_.File("A.idx"), dir_.File("B.idx")});
   const auto before = dir_.Entries();
 
@@ -224,7 +222,7 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
     bool controls_were_disabled;
   };
   const Case cases[] = {
-      {"second .sub missing", [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); },
+      {"second .sub missing", [](const TempDir& d) { testing::RemoveFile(d.File("B.sub")); },
        "File not found.", "Muxing *.SUB...", true},
       {"short .sub",
        [](const TempDir& d) { WriteFile(d.File("B.sub"), MakePacks(2, 0x20) + "tail"); },
@@ -236,7 +234,8 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
        },
        "No Hex-Number.", "IDX Generated", true},
       {"index deleted before the click",
-       [](const TempDir& d) { ::unlink(d.File("B.idx").c_str()); }, "File not found.", "", false},
+       [](const TempDir& d) { testing::RemoveFile(d.File("B.idx")); }, "File not found.", "",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,7 +311,8 @@ TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied
   StatusHookWindow window;
   window.on_status = [&dir](std::string_view text) {
     if (text == "Muxing *.SUB...") {
-      ASSERT_EQ(::truncate(dir.File("B.sub").c_str(), std::int64_t{1} << 31), 0);
+      EXPECT_EQ(testing::ResizeFile(dir.File("B.sub"), std::int64_t{1} << 31),
+                testing::kOpenInputsCanChange);
     }
   };
   Engine engine(window);
@@ -320,6 +320,11 @@ TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied
 
   engine.ButtonMuxClick();
 
+  if (!testing::kOpenInputsCanChange) {
+    // Held against writers while it is read: the mux goes on with it unchanged.
+    EXPECT_TRUE(window.Calls("failure:").empty());
+    return;
+  }
   EXPECT_EQ(window.Calls("failure:"),
             std::vector<std::string>{"The merged subtitle data would exceed 2 GiB."});
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));

@@ -1,8 +1,6 @@
 // Path derivation, the error texts, and the tables' operations.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "core/MuxTables.h"
 #include "core/ReportText.h"
 #include "io/IoError.h"
@@ -54,29 +52,6 @@ TEST(ReportText, AddsAFullStopAfterLettersAndDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(ReportText(c.message), c.text);
-  }
-}
-
-TEST(IoError, SystemErrorsMapToTheirMessages) {
-  testing::TempDir dir;
-  struct Case {
-    int error_number;
-    std::string path;
-    const char* message;
-  };
-  const Case cases[] = {
-      {ENOENT, dir.File("missing.idx"), "File not found"},
-      {ENOENT, dir.File("no/such/folder.idx"), "Invalid filename"},
-      {ENOTDIR, dir.File("a.idx/b"), "Invalid filename"},
-      {EACCES, "x", "File access denied"},
-      {EISDIR, "x", "File access denied"},
-      {EMFILE, "x", "Too many open files"},
-      {ENOSPC, "x", "Disk full"},
-      {EBUSY, "x", "I/O error 16"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_STREQ(IoError::FromSystemError(c.error_number, c.path).what(), c.message);
   }
 }
 

@@ -225,7 +225,7 @@ TEST(RealWorldPairs, TheFinalMessageSaysWhatTheUserMustKnow) {
     std::string expected = "All done !\rGenerated Files : \r" + dir.File("A.Muxed.sub") + "\r" +
                            dir.File("A.Muxed.idx");
     for (std::string warning : c.warnings) {
-      if (warning.starts_with("{dir}")) warning.replace(0, 5, dir.path());
+      if (warning.starts_with("{dir}/")) warning.replace(0, 6, dir.File(""));
       expected += "\rWarning: " + warning;
     }
     EXPECT_EQ(muxed.messages, std::vector<std::string>{expected});

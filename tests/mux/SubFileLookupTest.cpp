@@ -1,7 +1,5 @@
 // The .sub of an index found whatever the letter case of its extension.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "mux/SubFileLookup.h"
 #include "support/Fixtures.h"
@@ -48,7 +46,7 @@ TEST(FindSubPath, AnyCaseOfTheExtensionOnlyWhenTheExactNameIsMissing) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     for (const auto& file : c.files) WriteFile(dir.File(file), "");
-    for (const auto& folder : c.folders) ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0755), 0);
+    for (const auto& folder : c.folders) ASSERT_TRUE(testing::MakeFolder(dir.File(folder)));
     EXPECT_EQ(FindSubPath(dir.File(c.idx)), dir.File(c.found));
   }
 }

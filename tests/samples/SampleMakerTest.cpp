@@ -225,7 +225,8 @@ TEST(WriteSample, WritesTheNamedPairAndReportsAFolderThatIsMissing) {
     (void)WriteSample(missing, "en");
     ADD_FAILURE() << "no error";
   } catch (const SampleError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot write " + missing + "/Sample.en.sub");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot write " + (std::filesystem::path(missing) / "Sample.en.sub").string());
   }
 }
 

@@ -2,7 +2,6 @@
 // which packs each output gets; its index; names, refusals and warnings; and
 // nothing left behind when it cannot finish.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <sstream>
 
@@ -68,7 +67,7 @@ void ExpectRoundTrip(const TempDir& dir, const std::vector<std::string>& inputs,
 
 TEST(SplitPair, RoundTripOfTheSamplePairs) {
   TempDir dir;
-  ::mkdir(dir.File("out").c_str(), 0777);
+  testing::MakeFolder(dir.File("out"));
   std::vector<std::string> inputs;
   for (const char* language : {"en", "it", "el"}) {
     inputs.push_back(samples::WriteSample(dir.path(), language).string());
@@ -78,7 +77,7 @@ TEST(SplitPair, RoundTripOfTheSamplePairs) {
 
 TEST(SplitPair, RoundTripOfPairsWithSeveralPacksPerSubtitle) {
   TempDir dir;
-  ::mkdir(dir.File("out").c_str(), 0777);
+  testing::MakeFolder(dir.File("out"));
   const std::vector<std::string> inputs = {
       testing::WriteStreamPair(dir, "A", {{"en", 4, 3}}),
       testing::WriteStreamPair(dir, "B", {{"it", 3, 2, 0x20, 0}}),
@@ -203,7 +202,7 @@ TEST(SplitPair, ChoiceNamesAndRefusals) {
     request.language = c.language;
     if (!c.refusal.empty()) {
       const auto before = dir.Entries();
-      EXPECT_THROW_MSG((void)SplitPair(request), SplitRefusal, dir.File(c.refusal));
+      EXPECT_THROW_MSG((void)SplitPair(request), SplitRefusal, dir.File("") + c.refusal);
       EXPECT_EQ(dir.Entries(), before);
       continue;
     }
@@ -236,8 +235,8 @@ TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
   EXPECT_EQ(dir.Entries(), before);
 
   // The .sub cannot be read.
-  ::unlink(dir.File("P.sub").c_str());
-  ::unlink(dir.File("P.it.idx").c_str());
+  testing::RemoveFile(dir.File("P.sub"));
+  testing::RemoveFile(dir.File("P.it.idx"));
   EXPECT_THROW_MSG((void)SplitPair(Request(idx)), pair::PairFileError, "File not found");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"P.idx"});
 }

@@ -48,11 +48,18 @@ TempDir::~TempDir() {
   fs::remove_all(FsPath(path_), ignored);
 }
 
-std::string TempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
+std::string TempDir::File(std::string_view name) const {
+  std::string path = path_ + kSeparator + std::string(name);
+  std::replace(path.begin() + static_cast<std::ptrdiff_t>(path_.size()), path.end(), '/',
+               kSeparator);
+  return path;
+}
 
-std::vector<std::string> TempDir::Entries() const {
+std::vector<std::string> TempDir::Entries() const { return FolderEntries(path_); }
+
+std::vector<std::string> FolderEntries(const std::string& path) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(FsPath(path_))) {
+  for (const auto& entry : fs::directory_iterator(FsPath(path))) {
     names.push_back(Utf8Of(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
@@ -67,6 +74,22 @@ void WriteFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool RemoveFile(const std::string& path) {
+  std::error_code error;
+  return fs::remove(FsPath(path), error);
+}
+
+bool ResizeFile(const std::string& path, std::int64_t size) {
+  std::error_code error;
+  fs::resize_file(FsPath(path), static_cast<std::uintmax_t>(size), error);
+  return !error;
+}
+
+bool MakeFolder(const std::string& path) {
+  std::error_code error;
+  return fs::create_directory(FsPath(path), error);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -12,6 +12,19 @@ namespace braidwell::testing {
 
 inline constexpr std::size_t kPack = 2048;
 
+// The platform's folder separator; whether names that differ only in letter
+// case name different files; whether an input the engine has open can be
+// changed by another program meanwhile (Windows shares it for reading only).
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+inline constexpr bool kNamesDifferByCase = false;
+inline constexpr bool kOpenInputsCanChange = false;
+#else
+inline constexpr char kSeparator = '/';
+inline constexpr bool kNamesDifferByCase = true;
+inline constexpr bool kOpenInputsCanChange = true;
+#endif
+
 // A UTF-8 path, as the engine holds it, for the standard library's file
 // functions (which read a narrow path in the ANSI code page on Windows), and back.
 [[nodiscard]] std::filesystem::path FsPath(const std::string& utf8);
@@ -27,7 +40,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   [[nodiscard]] const std::string& path() const { return path_; }
-  // The path of `name` inside the folder.
+  // The path of `name` inside the folder; a '/' in `name` becomes the
+  // platform's separator.
   [[nodiscard]] std::string File(std::string_view name) const;
   // The names of the folder's entries, sorted, hidden ones included.
   [[nodiscard]] std::vector<std::string> Entries() const;
@@ -38,7 +52,16 @@ class TempDir {
   std::string path_;
 };
 
+// The names of the entries of the folder `path`, sorted, hidden ones included.
+[[nodiscard]] std::vector<std::string> FolderEntries(const std::string& path);
+
 void WriteFile(const std::string& path, std::string_view bytes);
+// Removes the file `path`; false when there was none or it could not go.
+bool RemoveFile(const std::string& path);
+// Cuts or extends (sparsely, where the file system can) the file `path`.
+bool ResizeFile(const std::string& path, std::int64_t size);
+// Makes the folder `path`; false when it exists or cannot be made.
+bool MakeFolder(const std::string& path);
 [[nodiscard]] std::string ReadFile(const std::string& path);
 
 // One pack in the standard layout: 14-byte pack header, a private stream 1 PES
