@@ -2,16 +2,18 @@
 #   make run [ARGS="a.idx b.idx ..."]   build, then mux ARGS or freshly made sample pairs
 #   make test                           build and run every test (also with sanitizers)
 #   make package                        build the Debian packages into $(BUILD)/packages
+#   make test-windows                   cross-build for Windows, test under Wine, compare muxes
 # CMAKE_FLAGS="-D..." passes more settings to CMake (CI: -DBRAIDWELL_WERROR=ON).
 
 BUILD    ?= build
 ASAN     ?= build-asan
+WIN      ?= build-win
 JOBS     ?= $(shell nproc)
 SAMPLES  ?= samples
 ARGS     ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-release test-sanitize package clean
+.PHONY: deps build run test test-release test-sanitize test-windows package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,10 +35,15 @@ test-sanitize: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
+# The engine, the console programs and their tests for Windows (MinGW-w64),
+# run under Wine; the Linux build's mux is the reference.
+test-windows: build
+	@bash scripts/test-windows.sh $(BUILD) $(WIN)
+
 # Stripped binaries; the dependencies are found by dpkg-shlibdeps (dpkg-dev).
 package: build
 	@bash scripts/install-deps.sh dpkg-dev
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WIN)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine: cross-builds the engine, the console
+# programs and their tests with MinGW-w64 (GoogleTest from its Debian sources),
+# runs the tests under Wine, then muxes the sample pairs with the Linux build's
+# braidwell-mux and with braidwell-mux.exe under Wine and compares the outputs
+# byte for byte.
+#   scripts/test-windows.sh [LINUX_BUILD] [WINDOWS_BUILD]   (default: build build-win)
+# The Linux build must exist (its samples tool and braidwell-mux are used).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+linux_build=${1:-build}
+windows_build=${2:-build-win}
+
+bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+
+export WINEDEBUG=-all
+export WINEPREFIX="$PWD/$windows_build/wineprefix"
+mkdir -p "$windows_build"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # A prefix of its own, made once; the message about 32-bit programs is no
+  # concern of a 64-bit build.
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
+
+cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAIDWELL_BUILD_UI=OFF \
+  -DBRAIDWELL_GTEST_SOURCE_DIR=/usr/src/googletest "${@:3}"
+cmake --build "$windows_build" -j "$(nproc)"
+ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
+
+# The same mux on both systems gives the same bytes.
+pairs="$windows_build/mux-compare"
+rm -rf "$pairs"
+mkdir -p "$pairs/linux" "$pairs/windows"
+"$linux_build/tools/samples/braidwell-samples" "$pairs/linux" >/dev/null
+cp "$pairs/linux/"* "$pairs/windows/"
+here=$PWD
+for inputs in "Sample.en.idx Sample.it.idx Sample.el.idx" "Sample.el.idx Sample.it.idx"; do
+  read -r -a names <<<"$inputs"
+  (cd "$pairs/linux" && "$here/$linux_build/src/cli/braidwell-mux" "${names[@]}" >/dev/null)
+  (cd "$pairs/windows" && wine "$here/$windows_build/src/cli/braidwell-mux.exe" "${names[@]}" >/dev/null)
+  first=${names[0]%.idx}
+  for output in "$first.Muxed.sub" "$first.Muxed.idx"; do
+    cmp "$pairs/linux/$output" "$pairs/windows/$output"
+  done
+done
+echo "braidwell-mux.exe under Wine muxed the sample pairs byte for byte as on Linux"
+wineserver -k || true
