@@ -1,7 +1,13 @@
 # braidwell_add_test(name SOURCES ... LIBS ... [ENVIRONMENT ...])
 # GoogleTest comes installed, or, for a cross build, built from its sources
-# with the same compiler: -DBRAIDWELL_GTEST_SOURCE_DIR=/usr/src/googletest.
-set(BRAIDWELL_GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest's sources, built with the project")
+# with the same compiler (-DBRAIDWELL_GTEST_SOURCE_DIR; Debian's googletest
+# package by default when cross-building).
+set(braidwell_gtest_sources "")
+if(CMAKE_CROSSCOMPILING AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(braidwell_gtest_sources /usr/src/googletest)
+endif()
+set(BRAIDWELL_GTEST_SOURCE_DIR "${braidwell_gtest_sources}" CACHE PATH
+    "GoogleTest's sources, built with the project")
 if(BRAIDWELL_GTEST_SOURCE_DIR)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -18,6 +24,14 @@ else()
 endif()
 include(GoogleTest)
 
+# A cross build lists its tests when CTest runs them (through the emulator,
+# Wine), so that building needs no emulator.
+if(CMAKE_CROSSCOMPILING)
+  set(BRAIDWELL_TEST_DISCOVERY PRE_TEST)
+else()
+  set(BRAIDWELL_TEST_DISCOVERY POST_BUILD)
+endif()
+
 function(braidwell_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -25,5 +39,6 @@ function(braidwell_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE ${BRAIDWELL_TEST_DISCOVERY}
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

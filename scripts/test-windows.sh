@@ -24,8 +24,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAIDWELL_BUILD_UI=OFF \
-  -DBRAIDWELL_GTEST_SOURCE_DIR=/usr/src/googletest "${@:3}"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAIDWELL_BUILD_UI=OFF "${@:3}"
 cmake --build "$windows_build" -j "$(nproc)"
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 

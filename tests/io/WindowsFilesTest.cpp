@@ -167,8 +167,7 @@ TEST(WindowsFiles, NamesOutsideAsciiThroughTheWideCommandLine) {
   const testing::ChildRun missing =
       testing::RunChild({BRAIDWELL_SPLIT_EXECUTABLE, dir.File("Ωμέγα.idx")});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.output,
-            "braidwell-split: " + dir.File("Ωμέγα.idx") + ": File not found.\r\n");
+  EXPECT_EQ(missing.output, "braidwell-split: " + dir.File("Ωμέγα.idx") + ": File not found.\r\n");
 }
 
 TEST(WindowsFiles, AnOutputNameTakenBeforeTheCommitIsNeverReplaced) {
