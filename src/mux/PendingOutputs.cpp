@@ -40,11 +40,16 @@ void LinkNoReplace(sys::NativeFile file, const std::string& to) {
   throw IoError::FromSystemError(error, to);
 }
 
-// Creates the file `path` for the mux: never one that exists, never through a link.
-void CreateHidden(const std::string& path) {
+// Creates the file `path` that will become `final_path`: never one that exists,
+// never through a link. A failure names the final file, the one the user knows.
+void CreateHidden(const std::string& path, const std::string& final_path) {
   const sys::NativeFile file = sys::Open(path.c_str(), sys::OpenMode::kCreateNew);
-  if (file == sys::kNoFile) throw IoError::FromSystemError(sys::LastError(), path);
-  sys::Close(file);
+  if (file == sys::kNoFile) throw IoError::FromSystemError(sys::LastError(), final_path);
+  if (sys::Close(file) != 0) {
+    const int error = sys::LastError();
+    sys::Unlink(path.c_str());
+    throw IoError::FromSystemError(error, final_path);
+  }
 }
 
 }  // namespace
@@ -66,9 +71,9 @@ PendingOutputs::PendingOutputs(std::string final_sub, std::string final_idx)
   const std::string stem = folder + ".braidwell-" + RandomTag();
   temp_sub_ = stem + ".sub";
   temp_idx_ = stem + ".idx";
-  CreateHidden(temp_sub_);
+  CreateHidden(temp_sub_, final_sub_);
   try {
-    CreateHidden(temp_idx_);
+    CreateHidden(temp_idx_, final_idx_);
   } catch (...) {
     sys::Unlink(temp_sub_.c_str());
     throw;

@@ -9,6 +9,7 @@
 #include "index/IndexFields.h"
 #include "index/IndexLines.h"
 #include "io/File.h"
+#include "io/IoError.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
 #include "pair/CheckPair.h"
@@ -136,7 +137,14 @@ class Splitter {
 
   SplitResult Run(pair::Ownership ownership) {
     for (const std::string& stem : stems_) {
-      OnFile(stem + ".sub", [&] { outputs_.Add(stem + ".sub", stem + ".idx"); });
+      OnFile(stem + ".sub", [&] {
+        try {
+          outputs_.Add(stem + ".sub", stem + ".idx");
+        } catch (const IoError& failure) {
+          // It names the output of the two that could not be made.
+          throw pair::PairFileError(failure.path(), failure.what());
+        }
+      });
     }
     WriteSubs(ownership);
     WriteIdxs();

@@ -168,6 +168,10 @@ class FaultInjection : public ::testing::Test {
       EXPECT_TRUE(run.window.Calls("enabled:").empty());
     }
     EXPECT_EQ(run.dir.Entries(), run.before);
+    // A failure names a file the user knows, never a temporary of the mux.
+    for (const std::string& path : run.window.failure_paths) {
+      EXPECT_EQ(path.find(".braidwell-"), std::string::npos) << path;
+    }
   }
 
   // A call of the one-pass mux's plan that fails once sends the mux the staged
@@ -244,6 +248,40 @@ TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
       }
       EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
     }
+  }
+}
+
+TEST_F(FaultInjection, AHiddenOutputThatCannotBeMadeNamesTheOutput) {
+  // The hidden .sub cannot be created, or closed once created, both when the
+  // one-pass mux makes it and when the staged mux tries again. A failed close
+  // removes the file (one call) before the staged mux opens it anew.
+  std::size_t hidden_open = 0;
+  while (hidden_open < log_.size() &&
+         !(log_[hidden_open].call == SysCall::kOpen &&
+           log_[hidden_open].path.find(".braidwell-") != std::string::npos)) {
+    ++hidden_open;
+  }
+  ASSERT_LT(hidden_open + 1, log_.size());
+  ASSERT_EQ(log_[hidden_open + 1].call, SysCall::kClose);
+  struct Case {
+    const char* name;
+    std::size_t first;
+    std::size_t again;
+    int error;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"the create fails", hidden_open, hidden_open + 1, EACCES, "File access denied."},
+      {"the close fails", hidden_open + 1, hidden_open + 4, EIO, "I/O error 5."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MuxRun run;
+    FaultInjector::Get().Arm({c.first, FaultKind::kError, c.error},
+                             Fault{c.again, FaultKind::kError, c.error});
+    run.Run();
+    ExpectCleanFailure(run, c.again, c.report);
+    EXPECT_EQ(run.window.failure_paths, std::vector<std::string>{run.dir.File("A.Muxed.sub")});
   }
 }
 

@@ -33,7 +33,8 @@ int OpenDescriptors() {
 struct SplitRun {
   TempDir dir;
   std::vector<std::string> before;
-  std::string failure;  // empty when the split succeeded
+  std::string failure;       // empty when the split succeeded
+  std::string failure_path;  // the file the failure names, when it names one
 
   SplitRun() {
     testing::WriteStreamPair(dir, "P", {{"en", 3, 2, 0x20}, {"it", 2, 3, 0x21}, {"el", 2, 1, 0x22}},
@@ -47,6 +48,9 @@ struct SplitRun {
     request.sub_path = dir.File("P.sub");
     try {
       (void)split::SplitPair(request);
+    } catch (const pair::PairFileError& error) {
+      failure = error.what();
+      failure_path = error.path();
     } catch (const std::exception& error) {
       failure = error.what();
     }
@@ -144,6 +148,13 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
           *error.message ? error.message
                          : "The file " + FaultInjector::Get().Log()[at].path + " already exists";
       EXPECT_EQ(run.failure, message);
+      // It names a file the user knows: an output that could not be made by
+      // its own name (.sub or .idx), never a temporary of the split.
+      EXPECT_EQ(run.failure_path.find(".braidwell-"), std::string::npos) << run.failure_path;
+      if (record.call == SysCall::kOpen && record.path.find(".braidwell-") != std::string::npos) {
+        EXPECT_TRUE(run.failure_path.ends_with(record.path.substr(record.path.size() - 4)))
+            << run.failure_path;
+      }
       EXPECT_EQ(run.dir.Entries(), run.before);
       EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
     }

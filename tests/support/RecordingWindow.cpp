@@ -1,6 +1,7 @@
 #include "support/RecordingWindow.h"
 
 #include "core/ReportText.h"
+#include "io/IoError.h"
 
 namespace braidwell::testing {
 
@@ -45,6 +46,9 @@ void RecordingWindow::Terminate() { calls.emplace_back("terminate"); }
 
 void RecordingWindow::ReportFailure(const std::exception& failure) {
   calls.push_back("failure:" + ReportText(failure.what()));
+  if (const auto* io_error = dynamic_cast<const IoError*>(&failure)) {
+    failure_paths.push_back(io_error->path());
+  }
 }
 
 std::vector<std::string> RecordingWindow::Calls(std::string_view prefix) const {

@@ -15,6 +15,8 @@ class RecordingWindow : public Window {
   int progress_max = 100;
   int progress_position = 0;
   int process_messages_calls = 0;
+  // The file each reported failure named, for the failures that name one.
+  std::vector<std::string> failure_paths;
 
   void ShowInputAdded(const std::string& path) override;
   void ShowInputRemoved(int position) override;
