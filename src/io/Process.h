@@ -33,9 +33,10 @@ class ConsoleOutput {
 
  private:
   bool err_is_terminal_ = false;
-  unsigned int earlier_code_page_ = 0;  // Windows: 0 when it was not changed
-  unsigned long earlier_err_mode_ = 0;  // Windows: the console mode to put back
-  bool err_mode_changed_ = false;
+  // What the Windows console had before; POSIX has nothing to put back.
+  [[maybe_unused]] unsigned int earlier_code_page_ = 0;  // 0 when it was not changed
+  [[maybe_unused]] unsigned long earlier_err_mode_ = 0;  // the console mode to put back
+  [[maybe_unused]] bool err_mode_changed_ = false;
 };
 
 }  // namespace braidwell::sys
