@@ -170,6 +170,34 @@ TEST(WindowsFiles, NamesOutsideAsciiThroughTheWideCommandLine) {
   EXPECT_EQ(missing.output, "braidwell-split: " + dir.File("Ωμέγα.idx") + ": File not found.\r\n");
 }
 
+TEST(WindowsFiles, TheBatchModeSplitsTheWholeCommandLineByItsOwnRules) {
+  // Not the C runtime's rules: a backslash is an ordinary character, a quote
+  // opens a stretch up to the next quote, touching stretches join, and two
+  // quotes at the start of an argument count as a blank.
+  struct Case {
+    const char* name;
+    std::string arguments;  // the command line after the program's path
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"plain names", "a.idx  b.idx", "[a.idx]\r\n[b.idx]\r\n"},
+      {"a quoted path with blanks", R"("C:\Films\My Film.en.idx" C:\Films\b.idx)",
+       "[C:\\Films\\My Film.en.idx]\r\n[C:\\Films\\b.idx]\r\n"},
+      {"a backslash before a quote stays", R"(a\"b c" d)", "[a\\b c]\r\n[d]\r\n"},
+      {"touching stretches join", R"("ab"cd "e f"g)", "[abcd]\r\n[e fg]\r\n"},
+      {"two quotes at the start are skipped", R"("" a.idx)", "[a.idx]\r\n"},
+      {"two quotes between arguments too", R"(a.idx "" b.idx)", "[a.idx]\r\n[b.idx]\r\n"},
+      {"names outside ASCII", "Ταινία.idx 日本.idx", "[Ταινία.idx]\r\n[日本.idx]\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ChildRun run = testing::RunChildCommandLine(
+        "\"" + std::string(BRAIDWELL_BATCH_PROBE_EXECUTABLE) + "\" " + c.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, c.printed);
+  }
+}
+
 TEST(WindowsFiles, AnOutputNameTakenBeforeTheCommitIsNeverReplaced) {
   for (const char* taken : {"Out.sub", "Out.idx"}) {
     SCOPED_TRACE(taken);

@@ -23,4 +23,10 @@ struct ChildRun {
 // standard input, and waits for it (ChildProcessPosix.cpp, ChildProcessWindows.cpp).
 [[nodiscard]] ChildRun RunChild(const std::vector<std::string>& arguments);
 
+#ifdef _WIN32
+// Runs a program with exactly `command_line` (UTF-8, the program's path first),
+// as Windows hands a program its command line whole.
+[[nodiscard]] ChildRun RunChildCommandLine(const std::string& command_line);
+#endif
+
 }  // namespace braidwell::testing

@@ -38,6 +38,11 @@ ChildRun RunChild(const std::vector<std::string>& arguments) {
     if (!command_line.empty()) command_line += L' ';
     command_line += Quoted(sys::WideFromUtf8(argument));
   }
+  return RunChildCommandLine(sys::Utf8FromWide(command_line));
+}
+
+ChildRun RunChildCommandLine(const std::string& command_line_utf8) {
+  std::wstring command_line = sys::WideFromUtf8(command_line_utf8);
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
