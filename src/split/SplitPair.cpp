@@ -231,7 +231,16 @@ class Splitter {
       }));
     }
     const auto write = [&](std::size_t output, std::string_view line) {
-      OnFile(outputs_.FinalIdx(output), [&] { writers[output]->WriteLine(line); });
+      OnFile(outputs_.FinalIdx(output), [&] {
+        // A Ctrl-Z that followed a CR in the pair begins its line once the CR
+        // is left out, and there it would end the output for every reader:
+        // the CR, which readers drop, goes back before it.
+        if (line.starts_with('\x1A')) {
+          writers[output]->WriteLine({"\r", line});
+        } else {
+          writers[output]->WriteLine(line);
+        }
+      });
     };
     const int langidx_line = index_.header.langidx_line;
 

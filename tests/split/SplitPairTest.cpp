@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/ConsoleProgram.h"
+#include "pair/CheckPair.h"
 #include "pair/PairFileError.h"
 #include "samples/SampleMaker.h"
 #include "split/SplitPair.h"
@@ -165,6 +166,20 @@ TEST(SplitPair, TheIndexOfAnOutput) {
             "size: 720x576\r\nlangidx: 0\r\n\r\n# Deutsch\r\nid: de, index: 0\r\n"
             "delay: 0:00:01:000\r\n# a note\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n");
   EXPECT_EQ(testing::SubstreamNumbers(ReadFile(dir.File("Q.de.sub"))), std::vector<int>{0x20});
+
+  // A Ctrl-Z after a CR (lines end at LF, every CR is dropped) does not end
+  // the pair, and must not end an output, whose line would begin with it.
+  testing::WriteFile(dir.File("Z.idx"),
+                     "size: 720x576\n\r\x1A header note\nid: de, index: 0\n\r\x1A section note\n"
+                     "timestamp: 00:00:01:000, filepos: 000000000\n");
+  testing::WriteFile(dir.File("Z.sub"), testing::MakePacks(1, 0x20));
+  (void)SplitPair(Request(dir.File("Z.idx")));
+  const pair::PairReport output = pair::CheckPair(dir.File("Z.de.idx"), dir.File("Z.de.sub"));
+  ASSERT_EQ(output.streams.size(), 1u);
+  EXPECT_EQ(output.streams[0].subtitles, 1);
+  EXPECT_EQ(ReadFile(dir.File("Z.de.idx")),
+            "size: 720x576\r\n\r\x1A header note\r\nlangidx: 0\r\nid: de, index: 0\r\n"
+            "\r\x1A section note\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n");
 }
 
 TEST(SplitPair, ChoiceNamesAndRefusals) {
