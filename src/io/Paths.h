@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace braidwell {
@@ -24,6 +25,13 @@ inline constexpr char kPreferredSeparator = '/';
 // the path is a bare name.
 [[nodiscard]] constexpr std::size_t LastSeparator(std::string_view path) {
   return path.find_last_of(kFolderEnds);
+}
+
+// The folder part of `path` with the character that ends it; empty for a bare
+// name, which lies in the current folder.
+[[nodiscard]] inline std::string FolderPart(std::string_view path) {
+  const std::size_t end = LastSeparator(path);
+  return end == std::string_view::npos ? std::string() : std::string(path.substr(0, end + 1));
 }
 
 }  // namespace braidwell

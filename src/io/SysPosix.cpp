@@ -8,28 +8,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "io/OpenFlagsPosix.h"
 #include "io/Sys.h"
 
 namespace braidwell::sys {
 namespace {
-
-int FlagsFor(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::kRead:
-      return O_RDONLY | O_NONBLOCK;  // opening a pipe must not wait for a writer
-    case OpenMode::kCreate:
-      return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::kReadWrite:
-      return O_RDWR;
-    case OpenMode::kAppend:
-      return O_WRONLY | O_APPEND;
-    case OpenMode::kOpenOrCreate:
-      return O_RDWR | O_CREAT;
-    case OpenMode::kCreateNew:
-      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
-  }
-  return O_RDONLY;
-}
 
 int Descriptor(NativeFile file) { return static_cast<int>(file); }
 
@@ -40,7 +23,7 @@ int LastError() { return errno; }
 NativeFile Open(const char* path, OpenMode mode) {
   int fd;
   do {
-    fd = ::open(path, FlagsFor(mode) | O_CLOEXEC, 0666);
+    fd = ::open(path, OpenFlagsFor(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? kNoFile : fd;
 }

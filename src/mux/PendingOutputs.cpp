@@ -12,12 +12,6 @@
 namespace braidwell {
 namespace {
 
-// The folder part of a path, with its trailing slash; empty for the current folder.
-std::string FolderOf(const std::string& path) {
-  const auto slash = LastSeparator(path);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string RandomTag() {
   std::random_device source;
   const auto value = (static_cast<unsigned long long>(source()) << 32) | source();
@@ -57,7 +51,7 @@ void CreateHidden(const std::string& path, const std::string& final_path) {
 PendingOutputs::PendingOutputs(std::string final_sub, std::string final_idx)
     : final_sub_(std::move(final_sub)), final_idx_(std::move(final_idx)) {
   // Files without a name first: a process killed at any point leaves nothing.
-  const std::string folder = FolderOf(final_sub_);
+  const std::string folder = FolderPart(final_sub_);
   const std::string folder_path = folder.empty() ? "." : folder;
   unnamed_sub_ = sys::OpenUnnamed(folder_path.c_str());
   if (unnamed_sub_ != sys::kNoFile) unnamed_idx_ = sys::OpenUnnamed(folder_path.c_str());

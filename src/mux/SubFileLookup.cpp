@@ -34,9 +34,7 @@ std::string FindSubPath(const std::string& idx_path) {
   const std::string exact = SubPathFor(idx_path);
   if (IsRegularPath(exact)) return exact;
 
-  const std::size_t slash = LastSeparator(exact);
-  const std::string folder =
-      slash == std::string::npos ? std::string() : exact.substr(0, slash + 1);
+  const std::string folder = FolderPart(exact);
   const std::string_view base = std::string_view(exact).substr(
       folder.size(), exact.size() - folder.size() - kSubExtension.size());
   std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <map>
 
+#include "io/OpenFlagsPosix.h"
 #include "io/Sys.h"
 
 namespace braidwell::testing {
@@ -119,24 +120,6 @@ const testing::Fault* NextOn(SysCall call, NativeFile file) {
 
 int Fd(NativeFile file) { return static_cast<int>(file); }
 
-int FlagsFor(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::kRead:
-      return O_RDONLY | O_NONBLOCK;
-    case OpenMode::kCreate:
-      return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::kReadWrite:
-      return O_RDWR;
-    case OpenMode::kAppend:
-      return O_WRONLY | O_APPEND;
-    case OpenMode::kOpenOrCreate:
-      return O_RDWR | O_CREAT;
-    case OpenMode::kCreateNew:
-      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
-  }
-  return O_RDONLY;
-}
-
 bool FailsWithError(const testing::Fault* fault) {
   if (fault == nullptr || fault->kind != FaultKind::kError) return false;
   errno = fault->error;
@@ -152,7 +135,7 @@ NativeFile Open(const char* path, OpenMode mode) {
   if (FailsWithError(FaultInjector::Get().Next(SysCall::kOpen, path, writable))) return kNoFile;
   int fd;
   do {
-    fd = ::open(path, FlagsFor(mode) | O_CLOEXEC, 0666);
+    fd = ::open(path, OpenFlagsFor(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return kNoFile;
   testing::Descriptors()[fd] = {path, writable};
