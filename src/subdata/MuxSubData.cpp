@@ -9,6 +9,7 @@
 #include "core/Limits.h"
 #include "core/Messages.h"
 #include "io/IoError.h"
+#include "io/WriteBehind.h"
 #include "subdata/PackLayout.h"
 
 namespace braidwell::subdata {
@@ -22,6 +23,11 @@ constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
 // Blocks that get new numbers go through memory in pieces of this size, small
 // enough to stay in the processor's cache between the read and the write.
 constexpr std::size_t kPieceSize = 256 * 1024;
+// A planned copy of at least this many bytes writes from a second thread while
+// it reads the next pieces (WriteBehind); below it the thread is not worth its start.
+constexpr std::int64_t kWriteBehindFrom = 4 * 1024 * 1024;
+// Pieces read ahead of the writer: enough that neither side waits for long.
+constexpr std::size_t kPiecesAhead = 4;
 
 // Gives the valid packs of `piece`, which lies at `at` in the merged file, their
 // numbers under `plan`. `next_run` is the first run that may still concern
@@ -50,13 +56,14 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
 }
 
 // The copy both forms share. `open(k)` gives input k (from 1) when its turn
-// comes; `plan`, when given, says which packs get new numbers. Returns where
-// the renumbering stopped because an input's size was no longer the one the
-// plan was made for, or nothing.
+// comes; `plan`, when given, says which packs get new numbers, and
+// `write_behind` that the pieces that get them are written from a second
+// thread. Returns where the renumbering stopped because an input's size was no
+// longer the one the plan was made for, or nothing.
 template <typename Open>
 std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
-                                       const SubstreamPlan* plan, OffsetTable& offsets,
-                                       Window& window) {
+                                       const SubstreamPlan* plan, bool write_behind,
+                                       OffsetTable& offsets, Window& window) {
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
@@ -68,80 +75,96 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   window.SetProgressPosition(0);
 
   std::vector<std::uint8_t> piece;
+  std::optional<WriteBehind> behind;
+  if (write_behind) behind.emplace(merged, kPieceSize, kPiecesAhead);
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
-  for (int k = 1; k <= count; ++k) {
-    window.SetProgressPosition(k);
-    OpenedSub opened = open(k);
-    File& input = opened.file;
-    // The size now, as a copy that opens its inputs as it goes would see it.
-    const std::int64_t size = input.Size();
-    if (plan != nullptr && size != opened.size) {
-      plan = nullptr;  // the plan no longer fits: the rest is copied as it is
-      renumbered_until = total;
-    }
-    // An input that grew after the mux was allowed to start is caught before
-    // its bytes are copied, not after.
-    if (total + size / kBlock * kBlock >= kMaxMergedSize) {
-      throw MuxError(kTooLargeMessage);
-    }
-    std::int64_t position = 0;
-    while (position < size) {
-      // Never more than the whole blocks the file had when it was opened.
-      const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
-      const bool renumbered =
-          plan != nullptr && PlanTouches(*plan, next_run, total, total + blocks * kBlock);
-      // Once per block, the short last block included; for blocks that go
-      // through memory, piece by piece, as each piece takes a while longer.
-      if (!renumbered || blocks == 0) {
-        for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
-          window.ProcessMessages();
-        }
+  try {
+    for (int k = 1; k <= count; ++k) {
+      window.SetProgressPosition(k);
+      OpenedSub opened = open(k);
+      File& input = opened.file;
+      // The size now, as a copy that opens its inputs as it goes would see it.
+      const std::int64_t size = input.Size();
+      if (plan != nullptr && size != opened.size) {
+        plan = nullptr;  // the plan no longer fits: the rest is copied as it is
+        renumbered_until = total;
       }
-      if (blocks == 0)
-        throw IoError::ReadBeyondEnd(input.path());  // the short last block is not written
-      const auto wanted = static_cast<std::size_t>(blocks * kBlock);
-      std::size_t copied = 0;
-      if (renumbered) {
-        piece.resize(kPieceSize);
-        while (copied < wanted) {
-          const std::size_t length = std::min(kPieceSize, wanted - copied);
-          for (std::size_t block = 0; block < length / kPackSize; ++block) {
+      // An input that grew after the mux was allowed to start is caught before
+      // its bytes are copied, not after.
+      if (total + size / kBlock * kBlock >= kMaxMergedSize) {
+        throw MuxError(kTooLargeMessage);
+      }
+      std::int64_t position = 0;
+      while (position < size) {
+        // Never more than the whole blocks the file had when it was opened.
+        const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
+        const bool renumbered =
+            plan != nullptr && PlanTouches(*plan, next_run, total, total + blocks * kBlock);
+        // Once per block, the short last block included; for blocks that go
+        // through memory, piece by piece, as each piece takes a while longer.
+        if (!renumbered || blocks == 0) {
+          for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
             window.ProcessMessages();
           }
-          std::size_t filled = 0;
-          while (filled < length) {
-            const std::size_t n = input.ReadSome(std::span(piece).subspan(filled, length - filled));
-            if (n == 0) break;
-            filled += n;
-          }
-          // The file may have shrunk under us: its whole blocks go, the torn one does not.
-          const std::size_t whole = filled / kPackSize * kPackSize;
-          const auto bytes = std::span(piece).first(whole);
-          Renumber(bytes, total + static_cast<std::int64_t>(copied), *plan, next_run);
-          merged.WriteAll(bytes);
-          copied += whole;
-          if (filled < length) throw IoError::ReadBeyondEnd(input.path());
         }
-      } else {
-        while (copied < wanted) {
-          const std::size_t n = merged.CopyFrom(input, wanted - copied);
-          if (n == 0) {
-            // The file shrank under us: keep its whole blocks, drop the torn one.
-            merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
-            throw IoError::ReadBeyondEnd(input.path());
+        if (blocks == 0)
+          throw IoError::ReadBeyondEnd(input.path());  // the short last block is not written
+        const auto wanted = static_cast<std::size_t>(blocks * kBlock);
+        std::size_t copied = 0;
+        if (renumbered) {
+          if (!behind) piece.resize(kPieceSize);
+          while (copied < wanted) {
+            const std::span<std::uint8_t> buffer = behind ? behind->TakeBuffer() : std::span(piece);
+            const std::size_t length = std::min(kPieceSize, wanted - copied);
+            for (std::size_t block = 0; block < length / kPackSize; ++block) {
+              window.ProcessMessages();
+            }
+            std::size_t filled = 0;
+            while (filled < length) {
+              const std::size_t n = input.ReadSome(buffer.subspan(filled, length - filled));
+              if (n == 0) break;
+              filled += n;
+            }
+            // The file may have shrunk under us: its whole blocks go, the torn one does not.
+            const std::size_t whole = filled / kPackSize * kPackSize;
+            const auto bytes = buffer.first(whole);
+            Renumber(bytes, total + static_cast<std::int64_t>(copied), *plan, next_run);
+            if (behind) {
+              behind->Queue(whole);
+            } else {
+              merged.WriteAll(bytes);
+            }
+            copied += whole;
+            if (filled < length) throw IoError::ReadBeyondEnd(input.path());
           }
-          copied += n;
+        } else {
+          if (behind) behind->Drain();  // the kernel's copy writes the merged file itself
+          while (copied < wanted) {
+            const std::size_t n = merged.CopyFrom(input, wanted - copied);
+            if (n == 0) {
+              // The file shrank under us: keep its whole blocks, drop the torn one.
+              merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
+              throw IoError::ReadBeyondEnd(input.path());
+            }
+            copied += n;
+          }
         }
+        position += blocks * kBlock;
+        total += blocks * kBlock;
+        if (total >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
       }
-      position += blocks * kBlock;
-      total += blocks * kBlock;
-      if (total >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+      input.Close();
+      offsets[k + 1] = static_cast<std::int32_t>(total);
     }
-    input.Close();
-    offsets[k + 1] = static_cast<std::int32_t>(total);
+    if (behind) behind->Drain();
+  } catch (...) {
+    // A write still under way came first: its failure is the one to report.
+    if (behind) behind->Drain();
+    throw;
   }
+  behind.reset();
   merged.Close();
   window.SetProgressPosition(window.ProgressMax());
   return renumbered_until;
@@ -158,7 +181,7 @@ OpenedSub OpenSub(const std::string& path) {
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
                 OffsetTable& offsets, Window& window) {
   CopyInputs(
-      count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, offsets,
+      count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, false, offsets,
       window);
 }
 
@@ -166,10 +189,12 @@ std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                               const std::string& merged_path,
                                               const SubstreamPlan& plan, OffsetTable& offsets,
                                               Window& window) {
+  std::int64_t size = 0;
+  for (const OpenedSub& input : inputs) size += input.size;
   return CopyInputs(
       static_cast<int>(inputs.size()),
       [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path, &plan,
-      offsets, window);
+      size >= kWriteBehindFrom, offsets, window);
 }
 
 }  // namespace braidwell::subdata

@@ -46,15 +46,16 @@ int OpenDescriptors() {
 }
 
 // One mux of A (one stream, two packs) and B (two streams, one pack each), so
-// that every stage runs and the renumbering runs twice.
+// that every stage runs and the renumbering runs twice. With more packs per
+// stream, the merged .sub is large enough to be written from a second thread.
 struct MuxRun {
   TempDir dir;
   CountingWindow window;
   std::vector<std::string> before;
 
-  MuxRun() {
-    testing::WritePair(dir, "A", {"en"});
-    testing::WritePair(dir, "B", {"it", "el"}, 1);
+  explicit MuxRun(int packs_per_stream = 1) {
+    testing::WritePair(dir, "A", {"en"}, packs_per_stream * 2);
+    testing::WritePair(dir, "B", {"it", "el"}, packs_per_stream);
     before = dir.Entries();
   }
 
@@ -354,6 +355,78 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
       default:
         break;
     }
+  }
+}
+
+TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
+  // 1600 packs per stream: 9.4 MiB of merged .sub, 256 KiB pieces. The pieces
+  // are read here and written from a second thread, so calls of different kinds
+  // interleave as they come; the faults are placed by their rank among the
+  // calls of their kind, which stays fixed.
+  constexpr int kPacks = 1600;
+  MuxRun baseline(kPacks);
+  FaultInjector::Get().ArmRecordOnly();
+  baseline.Run();
+  ASSERT_TRUE(baseline.window.Calls("failure:").empty());
+  const Outputs expected = ReadOutputs(baseline.dir);
+  // The ranks of the reads of the input .sub files and of the writes of the
+  // merged one, piece after piece.
+  std::vector<std::size_t> piece_reads, piece_writes;
+  std::size_t reads = 0, writes = 0;
+  for (const auto& record : FaultInjector::Get().Log()) {
+    if (record.call == SysCall::kRead) {
+      if (record.path.ends_with(".sub")) piece_reads.push_back(reads);
+      ++reads;
+    } else if (record.call == SysCall::kWrite) {
+      if (!record.path.ends_with(".idx")) piece_writes.push_back(writes);
+      ++writes;
+    }
+  }
+  ASSERT_GE(piece_reads.size(), 30u);
+  ASSERT_EQ(piece_writes.size(), piece_reads.size());
+
+  const Fault write_fails{piece_writes[20], FaultKind::kError, ENOSPC, SysCall::kWrite};
+  const Fault next_read_fails{piece_reads[21], FaultKind::kError, EIO, SysCall::kRead};
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::optional<Fault> also;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a write fails", write_fails, std::nullopt, "Disk full."},
+      {"the last write fails",
+       {piece_writes.back(), FaultKind::kError, EIO, SysCall::kWrite},
+       std::nullopt,
+       "I/O error 5."},
+      {"a read fails", next_read_fails, std::nullopt, "I/O error 5."},
+      // The read may fail before the write of the piece before it: the write
+      // came first all the same, and its failure is the one reported.
+      {"a write fails, then the read of the next piece", write_fails, next_read_fails,
+       "Disk full."},
+      {"a write writes nothing",
+       {piece_writes[3], FaultKind::kNothing, 0, SysCall::kWrite},
+       std::nullopt,
+       "Disk full."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MuxRun run(kPacks);
+    FaultInjector::Get().Arm(c.fault, c.also);
+    run.Run();
+    EXPECT_TRUE(FaultInjector::Get().Fired());
+    ExpectCleanFailure(run, run.window.calls_at_disable, c.report);
+  }
+  // Half a write, or half a read, changes nothing.
+  for (const Fault& half : {Fault{piece_writes[5], FaultKind::kShort, 0, SysCall::kWrite},
+                            Fault{piece_reads[7], FaultKind::kShort, 0, SysCall::kRead}}) {
+    MuxRun run(kPacks);
+    FaultInjector::Get().Arm(half);
+    run.Run();
+    ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
+    const Outputs got = ReadOutputs(run.dir);
+    EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";
+    EXPECT_EQ(got.idx, expected.idx);
   }
 }
 

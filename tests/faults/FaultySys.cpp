@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 #include "io/OpenFlagsPosix.h"
 #include "io/Sys.h"
@@ -16,8 +17,14 @@
 namespace braidwell::testing {
 namespace {
 
-std::map<sys::NativeFile, OpenFile>& Descriptors() {
-  static std::map<sys::NativeFile, OpenFile> descriptors;
+// The mux writes its merged .sub from a second thread, so the table is shared.
+struct DescriptorTable {
+  std::mutex mutex;
+  std::map<sys::NativeFile, OpenFile> files;
+};
+
+DescriptorTable& Descriptors() {
+  static DescriptorTable descriptors;
   return descriptors;
 }
 
@@ -73,33 +80,67 @@ FaultInjector& FaultInjector::Get() {
 
 void FaultInjector::Arm(const Fault& fault, std::optional<Fault> also) {
   ArmRecordOnly();
+  std::lock_guard lock(mutex_);
   has_fault_ = true;
   fault_ = fault;
   also_ = also;
 }
 
 void FaultInjector::ArmRecordOnly() {
+  std::lock_guard lock(mutex_);
   active_ = true;
+  calls_of_kind_.clear();
   has_fault_ = false;
   fired_ = false;
   also_.reset();
   log_.clear();
 }
 
-void FaultInjector::Disarm() { active_ = false; }
+void FaultInjector::Disarm() {
+  std::lock_guard lock(mutex_);
+  active_ = false;
+}
+
+namespace {
+
+// True when `fault` is meant for the call numbered `any` among all calls and
+// `same_kind` among those of its kind.
+bool Hits(const Fault& fault, SysCall call, std::size_t any, std::size_t same_kind) {
+  if (fault.only) return call == *fault.only && same_kind == fault.call_number;
+  return any == fault.call_number;
+}
+
+}  // namespace
 
 const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool writable) {
+  std::lock_guard lock(mutex_);
   if (!active_) return nullptr;
+  const std::size_t any = log_.size();
+  const std::size_t same_kind = calls_of_kind_[call]++;
   log_.push_back({call, path, writable});
-  if (also_ && log_.size() - 1 == also_->call_number) return &*also_;
-  if (!has_fault_ || fired_ || log_.size() - 1 != fault_.call_number) return nullptr;
+  if (also_ && Hits(*also_, call, any, same_kind)) return &*also_;
+  if (!has_fault_ || fired_ || !Hits(fault_, call, any, same_kind)) return nullptr;
   fired_ = true;
   return &fault_;
 }
 
+void RememberDescriptor(sys::NativeFile file, OpenFile open_file) {
+  DescriptorTable& table = Descriptors();
+  std::lock_guard lock(table.mutex);
+  table.files[file] = std::move(open_file);
+}
+
+void ForgetDescriptor(sys::NativeFile file) {
+  DescriptorTable& table = Descriptors();
+  std::lock_guard lock(table.mutex);
+  table.files.erase(file);
+}
+
 OpenFile DescribeDescriptor(sys::NativeFile file) {
-  const auto found = Descriptors().find(file);
-  return found == Descriptors().end() ? OpenFile{} : found->second;
+  DescriptorTable& table = Descriptors();
+  std::lock_guard lock(table.mutex);
+  const auto found = table.files.find(file);
+  return found == table.files.end() ? OpenFile{} : found->second;
 }
 
 }  // namespace braidwell::testing
@@ -138,7 +179,7 @@ NativeFile Open(const char* path, OpenMode mode) {
     fd = ::open(path, OpenFlagsFor(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return kNoFile;
-  testing::Descriptors()[fd] = {path, writable};
+  testing::RememberDescriptor(fd, {path, writable});
   return fd;
 }
 
@@ -189,7 +230,7 @@ int Truncate(NativeFile fd, std::int64_t size) {
 
 int Close(NativeFile fd) {
   const auto* fault = NextOn(SysCall::kClose, fd);
-  testing::Descriptors().erase(fd);
+  testing::ForgetDescriptor(fd);
   const int result = ::close(Fd(fd));
   // A failing close still releases the descriptor, as close() does.
   if (FailsWithError(fault)) return -1;

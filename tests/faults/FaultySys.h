@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,9 +50,14 @@ struct Fault {
   std::size_t call_number;  // counted from 0 since Arm()
   FaultKind kind;
   int error = 0;
+  // When set, call_number counts only the calls of this kind. Calls of one
+  // kind come in a fixed order even where two threads make calls of different
+  // kinds at once (reads of the inputs beside writes of the merged .sub).
+  std::optional<SysCall> only = std::nullopt;
 };
 
-// The seam's one switchboard. Tests arm it before a mux and read its log after.
+// The seam's one switchboard. Tests arm it before a mux and read its log after
+// (once the mux is over: the log is not guarded against the mux's threads).
 class FaultInjector {
  public:
   static FaultInjector& Get();
@@ -69,6 +76,8 @@ class FaultInjector {
   [[nodiscard]] const Fault* Next(SysCall call, const std::string& path, bool writable);
 
  private:
+  std::mutex mutex_;
+  std::map<SysCall, std::size_t> calls_of_kind_;
   bool active_ = false;
   bool has_fault_ = false;
   bool fired_ = false;
@@ -83,5 +92,7 @@ struct OpenFile {
   bool writable = false;
 };
 [[nodiscard]] OpenFile DescribeDescriptor(sys::NativeFile file);
+void RememberDescriptor(sys::NativeFile file, OpenFile open_file);
+void ForgetDescriptor(sys::NativeFile file);
 
 }  // namespace braidwell::testing

@@ -80,6 +80,13 @@ TEST(OnePass, GivesWhatTheStagedMuxGives) {
          return Pair(d, "B", MakeIdx({{"it", {0, P(600)}}}), MakePacks(kMany, 0x20), list);
        },
        true},
+      {"over 4 MiB, so written from a second thread: one stream, no stream, streams in runs",
+       [&](const TempDir& d) {
+         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(1200, 0x21));
+         list = Pair(d, "B", "# no stream here\r\n", MakePacks(kMany, 0x24), list);
+         return Pair(d, "C", MakeIdx({{"it", {0}}, {"fr", {P(900)}}}), MakePacks(1500, 0x20), list);
+       },
+       true},
       {"first input on 0x21, some packs not packs",
        [&](const TempDir& d) {
          auto list = Pair(d, "A", MakeIdx({{"en", {0}}}),
