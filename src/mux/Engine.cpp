@@ -16,6 +16,8 @@
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
+#include "mux/MergedIndex.h"
+#include "mux/OnePass.h"
 #include "mux/SubFileLookup.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
@@ -55,87 +57,6 @@ class ControlsDisabled {
   Window& window_;
   bool disabled_ = true;
 };
-
-// The index side of a mux after the header: the streams of every input
-// appended to `merged_idx`, input i's fileposes moved to starts[i], where its
-// .sub begins in the merged .sub (starts[count] is the end of that file).
-// Returns each input's span with its streams, and adds a warning for each
-// input whose pictures would show otherwise than the first's.
-std::vector<subdata::InputSpan> AppendInputs(const PathTable& idx_paths,
-                                             std::span<const int> stream_counts,
-                                             std::span<const std::int64_t> starts,
-                                             const std::string& merged_idx,
-                                             std::vector<std::string>& warnings, Window& window) {
-  const std::size_t count = stream_counts.size();
-  std::vector<subdata::InputSpan> spans(count);
-  index::PictureSettings first_settings;
-  int streams_before = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& idx = idx_paths[i];
-    auto& span = spans[i];
-    span.begin = starts[i];
-    span.end = starts[i + 1];
-    for (auto& stream : index::AppendStreamBlocks(idx, merged_idx, streams_before,
-                                                  static_cast<std::int32_t>(starts[i]), window)) {
-      span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
-    }
-    streams_before += stream_counts[i];
-
-    const index::PictureSettings settings = index::ReadPictureSettings(idx, window);
-    if (i == 0) {
-      first_settings = settings;
-    } else if (settings != first_settings) {
-      warnings.push_back(PictureSettingsWarning(idx, settings.palette != first_settings.palette,
-                                                settings.size != first_settings.size));
-    }
-  }
-  return spans;
-}
-
-// What the one-pass mux knows before it copies: the inputs' .sub files, open,
-// and the number every pack gets. The merged index is written by then.
-struct OnePassPlan {
-  std::vector<subdata::OpenedSub> subs;
-  subdata::SubstreamPlan substreams;
-  std::vector<std::string> warnings;
-};
-
-// Makes the plan of a one-pass mux of the first stream_counts.size() inputs
-// and writes the merged index to `merged_idx` on the way, from the .sub sizes
-// and the indexes, exactly as the staged mux would after its copy. Nothing
-// when anything stands in the way (a file that does not open or read, a .sub
-// that is not whole packs, a merged .sub that would be too large): the staged
-// mux then runs and reports what it finds, in its order. Lets the window
-// handle its messages as the stages do; what that throws passes through.
-std::optional<OnePassPlan> PlanOnePass(const MuxTables& tables, std::span<const int> stream_counts,
-                                       const std::string& merged_idx, Window& window) {
-  try {
-    OnePassPlan plan;
-    const std::size_t count = stream_counts.size();
-    std::vector<std::int64_t> starts{0};
-    for (std::size_t i = 0; i < count; ++i) {
-      plan.subs.push_back(subdata::OpenSub(tables.SubPaths[i]));
-      const std::int64_t size = plan.subs.back().size;
-      if (size % static_cast<std::int64_t>(subdata::kPackSize) != 0) return std::nullopt;
-      if (starts.back() + size >= kMaxMergedSize) return std::nullopt;
-      starts.push_back(starts.back() + size);
-    }
-    index::WriteIndexHeader(tables.IdxPaths[0], merged_idx, window);
-    std::vector<subdata::InputSpan> spans =
-        AppendInputs(tables.IdxPaths, stream_counts, starts, merged_idx, plan.warnings, window);
-    for (std::size_t i = 0; i < count; ++i) {
-      // Which numbers an input's packs carry decides how its streams share them.
-      if (spans[i].streams.size() < 2) continue;
-      spans[i].numbers_present =
-          subdata::SubstreamsPresent(plan.subs[i].file, 0, plan.subs[i].size, window);
-    }
-    plan.substreams = subdata::PlanSubstreams(spans);
-    return plan;
-  } catch (const std::exception&) {
-    // Includes running out of memory; the staged mux meets it again and reports it.
-    return std::nullopt;
-  }
-}
 
 }  // namespace
 
@@ -240,25 +161,27 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   // The one-pass mux writes every byte once; where its plan cannot be made
   // up front, the staged mux copies first and renumbers the copy afterwards.
   // Both give the same files, status texts, progress and errors.
-  std::optional<OnePassPlan> plan;
+  std::optional<ControlsDisabled> controls;
+  const auto copy_begins = [&] {
+    controls.emplace(window_);
+    SetStatus("Muxing *.SUB...");
+  };
+  std::optional<OnePassResult> one_pass;
   if (one_pass_allowed_) {
     try {
       outputs.emplace(merged_sub, merged_idx);
     } catch (const std::exception&) {
       outputs.reset();  // the staged mux creates them again below and reports the failure
     }
-    if (outputs) plan = PlanOnePass(tables_, stream_counts, outputs->TempIdx(), window_);
+    if (outputs) one_pass = RunOnePass(tables_, stream_counts, *outputs, copy_begins, window_);
   }
   std::vector<std::string> warnings;
-
-  ControlsDisabled controls(window_);
-  SetStatus("Muxing *.SUB...");
-  if (!outputs) outputs.emplace(merged_sub, merged_idx);
   std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
-  if (plan) {
-    renumber_from = subdata::MuxSubDataPlanned(plan->subs, outputs->TempSub(), plan->substreams,
-                                               tables_.StreamOffsets, window_);
+  if (one_pass) {
+    renumber_from = one_pass->renumber_from;
   } else {
+    if (!controls) copy_begins();
+    if (!outputs) outputs.emplace(merged_sub, merged_idx);
     subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets,
                         window_);
   }
@@ -266,7 +189,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   if (!renumber_from) {
     // Written during the plan, exactly as below.
     SetStatus("IDX Generated");
-    warnings = std::move(plan->warnings);
+    warnings = std::move(one_pass->warnings);
     SetStatus("Sub fixing...");
   } else {
     // The staged mux; also the rest of a one-pass mux whose inputs changed
@@ -292,7 +215,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   SetStatus("All Done");
   if (streams > kStreamWarningLimit) warnings.insert(warnings.begin(), StreamLimitWarning(streams));
 
-  controls.Restore();
+  controls->Restore();
   if (mode == MuxMode::kBatch) {
     window_.Terminate();
   } else {

@@ -24,7 +24,7 @@ constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
 // enough to stay in the processor's cache between the read and the write.
 constexpr std::size_t kPieceSize = 256 * 1024;
 // A planned copy of at least this many bytes writes from a second thread while
-// it reads the next pieces (WriteBehind); below it the thread is not worth its start.
+// it reads the next pieces (WriteBehind).
 constexpr std::int64_t kWriteBehindFrom = 4 * 1024 * 1024;
 // Pieces read ahead of the writer: enough that neither side waits for long.
 constexpr std::size_t kPiecesAhead = 4;
@@ -56,13 +56,13 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
 }
 
 // The copy both forms share. `open(k)` gives input k (from 1) when its turn
-// comes; `plan`, when given, says which packs get new numbers, and
-// `write_behind` that the pieces that get them are written from a second
-// thread. Returns where the renumbering stopped because an input's size was no
-// longer the one the plan was made for, or nothing.
+// comes; `runs_of`, when given, the runs of the plan that concern input k just
+// before, and `write_behind` says that the pieces that get new numbers are
+// written from a second thread. Returns where the renumbering stopped because
+// an input's size was no longer the one the plan was made for, or nothing.
 template <typename Open>
 std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
-                                       const SubstreamPlan* plan, bool write_behind,
+                                       const RunsOf* runs_of, bool write_behind,
                                        OffsetTable& offsets, Window& window) {
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
@@ -77,20 +77,25 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   std::vector<std::uint8_t> piece;
   std::optional<WriteBehind> behind;
   if (write_behind) behind.emplace(merged, kPieceSize, kPiecesAhead);
+  SubstreamPlan plan_so_far;
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
   try {
     for (int k = 1; k <= count; ++k) {
       window.SetProgressPosition(k);
+      SubstreamPlan runs;
+      if (runs_of != nullptr) runs = (*runs_of)(k);
       OpenedSub opened = open(k);
       File& input = opened.file;
       // The size now, as a copy that opens its inputs as it goes would see it.
       const std::int64_t size = input.Size();
-      if (plan != nullptr && size != opened.size) {
-        plan = nullptr;  // the plan no longer fits: the rest is copied as it is
+      if (runs_of != nullptr && size != opened.size) {
+        runs_of = nullptr;  // the plan no longer fits: the rest is copied as it is
         renumbered_until = total;
       }
+      if (runs_of != nullptr) plan_so_far.insert(plan_so_far.end(), runs.begin(), runs.end());
+      const SubstreamPlan* plan = runs_of != nullptr ? &plan_so_far : nullptr;
       // An input that grew after the mux was allowed to start is caught before
       // its bytes are copied, not after.
       if (total + size / kBlock * kBlock >= kMaxMergedSize) {
@@ -172,6 +177,8 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
 
 }  // namespace
 
+bool IsLargeCopy(std::int64_t merged_size) { return merged_size >= kWriteBehindFrom; }
+
 OpenedSub OpenSub(const std::string& path) {
   File file(path, File::Mode::kRead);
   const std::int64_t size = file.Size();
@@ -186,15 +193,14 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
 }
 
 std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
-                                              const std::string& merged_path,
-                                              const SubstreamPlan& plan, OffsetTable& offsets,
-                                              Window& window) {
+                                              const std::string& merged_path, const RunsOf& runs_of,
+                                              OffsetTable& offsets, Window& window) {
   std::int64_t size = 0;
   for (const OpenedSub& input : inputs) size += input.size;
   return CopyInputs(
       static_cast<int>(inputs.size()),
-      [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path, &plan,
-      size >= kWriteBehindFrom, offsets, window);
+      [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path,
+      &runs_of, IsLargeCopy(size), offsets, window);
 }
 
 }  // namespace braidwell::subdata

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,10 +34,21 @@ struct OpenedSub {
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
                 OffsetTable& offsets, Window& window);
 
+// The runs of a plan that concern input k (from 1), in file order; the runs of
+// input k + 1 come after those of input k. It may wait for them, and throw.
+using RunsOf = std::function<SubstreamPlan(int k)>;
+
+// True when a copy to a merged .sub of `merged_size` bytes is large enough to
+// gain from a second thread; below that, starting one costs more than it saves.
+[[nodiscard]] bool IsLargeCopy(std::int64_t merged_size);
+
 // The same copy of inputs opened beforehand, which also gives every valid pack
-// (SubstreamOffset) that lies whole inside a run of `plan` its number under
+// (SubstreamOffset) that lies whole inside a run of the plan its number under
 // that run (NumberUnder), as it is written: the merged file comes out as the
 // copy followed by ApplySubstreamPlan would leave it, each byte written once.
+// The runs of input k are asked for (`runs_of`) when its turn comes, before it
+// is taken from `inputs`. When the copy is large (IsLargeCopy), the merged
+// .sub is written from a second thread.
 // Blocks outside every run are copied inside the kernel where it can. Each
 // input is copied with the size it has when its turn comes, as MuxSubData
 // would; when that is not the size it was opened with, the plan no longer
@@ -44,7 +56,7 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
 // that input begins is returned then, nothing otherwise.
 [[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                                             const std::string& merged_path,
-                                                            const SubstreamPlan& plan,
+                                                            const RunsOf& runs_of,
                                                             OffsetTable& offsets, Window& window);
 
 }  // namespace braidwell::subdata

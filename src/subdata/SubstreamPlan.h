@@ -36,6 +36,8 @@ struct PackRun {
   // the first of a pair in `renamed` gets the second, and any other keeps its own.
   std::optional<std::uint8_t> number;
   std::vector<std::pair<std::uint8_t, std::uint8_t>> renamed;
+
+  friend bool operator==(const PackRun&, const PackRun&) = default;
 };
 
 // The runs in file order, disjoint; packs outside every run keep their numbers.

@@ -359,34 +359,35 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
 }
 
 TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
-  // 1600 packs per stream: 9.4 MiB of merged .sub, 256 KiB pieces. The pieces
-  // are read here and written from a second thread, so calls of different kinds
-  // interleave as they come; the faults are placed by their rank among the
-  // calls of their kind, which stays fixed.
+  // 1600 packs per stream: 9.4 MiB of merged .sub, 256 KiB pieces. The index
+  // is written from one thread, the pieces are read on another and written
+  // from a third, so their calls interleave as they come; the faults are placed
+  // by their rank among the calls of their kind on .sub files, which is fixed.
   constexpr int kPacks = 1600;
   MuxRun baseline(kPacks);
   FaultInjector::Get().ArmRecordOnly();
   baseline.Run();
   ASSERT_TRUE(baseline.window.Calls("failure:").empty());
   const Outputs expected = ReadOutputs(baseline.dir);
-  // The ranks of the reads of the input .sub files and of the writes of the
-  // merged one, piece after piece.
-  std::vector<std::size_t> piece_reads, piece_writes;
-  std::size_t reads = 0, writes = 0;
+  // Reads of .sub files are the pieces' (the numbers present are read with
+  // positioned reads), and so are the writes (the merged index has its own).
+  std::size_t pieces_read = 0, pieces_written = 0;
   for (const auto& record : FaultInjector::Get().Log()) {
-    if (record.call == SysCall::kRead) {
-      if (record.path.ends_with(".sub")) piece_reads.push_back(reads);
-      ++reads;
-    } else if (record.call == SysCall::kWrite) {
-      if (!record.path.ends_with(".idx")) piece_writes.push_back(writes);
-      ++writes;
-    }
+    if (!record.path.ends_with(".sub")) continue;
+    if (record.call == SysCall::kRead) ++pieces_read;
+    if (record.call == SysCall::kWrite) ++pieces_written;
   }
-  ASSERT_GE(piece_reads.size(), 30u);
-  ASSERT_EQ(piece_writes.size(), piece_reads.size());
+  ASSERT_GE(pieces_read, 30u);
+  ASSERT_EQ(pieces_written, pieces_read);
+  const auto write_of = [](std::size_t piece, FaultKind kind, int error) {
+    return Fault{piece, kind, error, SysCall::kWrite, ".sub"};
+  };
+  const auto read_of = [](std::size_t piece, FaultKind kind, int error) {
+    return Fault{piece, kind, error, SysCall::kRead, ".sub"};
+  };
 
-  const Fault write_fails{piece_writes[20], FaultKind::kError, ENOSPC, SysCall::kWrite};
-  const Fault next_read_fails{piece_reads[21], FaultKind::kError, EIO, SysCall::kRead};
+  const Fault write_fails = write_of(20, FaultKind::kError, ENOSPC);
+  const Fault next_read_fails = read_of(21, FaultKind::kError, EIO);
   struct Case {
     const char* name;
     Fault fault;
@@ -395,19 +396,14 @@ TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
   };
   const Case cases[] = {
       {"a write fails", write_fails, std::nullopt, "Disk full."},
-      {"the last write fails",
-       {piece_writes.back(), FaultKind::kError, EIO, SysCall::kWrite},
-       std::nullopt,
+      {"the last write fails", write_of(pieces_written - 1, FaultKind::kError, EIO), std::nullopt,
        "I/O error 5."},
       {"a read fails", next_read_fails, std::nullopt, "I/O error 5."},
       // The read may fail before the write of the piece before it: the write
       // came first all the same, and its failure is the one reported.
       {"a write fails, then the read of the next piece", write_fails, next_read_fails,
        "Disk full."},
-      {"a write writes nothing",
-       {piece_writes[3], FaultKind::kNothing, 0, SysCall::kWrite},
-       std::nullopt,
-       "Disk full."},
+      {"a write writes nothing", write_of(3, FaultKind::kNothing, 0), std::nullopt, "Disk full."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,9 +413,35 @@ TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
     EXPECT_TRUE(FaultInjector::Get().Fired());
     ExpectCleanFailure(run, run.window.calls_at_disable, c.report);
   }
+  // A plan that fails on its thread while the copy goes on (the last read of
+  // B.idx, with the copy of A.sub under way) leaves the mux to the staged way,
+  // which reads it again: the outputs and what the window was told are as usual.
+  std::size_t index_reads = 0;
+  for (const auto& record : FaultInjector::Get().Log()) {
+    if (record.call == SysCall::kRead && record.path.ends_with("B.idx")) ++index_reads;
+  }
+  {
+    MuxRun run(kPacks);
+    FaultInjector::Get().Arm({index_reads - 1, FaultKind::kError, EIO, SysCall::kRead, "B.idx"});
+    run.Run();
+    EXPECT_TRUE(FaultInjector::Get().Fired());
+    ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
+    const auto calls_in = [](const MuxRun& mux) {
+      std::vector<std::string> calls = mux.window.calls;
+      const std::string folder = mux.dir.File("");
+      for (std::string& call : calls) {
+        for (std::size_t at; (at = call.find(folder)) != std::string::npos;)
+          call.erase(at, folder.size());
+      }
+      return calls;
+    };
+    EXPECT_EQ(calls_in(run), calls_in(baseline));
+    const Outputs got = ReadOutputs(run.dir);
+    EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";
+    EXPECT_EQ(got.idx, expected.idx);
+  }
   // Half a write, or half a read, changes nothing.
-  for (const Fault& half : {Fault{piece_writes[5], FaultKind::kShort, 0, SysCall::kWrite},
-                            Fault{piece_reads[7], FaultKind::kShort, 0, SysCall::kRead}}) {
+  for (const Fault& half : {write_of(5, FaultKind::kShort, 0), read_of(7, FaultKind::kShort, 0)}) {
     MuxRun run(kPacks);
     FaultInjector::Get().Arm(half);
     run.Run();

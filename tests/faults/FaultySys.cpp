@@ -89,7 +89,8 @@ void FaultInjector::Arm(const Fault& fault, std::optional<Fault> also) {
 void FaultInjector::ArmRecordOnly() {
   std::lock_guard lock(mutex_);
   active_ = true;
-  calls_of_kind_.clear();
+  fault_rank_ = 0;
+  also_rank_ = 0;
   has_fault_ = false;
   fired_ = false;
   also_.reset();
@@ -103,11 +104,13 @@ void FaultInjector::Disarm() {
 
 namespace {
 
-// True when `fault` is meant for the call numbered `any` among all calls and
-// `same_kind` among those of its kind.
-bool Hits(const Fault& fault, SysCall call, std::size_t any, std::size_t same_kind) {
-  if (fault.only) return call == *fault.only && same_kind == fault.call_number;
-  return any == fault.call_number;
+// True when `fault` is meant for this call, the one numbered `any` among all
+// calls; `rank` counts the calls of the kind the fault counts.
+bool Hits(const Fault& fault, SysCall call, const std::string& path, std::size_t any,
+          std::size_t& rank) {
+  if (!fault.only) return any == fault.call_number;
+  if (call != *fault.only || !path.ends_with(fault.path_ending)) return false;
+  return rank++ == fault.call_number;
 }
 
 }  // namespace
@@ -116,10 +119,9 @@ const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool wri
   std::lock_guard lock(mutex_);
   if (!active_) return nullptr;
   const std::size_t any = log_.size();
-  const std::size_t same_kind = calls_of_kind_[call]++;
   log_.push_back({call, path, writable});
-  if (also_ && Hits(*also_, call, any, same_kind)) return &*also_;
-  if (!has_fault_ || fired_ || !Hits(fault_, call, any, same_kind)) return nullptr;
+  if (also_ && Hits(*also_, call, path, any, also_rank_)) return &*also_;
+  if (!has_fault_ || fired_ || !Hits(fault_, call, path, any, fault_rank_)) return nullptr;
   fired_ = true;
   return &fault_;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,10 +49,12 @@ struct Fault {
   std::size_t call_number;  // counted from 0 since Arm()
   FaultKind kind;
   int error = 0;
-  // When set, call_number counts only the calls of this kind. Calls of one
-  // kind come in a fixed order even where two threads make calls of different
-  // kinds at once (reads of the inputs beside writes of the merged .sub).
+  // When set, call_number counts only the calls of this kind on files whose
+  // path ends with `path_ending`. Where the mux works on two or three threads
+  // at once (the index, the reads of the .sub files, the writes of the merged
+  // one), the calls on one kind of file still come in a fixed order.
   std::optional<SysCall> only = std::nullopt;
+  std::string path_ending = {};
 };
 
 // The seam's one switchboard. Tests arm it before a mux and read its log after
@@ -77,7 +78,8 @@ class FaultInjector {
 
  private:
   std::mutex mutex_;
-  std::map<SysCall, std::size_t> calls_of_kind_;
+  std::size_t fault_rank_ = 0;  // the calls counted so far for `fault_`, and for `also_`
+  std::size_t also_rank_ = 0;
   bool active_ = false;
   bool has_fault_ = false;
   bool fired_ = false;

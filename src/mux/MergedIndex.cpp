@@ -1,0 +1,52 @@
+#include "mux/MergedIndex.h"
+
+#include <utility>
+
+#include "core/Messages.h"
+#include "index/AppendStreamBlocks.h"
+
+namespace braidwell {
+
+MergedIndexAppender::MergedIndexAppender(const PathTable& idx_paths,
+                                         std::span<const int> stream_counts,
+                                         std::string merged_idx)
+    : idx_paths_(idx_paths), stream_counts_(stream_counts), merged_idx_(std::move(merged_idx)) {}
+
+subdata::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64_t end,
+                                                   Window& window) {
+  const std::size_t i = next_++;
+  const std::string& idx = idx_paths_[i];
+  subdata::InputSpan span;
+  span.begin = begin;
+  span.end = end;
+  for (auto& stream : index::AppendStreamBlocks(idx, merged_idx_, streams_before_,
+                                                static_cast<std::int32_t>(begin), window)) {
+    span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
+  }
+  streams_before_ += stream_counts_[i];
+
+  const index::PictureSettings settings = index::ReadPictureSettings(idx, window);
+  if (i == 0) {
+    first_settings_ = settings;
+  } else if (settings != first_settings_) {
+    warnings_.push_back(PictureSettingsWarning(idx, settings.palette != first_settings_.palette,
+                                               settings.size != first_settings_.size));
+  }
+  return span;
+}
+
+std::vector<subdata::InputSpan> AppendInputs(const PathTable& idx_paths,
+                                             std::span<const int> stream_counts,
+                                             std::span<const std::int64_t> starts,
+                                             const std::string& merged_idx,
+                                             std::vector<std::string>& warnings, Window& window) {
+  MergedIndexAppender appender(idx_paths, stream_counts, merged_idx);
+  std::vector<subdata::InputSpan> spans;
+  for (std::size_t i = 0; i < stream_counts.size(); ++i) {
+    spans.push_back(appender.AppendNext(starts[i], starts[i + 1], window));
+  }
+  for (std::string& warning : appender.TakeWarnings()) warnings.push_back(std::move(warning));
+  return spans;
+}
+
+}  // namespace braidwell
