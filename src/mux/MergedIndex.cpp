@@ -8,8 +8,7 @@
 namespace braidwell {
 
 MergedIndexAppender::MergedIndexAppender(const PathTable& idx_paths,
-                                         std::span<const int> stream_counts,
-                                         std::string merged_idx)
+                                         std::span<const int> stream_counts, std::string merged_idx)
     : idx_paths_(idx_paths), stream_counts_(stream_counts), merged_idx_(std::move(merged_idx)) {}
 
 subdata::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64_t end,

@@ -282,7 +282,8 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   int streams_before = 0;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
     if (stream_counts[i] == 1) {
-      subdata::InputSpan span{inputs.starts[i], inputs.starts[i + 1], {{streams_before, {}, {}}}, {}};
+      subdata::InputSpan span{
+          inputs.starts[i], inputs.starts[i + 1], {{streams_before, {}, {}}}, {}};
       foreseen[i] = subdata::PlanSubstreams({&span, 1});
     }
     streams_before += stream_counts[i];
@@ -346,8 +347,7 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
 
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
                                         const PendingOutputs& outputs,
-                                        const std::function<void()>& copy_begins,
-                                        Window& window) {
+                                        const std::function<void()>& copy_begins, Window& window) {
   std::optional<OpenedInputs> inputs;
   try {
     inputs = OpenInputs(tables, stream_counts.size());

@@ -37,7 +37,6 @@ struct OnePassResult {
 // same order as when the plan is made first.
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
                                         const PendingOutputs& outputs,
-                                        const std::function<void()>& copy_begins,
-                                        Window& window);
+                                        const std::function<void()>& copy_begins, Window& window);
 
 }  // namespace braidwell

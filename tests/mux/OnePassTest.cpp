@@ -87,6 +87,14 @@ TEST(OnePass, GivesWhatTheStagedMuxGives) {
          return Pair(d, "C", MakeIdx({{"it", {0}}, {"fr", {P(900)}}}), MakePacks(1500, 0x20), list);
        },
        true},
+      {"over 4 MiB, an input counted as one stream that has none",
+       [&](const TempDir& d) {
+         // Counted by its "index:", but without an id line: its packs keep their numbers.
+         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(1200, 0x20));
+         list = Pair(d, "B", "# the index: none\r\n", MakePacks(1500, 0x24), list);
+         return Pair(d, "C", MakeIdx({{"it", {0}}}), MakePacks(kMany, 0x20), list);
+       },
+       true},
       {"first input on 0x21, some packs not packs",
        [&](const TempDir& d) {
          auto list = Pair(d, "A", MakeIdx({{"en", {0}}}),
