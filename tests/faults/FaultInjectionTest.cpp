@@ -32,7 +32,7 @@ class CountingWindow : public testing::RecordingWindow {
 
   void SetControlsEnabled(bool enabled) override {
     RecordingWindow::SetControlsEnabled(enabled);
-    if (!enabled) calls_at_disable = FaultInjector::Get().Log().size();
+    if (!enabled) calls_at_disable = FaultInjector::Get().CallsSoFar();
   }
 };
 

@@ -97,6 +97,11 @@ void FaultInjector::ArmRecordOnly() {
   log_.clear();
 }
 
+std::size_t FaultInjector::CallsSoFar() {
+  std::lock_guard lock(mutex_);
+  return log_.size();
+}
+
 void FaultInjector::Disarm() {
   std::lock_guard lock(mutex_);
   active_ = false;

@@ -69,6 +69,8 @@ class FaultInjector {
   void ArmRecordOnly();
   void Disarm();
   [[nodiscard]] const std::vector<SysCallRecord>& Log() const { return log_; }
+  // The calls logged so far; safe while the mux's threads make calls.
+  [[nodiscard]] std::size_t CallsSoFar();
   // True once the armed fault has been applied.
   [[nodiscard]] bool Fired() const { return fired_; }
 
