@@ -24,8 +24,9 @@ constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
 // enough to stay in the processor's cache between the read and the write.
 constexpr std::size_t kPieceSize = 256 * 1024;
 // A planned copy of at least this many bytes writes from a second thread while
-// it reads the next pieces (WriteBehind).
-constexpr std::int64_t kWriteBehindFrom = 4 * 1024 * 1024;
+// it reads the next pieces (WriteBehind). Below it the threads cost about what
+// they save: 10 MiB took 6.6 ms with them and 6.0 ms without.
+constexpr std::int64_t kWriteBehindFrom = 16 * 1024 * 1024;
 // Pieces read ahead of the writer: enough that neither side waits for long.
 constexpr std::size_t kPiecesAhead = 4;
 

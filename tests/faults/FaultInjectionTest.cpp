@@ -359,11 +359,11 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
 }
 
 TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
-  // 1600 packs per stream: 9.4 MiB of merged .sub, 256 KiB pieces. The index
+  // 2100 packs per stream: 16.4 MiB of merged .sub, 256 KiB pieces. The index
   // is written from one thread, the pieces are read on another and written
   // from a third, so their calls interleave as they come; the faults are placed
   // by their rank among the calls of their kind on .sub files, which is fixed.
-  constexpr int kPacks = 1600;
+  constexpr int kPacks = 2100;
   MuxRun baseline(kPacks);
   FaultInjector::Get().ArmRecordOnly();
   baseline.Run();

@@ -80,18 +80,19 @@ TEST(OnePass, GivesWhatTheStagedMuxGives) {
          return Pair(d, "B", MakeIdx({{"it", {0, P(600)}}}), MakePacks(kMany, 0x20), list);
        },
        true},
-      {"over 4 MiB, so written from a second thread: one stream, no stream, streams in runs",
+      {"over 16 MiB, so written from a second thread: one stream, no stream, streams in runs",
        [&](const TempDir& d) {
-         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(1200, 0x21));
+         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(4000, 0x21));
          list = Pair(d, "B", "# no stream here\r\n", MakePacks(kMany, 0x24), list);
-         return Pair(d, "C", MakeIdx({{"it", {0}}, {"fr", {P(900)}}}), MakePacks(1500, 0x20), list);
+         return Pair(d, "C", MakeIdx({{"it", {0}}, {"fr", {P(2000)}}}), MakePacks(4500, 0x20),
+                     list);
        },
        true},
-      {"over 4 MiB, an input counted as one stream that has none",
+      {"over 16 MiB, an input counted as one stream that has none",
        [&](const TempDir& d) {
          // Counted by its "index:", but without an id line: its packs keep their numbers.
-         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(1200, 0x20));
-         list = Pair(d, "B", "# the index: none\r\n", MakePacks(1500, 0x24), list);
+         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(4000, 0x20));
+         list = Pair(d, "B", "# the index: none\r\n", MakePacks(4500, 0x24), list);
          return Pair(d, "C", MakeIdx({{"it", {0}}}), MakePacks(kMany, 0x20), list);
        },
        true},
