@@ -1,15 +1,13 @@
 #include "mux/OnePass.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <utility>
 
 #include "core/Limits.h"
 #include "index/WriteIndexHeader.h"
 #include "mux/MergedIndex.h"
+#include "mux/PlanFeed.h"
+#include "mux/ThreadWindows.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
 #include "subdata/PackLayout.h"
@@ -72,161 +70,6 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
                                                     tables.StreamOffsets, window);
   return result;
 }
-
-// Thrown on the copy's side when the plan turns out not to be possible.
-struct PlanAbandoned {};
-
-// What the thread that writes the index hands to the copy: each input's runs
-// as soon as they are known, then the warnings, or word that the plan cannot
-// be made.
-class PlanFeed {
- public:
-  enum class State { kPlanning, kMade, kFailed };
-
-  void Publish(subdata::SubstreamPlan runs) {
-    {
-      std::lock_guard lock(mutex_);
-      published_.push_back(std::move(runs));
-    }
-    changed_.notify_all();
-  }
-  void Finish(std::vector<std::string> warnings) {
-    {
-      std::lock_guard lock(mutex_);
-      warnings_ = std::move(warnings);
-      state_ = State::kMade;
-    }
-    changed_.notify_all();
-  }
-  void Fail() {
-    {
-      std::lock_guard lock(mutex_);
-      state_ = State::kFailed;
-    }
-    changed_.notify_all();
-  }
-
-  [[nodiscard]] State state() const { return state_; }
-  void Cancel() { cancelled_ = true; }
-  [[nodiscard]] bool Cancelled() const { return cancelled_; }
-
-  // The runs of input i (from 0), once known; nothing when the plan cannot be
-  // made. `window` handles its messages while this waits.
-  std::optional<subdata::SubstreamPlan> RunsOf(std::size_t i, Window& window) {
-    std::unique_lock lock(mutex_);
-    WaitWhile(lock, window, [&] { return published_.size() <= i && state_ == State::kPlanning; });
-    if (published_.size() <= i) return std::nullopt;
-    return published_[i];
-  }
-  // Waits until the plan is made (true) or cannot be (false).
-  bool WaitUntilSettled(Window& window) {
-    std::unique_lock lock(mutex_);
-    WaitWhile(lock, window, [this] { return state_ == State::kPlanning; });
-    return state_ == State::kMade;
-  }
-  [[nodiscard]] std::vector<std::string> TakeWarnings() {
-    std::lock_guard lock(mutex_);
-    return std::move(warnings_);
-  }
-
- private:
-  template <typename Waiting>
-  void WaitWhile(std::unique_lock<std::mutex>& lock, Window& window, Waiting waiting) {
-    // Well inside the window's own interval between looks at its messages.
-    constexpr auto kLookEvery = std::chrono::milliseconds(10);
-    while (!changed_.wait_for(lock, kLookEvery, [&] { return !waiting(); })) {
-      lock.unlock();
-      window.ProcessMessages();
-      lock.lock();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<subdata::SubstreamPlan> published_;
-  std::vector<std::string> warnings_;
-  std::atomic<State> state_ = State::kPlanning;
-  std::atomic<bool> cancelled_ = false;
-};
-
-// The window of the thread that writes the index: nothing is shown from there.
-// Its looks at the messages are where that thread stops when it is cancelled.
-class IndexThreadWindow final : public Window {
- public:
-  explicit IndexThreadWindow(const PlanFeed& feed) : feed_(feed) {}
-  void ShowInputAdded(const std::string&) override {}
-  void ShowInputRemoved(int) override {}
-  void ShowInputsCleared() override {}
-  void ProcessMessages() override {
-    if (feed_.Cancelled()) throw PlanAbandoned{};
-  }
-  void SetStatusText(std::string_view) override {}
-  void Repaint() override {}
-  void SetProgressMin(int) override {}
-  void SetProgressMax(int) override {}
-  void SetProgressPosition(int) override {}
-  [[nodiscard]] int ProgressMax() const override { return 0; }
-  void ShowMessage(std::string_view) override {}
-  void SetControlsEnabled(bool) override {}
-  void Terminate() override {}
-  void ReportFailure(const std::exception&) override {}
-
- private:
-  const PlanFeed& feed_;
-};
-
-// The copy's view of the window while the plan is still being made: messages
-// are handled at once, the progress bar's calls are held back until Release(),
-// so that they come after what the window is told once the plan is made.
-// `on_look` runs at every look at the messages.
-class HeldProgressWindow final : public Window {
- public:
-  HeldProgressWindow(Window& shown, std::function<void()> on_look)
-      : shown_(shown), on_look_(std::move(on_look)) {}
-  void ShowInputAdded(const std::string& path) override { shown_.ShowInputAdded(path); }
-  void ShowInputRemoved(int position) override { shown_.ShowInputRemoved(position); }
-  void ShowInputsCleared() override { shown_.ShowInputsCleared(); }
-  void ProcessMessages() override {
-    shown_.ProcessMessages();
-    on_look_();
-  }
-  void SetStatusText(std::string_view text) override { shown_.SetStatusText(text); }
-  void Repaint() override { shown_.Repaint(); }
-  void SetProgressMin(int value) override { Progress(&Window::SetProgressMin, value); }
-  void SetProgressMax(int value) override {
-    max_ = value;
-    Progress(&Window::SetProgressMax, value);
-  }
-  void SetProgressPosition(int value) override { Progress(&Window::SetProgressPosition, value); }
-  [[nodiscard]] int ProgressMax() const override { return released_ ? shown_.ProgressMax() : max_; }
-  void ShowMessage(std::string_view text) override { shown_.ShowMessage(text); }
-  void SetControlsEnabled(bool enabled) override { shown_.SetControlsEnabled(enabled); }
-  void Terminate() override { shown_.Terminate(); }
-  void ReportFailure(const std::exception& failure) override { shown_.ReportFailure(failure); }
-
-  [[nodiscard]] bool Released() const { return released_; }
-  void Release() {
-    released_ = true;
-    for (const auto& [call, value] : held_) (shown_.*call)(value);
-    held_.clear();
-  }
-
- private:
-  using ProgressCall = void (Window::*)(int);
-  void Progress(ProgressCall call, int value) {
-    if (released_) {
-      (shown_.*call)(value);
-    } else {
-      held_.emplace_back(call, value);
-    }
-  }
-
-  Window& shown_;
-  std::function<void()> on_look_;
-  std::vector<std::pair<ProgressCall, int>> held_;
-  int max_ = 0;
-  bool released_ = false;
-};
 
 // Writes the merged index and makes the plan, input by input, handing each
 // input's runs to the copy. Runs on its own thread: it touches input i's .sub
