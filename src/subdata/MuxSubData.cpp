@@ -56,6 +56,87 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
   return next_run < plan.size() && plan[next_run].begin < end;
 }
 
+// The merged .sub as the copy writes it: directly, or from a second thread
+// (WriteBehind) that writes each piece while the next one is read.
+class MergedOutput {
+ public:
+  MergedOutput(File& file, bool write_behind) : file_(file) {
+    if (write_behind) behind_.emplace(file, kPieceSize, kPiecesAhead);
+  }
+
+  // The buffer for the next piece.
+  std::span<std::uint8_t> Buffer() {
+    if (behind_) return behind_->TakeBuffer();
+    piece_.resize(kPieceSize);
+    return piece_;
+  }
+  // Writes the first `length` bytes of the buffer Buffer() gave last.
+  void Write(std::size_t length) {
+    if (behind_) {
+      behind_->Queue(length);
+    } else {
+      file_.WriteAll(std::span(piece_).first(length));
+    }
+  }
+  // The file itself, for the kernel's copy and for cutting it: once every
+  // piece is written, so that nothing is written after or beside it.
+  File& Settled() {
+    if (behind_) behind_->Drain();
+    return file_;
+  }
+  // Throws the failure of a write still under way, which came before the
+  // failure the caller is handling and so is the one to report.
+  void ThrowEarlierFailure() {
+    if (behind_) behind_->Drain();
+  }
+
+ private:
+  File& file_;
+  std::optional<WriteBehind> behind_;
+  std::vector<std::uint8_t> piece_;
+};
+
+// Copies `wanted` bytes of `input` from its position to the merged .sub at
+// `at` through memory, piece by piece, giving the valid packs their numbers
+// under `plan`.
+void CopyRenumbered(File& input, std::size_t wanted, std::int64_t at, const SubstreamPlan& plan,
+                    std::size_t& next_run, MergedOutput& merged, Window& window) {
+  std::size_t copied = 0;
+  while (copied < wanted) {
+    const std::span<std::uint8_t> buffer = merged.Buffer();
+    const std::size_t length = std::min(kPieceSize, wanted - copied);
+    // Once per block, as for the kernel's copy.
+    for (std::size_t block = 0; block < length / kPackSize; ++block) window.ProcessMessages();
+    std::size_t filled = 0;
+    while (filled < length) {
+      const std::size_t n = input.ReadSome(buffer.subspan(filled, length - filled));
+      if (n == 0) break;
+      filled += n;
+    }
+    // The file may have shrunk under us: its whole blocks go, the torn one does not.
+    const std::size_t whole = filled / kPackSize * kPackSize;
+    Renumber(buffer.first(whole), at + static_cast<std::int64_t>(copied), plan, next_run);
+    merged.Write(whole);
+    copied += whole;
+    if (filled < length) throw IoError::ReadBeyondEnd(input.path());
+  }
+}
+
+// Copies `wanted` bytes of `input` from its position to the end of `merged`,
+// at `at`, inside the kernel where it can.
+void CopyUnchanged(File& input, std::size_t wanted, std::int64_t at, File& merged) {
+  std::size_t copied = 0;
+  while (copied < wanted) {
+    const std::size_t n = merged.CopyFrom(input, wanted - copied);
+    if (n == 0) {
+      // The file shrank under us: keep its whole blocks, drop the torn one.
+      merged.Truncate(at + static_cast<std::int64_t>(copied) / kBlock * kBlock);
+      throw IoError::ReadBeyondEnd(input.path());
+    }
+    copied += n;
+  }
+}
+
 // The copy both forms share. `open(k)` gives input k (from 1) when its turn
 // comes; `runs_of`, when given, the runs of the plan that concern input k just
 // before, and `write_behind` says that the pieces that get new numbers are
@@ -68,110 +149,66 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
-  File merged(merged_path, File::Mode::kOpenOrCreate);
-  if (merged.Size() != 0) merged.Truncate(0);
+  File merged_file(merged_path, File::Mode::kOpenOrCreate);
+  if (merged_file.Size() != 0) merged_file.Truncate(0);
   offsets.fill(0);
   window.SetProgressMin(0);
   window.SetProgressMax(count + 1);
   window.SetProgressPosition(0);
 
-  std::vector<std::uint8_t> piece;
-  std::optional<WriteBehind> behind;
-  if (write_behind) behind.emplace(merged, kPieceSize, kPiecesAhead);
+  MergedOutput merged(merged_file, write_behind);
   SubstreamPlan plan_so_far;
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
-  try {
-    for (int k = 1; k <= count; ++k) {
-      window.SetProgressPosition(k);
-      SubstreamPlan runs;
-      if (runs_of != nullptr) runs = (*runs_of)(k);
-      OpenedSub opened = open(k);
-      File& input = opened.file;
-      // The size now, as a copy that opens its inputs as it goes would see it.
-      const std::int64_t size = input.Size();
-      if (runs_of != nullptr && size != opened.size) {
-        runs_of = nullptr;  // the plan no longer fits: the rest is copied as it is
-        renumbered_until = total;
-      }
-      if (runs_of != nullptr) plan_so_far.insert(plan_so_far.end(), runs.begin(), runs.end());
-      const SubstreamPlan* plan = runs_of != nullptr ? &plan_so_far : nullptr;
-      // An input that grew after the mux was allowed to start is caught before
-      // its bytes are copied, not after.
-      if (total + size / kBlock * kBlock >= kMaxMergedSize) {
-        throw MuxError(kTooLargeMessage);
-      }
-      std::int64_t position = 0;
-      while (position < size) {
-        // Never more than the whole blocks the file had when it was opened.
-        const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
-        const bool renumbered =
-            plan != nullptr && PlanTouches(*plan, next_run, total, total + blocks * kBlock);
-        // Once per block, the short last block included; for blocks that go
-        // through memory, piece by piece, as each piece takes a while longer.
-        if (!renumbered || blocks == 0) {
-          for (std::int64_t block = 0; block < std::max<std::int64_t>(blocks, 1); ++block) {
-            window.ProcessMessages();
-          }
-        }
-        if (blocks == 0)
-          throw IoError::ReadBeyondEnd(input.path());  // the short last block is not written
-        const auto wanted = static_cast<std::size_t>(blocks * kBlock);
-        std::size_t copied = 0;
-        if (renumbered) {
-          if (!behind) piece.resize(kPieceSize);
-          while (copied < wanted) {
-            const std::span<std::uint8_t> buffer = behind ? behind->TakeBuffer() : std::span(piece);
-            const std::size_t length = std::min(kPieceSize, wanted - copied);
-            for (std::size_t block = 0; block < length / kPackSize; ++block) {
-              window.ProcessMessages();
-            }
-            std::size_t filled = 0;
-            while (filled < length) {
-              const std::size_t n = input.ReadSome(buffer.subspan(filled, length - filled));
-              if (n == 0) break;
-              filled += n;
-            }
-            // The file may have shrunk under us: its whole blocks go, the torn one does not.
-            const std::size_t whole = filled / kPackSize * kPackSize;
-            const auto bytes = buffer.first(whole);
-            Renumber(bytes, total + static_cast<std::int64_t>(copied), *plan, next_run);
-            if (behind) {
-              behind->Queue(whole);
-            } else {
-              merged.WriteAll(bytes);
-            }
-            copied += whole;
-            if (filled < length) throw IoError::ReadBeyondEnd(input.path());
-          }
-        } else {
-          if (behind) behind->Drain();  // the kernel's copy writes the merged file itself
-          while (copied < wanted) {
-            const std::size_t n = merged.CopyFrom(input, wanted - copied);
-            if (n == 0) {
-              // The file shrank under us: keep its whole blocks, drop the torn one.
-              merged.Truncate(total + static_cast<std::int64_t>(copied) / kBlock * kBlock);
-              throw IoError::ReadBeyondEnd(input.path());
-            }
-            copied += n;
-          }
-        }
-        position += blocks * kBlock;
-        total += blocks * kBlock;
-        if (total >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
-      }
-      input.Close();
-      offsets[k + 1] = static_cast<std::int32_t>(total);
+  const auto copy_input = [&](int k) {
+    window.SetProgressPosition(k);
+    SubstreamPlan runs;
+    if (runs_of != nullptr) runs = (*runs_of)(k);
+    OpenedSub opened = open(k);
+    File& input = opened.file;
+    // The size now, as a copy that opens its inputs as it goes would see it.
+    const std::int64_t size = input.Size();
+    if (runs_of != nullptr && size != opened.size) {
+      runs_of = nullptr;  // the plan no longer fits: the rest is copied as it is
+      renumbered_until = total;
     }
-    if (behind) behind->Drain();
+    if (runs_of != nullptr) plan_so_far.insert(plan_so_far.end(), runs.begin(), runs.end());
+    // An input that grew after the mux was allowed to start is caught before
+    // its bytes are copied, not after.
+    if (total + size / kBlock * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+    std::int64_t position = 0;
+    while (position < size) {
+      // Never more than the whole blocks the file had when it was opened.
+      const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
+      const bool renumbered =
+          runs_of != nullptr && PlanTouches(plan_so_far, next_run, total, total + blocks * kBlock);
+      if (blocks == 0) {
+        window.ProcessMessages();  // the short last block counts too, and is not written
+        throw IoError::ReadBeyondEnd(input.path());
+      }
+      const auto wanted = static_cast<std::size_t>(blocks * kBlock);
+      if (renumbered) {
+        CopyRenumbered(input, wanted, total, plan_so_far, next_run, merged, window);
+      } else {
+        for (std::int64_t block = 0; block < blocks; ++block) window.ProcessMessages();
+        CopyUnchanged(input, wanted, total, merged.Settled());
+      }
+      position += blocks * kBlock;
+      total += blocks * kBlock;
+      if (total >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+    }
+    input.Close();
+    offsets[k + 1] = static_cast<std::int32_t>(total);
+  };
+  try {
+    for (int k = 1; k <= count; ++k) copy_input(k);
+    merged.Settled();
   } catch (...) {
-    // A write still under way came first: its failure is the one to report.
-    if (behind) behind->Drain();
+    merged.ThrowEarlierFailure();
     throw;
   }
-  behind.reset();
-  merged.Close();
+  merged_file.Close();
   window.SetProgressPosition(window.ProgressMax());
   return renumbered_until;
 }
