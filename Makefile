@@ -3,17 +3,19 @@
 #   make test                           build and run every test (also with sanitizers)
 #   make package                        build the Debian packages into $(BUILD)/packages
 #   make test-windows                   cross-build for Windows, test under Wine, compare muxes
+#   make test-threads                   the mux's threads under ThreadSanitizer
 # CMAKE_FLAGS="-D..." passes more settings to CMake (CI: -DBRAIDWELL_WERROR=ON).
 
 BUILD    ?= build
 ASAN     ?= build-asan
+TSAN     ?= build-tsan
 WIN      ?= build-win
 JOBS     ?= $(shell nproc)
 SAMPLES  ?= samples
 ARGS     ?=
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-release test-sanitize test-windows package clean
+.PHONY: deps build run test test-release test-sanitize test-threads test-windows package clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,6 +37,9 @@ test-sanitize: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
+test-threads:
+	@bash scripts/test-threads.sh $(TSAN) $(CMAKE_FLAGS)
+
 # The engine, the console programs and their tests for Windows (MinGW-w64),
 # run under Wine; the Linux build's mux is the reference.
 test-windows: build
@@ -46,4 +51,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WIN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(WIN)
