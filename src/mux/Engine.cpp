@@ -10,9 +10,7 @@
 #include "core/Errors.h"
 #include "core/Messages.h"
 #include "core/ReportText.h"
-#include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
-#include "index/PictureSettings.h"
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
@@ -21,7 +19,6 @@
 #include "mux/SubFileLookup.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/PackLayout.h"
 #include "subdata/SubstreamPlan.h"
 
 namespace braidwell {
