@@ -71,9 +71,14 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
   return result;
 }
 
+// An input of one stream is that stream's from end to end: its runs are known
+// from the count of its streams, and its copy need not wait for its index.
+bool RunsKnownFromCount(int stream_count) { return stream_count == 1; }
+
 // Writes the merged index and makes the plan, input by input, handing each
 // input's runs to the copy. Runs on its own thread: it touches input i's .sub
-// only before it hands over input i's runs.
+// only before it hands over input i's runs, and never when they are known from
+// its count of streams.
 void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const int> stream_counts,
                        OpenedInputs& inputs, const std::string& merged_idx) {
   try {
@@ -82,6 +87,12 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
     MergedIndexAppender appender(tables.IdxPaths, stream_counts, merged_idx);
     for (std::size_t i = 0; i < stream_counts.size(); ++i) {
       subdata::InputSpan span = appender.AppendNext(inputs.starts[i], inputs.starts[i + 1], quiet);
+      // The copy may hold such an input's .sub by now: it is not touched here,
+      // and an index that does not list one stream leaves the mux to the staged way.
+      if (RunsKnownFromCount(stream_counts[i]) && span.streams.size() != 1) {
+        feed.Fail();
+        return;
+      }
       GatherNumbersPresent(span, inputs.subs[i], quiet);
       feed.Publish(subdata::PlanSubstreams({&span, 1}));
     }
@@ -118,13 +129,12 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
                                             const std::function<void()>& copy_begins,
                                             Window& window) {
   PlanFeed feed;
-  // An input of one stream is that stream's from end to end: its runs are
-  // known before its index is read, and its copy need not wait for them. They
-  // are checked against the plan once it is made.
+  // The runs of the inputs whose copy does not wait for their index; they are
+  // checked against the plan once it is made.
   std::vector<std::optional<subdata::SubstreamPlan>> foreseen(stream_counts.size());
   int streams_before = 0;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
-    if (stream_counts[i] == 1) {
+    if (RunsKnownFromCount(stream_counts[i])) {
       subdata::InputSpan span{
           inputs.starts[i], inputs.starts[i + 1], {{streams_before, {}, {}}}, {}};
       foreseen[i] = subdata::PlanSubstreams({&span, 1});

@@ -96,6 +96,17 @@ TEST(OnePass, GivesWhatTheStagedMuxGives) {
          return Pair(d, "C", MakeIdx({{"it", {0}}}), MakePacks(kMany, 0x20), list);
        },
        true},
+      {"over 16 MiB, an input counted as one stream that has two",
+       [&](const TempDir& d) {
+         // Only its first id line says "index:"; the second stream is not counted.
+         auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(kMany, 0x20));
+         list = Pair(d, "B",
+                     "id: it, index: 0\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n"
+                     "id: fr\r\ntimestamp: 00:00:02:000, filepos: 000400000\r\n",
+                     MakePacks(4000, 0x20), list);
+         return Pair(d, "C", MakeIdx({{"el", {0}}}), MakePacks(4500, 0x20), list);
+       },
+       true},
       {"first input on 0x21, some packs not packs",
        [&](const TempDir& d) {
          auto list = Pair(d, "A", MakeIdx({{"en", {0}}}),
