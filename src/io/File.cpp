@@ -135,4 +135,9 @@ void File::Close() {
 
 void File::Fail(int error) const { throw IoError::FromSystemError(error, path_); }
 
+bool RegularFileExists(const std::string& path) {
+  const auto info = sys::Stat(path.c_str());
+  return info && info->regular;
+}
+
 }  // namespace braidwell

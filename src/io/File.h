@@ -57,4 +57,7 @@ class File {
   sys::NativeFile file_ = sys::kNoFile;
 };
 
+// True only when `path` names a regular file (not a folder, pipe or device).
+[[nodiscard]] bool RegularFileExists(const std::string& path);
+
 }  // namespace braidwell

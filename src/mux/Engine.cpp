@@ -12,6 +12,7 @@
 #include "core/ReportText.h"
 #include "index/CountStreams.h"
 #include "index/WriteIndexHeader.h"
+#include "io/File.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
 #include "mux/MergedIndex.h"
@@ -23,12 +24,6 @@
 
 namespace braidwell {
 namespace {
-
-// True only when a regular file (not a folder) of that name exists.
-bool FileExists(const std::string& path) {
-  const auto info = sys::Stat(path.c_str());
-  return info && info->regular;
-}
 
 // The size of a file that exists, 0 for anything else.
 std::int64_t ExistingFileSize(const std::string& path) {
@@ -129,7 +124,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
 
   const std::string merged_sub = MergedSubPath();
   const std::string merged_idx = MergedIdxPath();
-  if (FileExists(merged_idx) || FileExists(merged_sub)) {
+  if (RegularFileExists(merged_idx) || RegularFileExists(merged_sub)) {
     return Refuse("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
                   " already exists.");
   }
@@ -235,7 +230,7 @@ std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> argu
   }
   std::vector<std::string> skipped;
   for (const auto& argument : arguments) {
-    if (FileExists(argument)) {
+    if (RegularFileExists(argument)) {
       AddInput(argument);
     } else {
       skipped.push_back(SkippedArgumentWarning(argument));

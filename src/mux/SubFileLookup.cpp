@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/MuxTables.h"
+#include "io/File.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
 
@@ -12,11 +13,6 @@ namespace braidwell {
 namespace {
 
 constexpr std::string_view kSubExtension = ".sub";
-
-bool IsRegularPath(const std::string& path) {
-  const auto info = sys::Stat(path.c_str());
-  return info && info->regular;
-}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -32,7 +28,7 @@ bool IsSubNameOf(std::string_view name, std::string_view base) {
 
 std::string FindSubPath(const std::string& idx_path) {
   const std::string exact = SubPathFor(idx_path);
-  if (IsRegularPath(exact)) return exact;
+  if (RegularFileExists(exact)) return exact;
 
   const std::string folder = FolderPart(exact);
   const std::string_view base = std::string_view(exact).substr(
@@ -43,7 +39,7 @@ std::string FindSubPath(const std::string& idx_path) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string candidate = folder + name;
-    if (candidate != exact && IsRegularPath(candidate)) return candidate;
+    if (candidate != exact && RegularFileExists(candidate)) return candidate;
   }
   return exact;
 }
