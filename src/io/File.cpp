@@ -126,6 +126,8 @@ void File::Truncate(std::int64_t size) {
   if (sys::Truncate(file_, size) != 0) Fail(sys::LastError());
 }
 
+void File::Reserve(std::int64_t size) noexcept { (void)sys::Reserve(file_, size); }
+
 void File::Close() {
   if (file_ == sys::kNoFile) return;
   // The file is closed whatever the system answers; a failure still counts,

@@ -45,6 +45,11 @@ class File {
   [[nodiscard]] std::int64_t Size();
   // Cuts the file to `size` bytes; throws IoError.
   void Truncate(std::int64_t size);
+  // Sets aside room for `size` bytes that are about to be written, where the
+  // file system can. Only a help to the writes: when no room can be set aside
+  // (no support, a full disk, a size limit), nothing is, and the writes meet
+  // and report the same condition themselves.
+  void Reserve(std::int64_t size) noexcept;
   // Closes and reports a failure to do so; the destructor closes silently.
   void Close();
 

@@ -51,6 +51,9 @@ std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count, st
 std::ptrdiff_t CopyFileRange(NativeFile in, NativeFile out, std::size_t count);
 // Cuts or extends an open file to `size` bytes; the position stays. 0 or -1.
 int Truncate(NativeFile file, std::int64_t size);
+// Sets aside room on the disk for the first `size` bytes of `file` without
+// changing its size, so that the writes that follow find it ready. 0 or -1.
+int Reserve(NativeFile file, std::int64_t size);
 // 0 or -1; the file is closed either way.
 int Close(NativeFile file);
 // The size of an open file, or -1.

@@ -76,6 +76,14 @@ int Truncate(NativeFile file, std::int64_t size) {
   return result;
 }
 
+int Reserve(NativeFile file, std::int64_t size) {
+  int result;
+  do {
+    result = ::fallocate(Descriptor(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 int Close(NativeFile file) { return ::close(Descriptor(file)); }
 
 std::int64_t FileSize(NativeFile file) {

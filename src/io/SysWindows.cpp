@@ -133,6 +133,15 @@ int Truncate(NativeFile file, std::int64_t size) {
                                                                                               : -1;
 }
 
+int Reserve(NativeFile file, std::int64_t size) {
+  FILE_ALLOCATION_INFO allocation{};
+  allocation.AllocationSize.QuadPart = size;
+  return ::SetFileInformationByHandle(Handle(file), FileAllocationInfo, &allocation,
+                                      sizeof allocation) != 0
+             ? 0
+             : -1;
+}
+
 int Close(NativeFile file) { return ::CloseHandle(Handle(file)) != 0 ? 0 : -1; }
 
 std::int64_t FileSize(NativeFile file) {

@@ -137,26 +137,36 @@ void CopyUnchanged(File& input, std::size_t wanted, std::int64_t at, File& merge
   }
 }
 
+// How a copy writes the merged .sub.
+struct CopyWay {
+  // The pieces that get new numbers are written from a second thread.
+  bool write_behind = false;
+  // Bytes to set aside on the disk before the first write, when not 0.
+  std::int64_t expected_size = 0;
+};
+
 // The copy both forms share. `open(k)` gives input k (from 1) when its turn
 // comes; `runs_of`, when given, the runs of the plan that concern input k just
-// before, and `write_behind` says that the pieces that get new numbers are
-// written from a second thread. Returns where the renumbering stopped because
-// an input's size was no longer the one the plan was made for, or nothing.
+// before. Returns where the renumbering stopped because an input's size was no
+// longer the one the plan was made for, or nothing.
 template <typename Open>
 std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
-                                       const RunsOf* runs_of, bool write_behind,
-                                       OffsetTable& offsets, Window& window) {
+                                       const RunsOf* runs_of, CopyWay way, OffsetTable& offsets,
+                                       Window& window) {
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
   File merged_file(merged_path, File::Mode::kOpenOrCreate);
   if (merged_file.Size() != 0) merged_file.Truncate(0);
+  // Room found once for the whole file saves the file system finding it one
+  // page at a time during the writes (about a tenth of a 100 MiB copy on ext4).
+  if (way.expected_size != 0) merged_file.Reserve(way.expected_size);
   offsets.fill(0);
   window.SetProgressMin(0);
   window.SetProgressMax(count + 1);
   window.SetProgressPosition(0);
 
-  MergedOutput merged(merged_file, write_behind);
+  MergedOutput merged(merged_file, way.write_behind);
   SubstreamPlan plan_so_far;
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
@@ -203,6 +213,8 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   };
   try {
     for (int k = 1; k <= count; ++k) copy_input(k);
+    // An input that shrank after the plan leaves room set aside past the end.
+    if (total < way.expected_size) merged.Settled().Truncate(total);
     merged.Settled();
   } catch (...) {
     merged.ThrowEarlierFailure();
@@ -226,19 +238,25 @@ OpenedSub OpenSub(const std::string& path) {
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
                 OffsetTable& offsets, Window& window) {
   CopyInputs(
-      count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, false, offsets,
-      window);
+      count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, CopyWay{},
+      offsets, window);
 }
 
 std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                               const std::string& merged_path, const RunsOf& runs_of,
                                               OffsetTable& offsets, Window& window) {
   std::int64_t size = 0;
-  for (const OpenedSub& input : inputs) size += input.size;
+  std::int64_t whole_blocks = 0;
+  for (const OpenedSub& input : inputs) {
+    size += input.size;
+    whole_blocks += input.size / kBlock * kBlock;
+  }
+  // Small copies stay as they were: one thread, nothing set aside.
+  const CopyWay way = IsLargeCopy(size) ? CopyWay{true, whole_blocks} : CopyWay{};
   return CopyInputs(
       static_cast<int>(inputs.size()),
       [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path,
-      &runs_of, IsLargeCopy(size), offsets, window);
+      &runs_of, way, offsets, window);
 }
 
 }  // namespace braidwell::subdata

@@ -106,6 +106,9 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
               {EOPNOTSUPP, nullptr}};
     case SysCall::kTruncate:
       return {{EIO, "I/O error 5."}};
+    case SysCall::kReserve:
+      // Room not set aside ahead only costs time: the writes find their own.
+      return {{ENOSPC, nullptr}, {EOPNOTSUPP, nullptr}};
     case SysCall::kClose:
       return {{EIO, "I/O error 5."}, {ENOSPC, "Disk full."}};
     case SysCall::kFileSize:
@@ -440,11 +443,14 @@ TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
     EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";
     EXPECT_EQ(got.idx, expected.idx);
   }
-  // Half a write, or half a read, changes nothing.
-  for (const Fault& half : {write_of(5, FaultKind::kShort, 0), read_of(7, FaultKind::kShort, 0)}) {
+  // Half a write, half a read, or no room set aside ahead changes nothing.
+  const Fault no_room{0, FaultKind::kError, ENOSPC, SysCall::kReserve, ".sub"};
+  for (const Fault& harmless :
+       {write_of(5, FaultKind::kShort, 0), read_of(7, FaultKind::kShort, 0), no_room}) {
     MuxRun run(kPacks);
-    FaultInjector::Get().Arm(half);
+    FaultInjector::Get().Arm(harmless);
     run.Run();
+    EXPECT_TRUE(FaultInjector::Get().Fired());
     ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
     const Outputs got = ReadOutputs(run.dir);
     EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";

@@ -53,6 +53,8 @@ const char* SysCallName(SysCall call) {
       return "copy";
     case SysCall::kTruncate:
       return "truncate";
+    case SysCall::kReserve:
+      return "reserve";
     case SysCall::kClose:
       return "close";
     case SysCall::kFileSize:
@@ -233,6 +235,11 @@ std::ptrdiff_t CopyFileRange(NativeFile fd_in, NativeFile fd_out, std::size_t co
 int Truncate(NativeFile fd, std::int64_t size) {
   if (FailsWithError(NextOn(SysCall::kTruncate, fd))) return -1;
   return ::ftruncate(Fd(fd), static_cast<off_t>(size));
+}
+
+int Reserve(NativeFile fd, std::int64_t size) {
+  if (FailsWithError(NextOn(SysCall::kReserve, fd))) return -1;
+  return ::fallocate(Fd(fd), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
 }
 
 int Close(NativeFile fd) {

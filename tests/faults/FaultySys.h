@@ -20,6 +20,7 @@ enum class SysCall {
   kPWrite,
   kCopy,
   kTruncate,
+  kReserve,
   kClose,
   kFileSize,
   kFileKind,

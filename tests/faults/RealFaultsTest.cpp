@@ -159,12 +159,17 @@ TEST(RealFaults, AFullDiskFailsWithDiskFullAndLeavesNoFile) {
     const char* name;
     int free_pages;  // 4 KiB pages left after the inputs
     const char* last_status;
+    int packs_a = 2;
+    int packs_b = 1;
   };
   const Case cases[] = {
       {"full while the data is copied", 1, "Muxing *.SUB..."},
       // The one-pass mux writes the index before the data, so the disk fills
       // up during the copy whichever of the two takes the last page.
       {"full while the index is written", 2, "Muxing *.SUB..."},
+      // A large copy first asks for room for the whole file, which fails here;
+      // the writes then fill the disk and report it as before.
+      {"full during a large copy", 64, "Muxing *.SUB...", 4200, 4200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,12 +182,14 @@ TEST(RealFaults, AFullDiskFailsWithDiskFullAndLeavesNoFile) {
       if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return std::string("skip:private mounts: ") + std::strerror(errno);
       }
-      // Four input files of one page each, plus the pages left free.
-      const std::string options = "size=" + std::to_string((4 + c.free_pages) * 4) + "k";
+      // Two index files of one page each, the .sub files, and the pages left free.
+      const int sub_pages = (c.packs_a + 1) / 2 + (c.packs_b + 1) / 2;
+      const std::string options =
+          "size=" + std::to_string((2 + sub_pages + c.free_pages) * 4) + "k";
       if (::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         return std::string("skip:mount tmpfs: ") + std::strerror(errno);
       }
-      WriteTwoPairs(mount_point, 2, 1);
+      WriteTwoPairs(mount_point, c.packs_a, c.packs_b);
       WorldWindow window;
       return Encode(Mux(mount_point, window));
     });
@@ -196,20 +203,25 @@ TEST(RealFaults, AFullDiskFailsWithDiskFullAndLeavesNoFile) {
 }
 
 TEST(RealFaults, AFileSizeLimitFailsAndLeavesNoFile) {
-  TempDir dir;
-  WriteTwoPairs(dir.path(), 3, 3);
-  const std::string result = InChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{5000, 5000};  // the merged data needs 12288 bytes
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    WorldWindow window;
-    return Encode(Mux(dir.path(), window));
-  });
-  ASSERT_FALSE(result.starts_with("skip:")) << result;
-  const Outcome o = Decode(result);
-  EXPECT_EQ(o.failure, "I/O error " + std::to_string(EFBIG) + ".");
-  EXPECT_EQ(o.enabled, "01");
-  EXPECT_TRUE(o.folder_unchanged);
+  // Packs in each input: a small copy, and a large one that first asks for
+  // room for the whole file (the limit does not stop that, the writes do).
+  for (const int packs : {3, 4200}) {
+    SCOPED_TRACE(packs);
+    TempDir dir;
+    WriteTwoPairs(dir.path(), packs, packs);
+    const std::string result = InChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{5000, 5000};  // the merged data needs 12288 bytes or more
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      WorldWindow window;
+      return Encode(Mux(dir.path(), window));
+    });
+    ASSERT_FALSE(result.starts_with("skip:")) << result;
+    const Outcome o = Decode(result);
+    EXPECT_EQ(o.failure, "I/O error " + std::to_string(EFBIG) + ".");
+    EXPECT_EQ(o.enabled, "01");
+    EXPECT_TRUE(o.folder_unchanged);
+  }
 }
 
 TEST(RealFaults, InputsRemovedOrCutShortAfterLoading) {
