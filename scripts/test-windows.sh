@@ -26,6 +26,13 @@ fi
 cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAIDWELL_BUILD_UI=OFF "${@:3}"
 cmake --build "$windows_build" -j "$(nproc)"
+# One Wine server for the whole run: the tests start Wine programs side by side,
+# and one that starts while an idle server is shutting down fails at once. Its
+# helper programs are started here, away from the pipes through which the
+# tests' output is read, which they would otherwise hold open.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot >/dev/null 2>&1
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
 # The same mux on both systems gives the same bytes.
@@ -45,4 +52,3 @@ for inputs in "Sample.en.idx Sample.it.idx Sample.el.idx" "Sample.el.idx Sample.
   done
 done
 echo "braidwell-mux.exe under Wine muxed the sample pairs byte for byte as on Linux"
-wineserver -k || true
