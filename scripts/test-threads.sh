@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The mux's threads under ThreadSanitizer: builds the tests whose muxes are
-# large enough to write from a second thread and to plan on a third (the
+# large enough to copy on a second thread and to plan on a third (the
 # one-pass, fault-injection, stress and console tests), and runs them. Any
 # report of a data race fails the run.
 #   scripts/test-threads.sh [BUILD_DIR] [CMAKE ARGS...]   (default: build-tsan)

@@ -100,8 +100,9 @@ void File::WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset) 
   }
 }
 
-std::size_t File::CopyFrom(File& source, std::size_t count) {
-  const std::ptrdiff_t n = sys::CopyFileRange(source.file_, file_, count);
+std::size_t File::CopyFrom(File& source, std::int64_t source_offset, std::int64_t offset,
+                           std::size_t count) {
+  const std::ptrdiff_t n = sys::CopyFileRange(source.file_, source_offset, file_, offset, count);
   if (n >= 0) return static_cast<std::size_t>(n);
   // Files the kernel cannot copy between (other file systems, special files,
   // systems without such a copy) go through memory instead; every other
@@ -111,8 +112,9 @@ std::size_t File::CopyFrom(File& source, std::size_t count) {
     source.Fail(error);
   }
   std::array<std::uint8_t, 64 * 1024> bounce;
-  const std::size_t read = source.ReadSome(std::span(bounce).first(std::min(count, bounce.size())));
-  WriteAll(std::span(bounce).first(read));
+  const std::size_t read =
+      source.ReadSomeAt(std::span(bounce).first(std::min(count, bounce.size())), source_offset);
+  WriteAllAt(std::span(bounce).first(read), offset);
   return read;
 }
 

@@ -38,10 +38,11 @@ class File {
   // Reads until `buffer` is full or the file ends; returns the bytes read.
   [[nodiscard]] std::size_t ReadFullAt(std::span<std::uint8_t> buffer, std::int64_t offset);
   void WriteAllAt(std::span<const std::uint8_t> bytes, std::int64_t offset);
-  // Copies up to `count` bytes from the current position of `source` to the
-  // current position of this file, inside the kernel where it can; returns the
-  // bytes copied, 0 at the end of `source`. Throws IoError.
-  [[nodiscard]] std::size_t CopyFrom(File& source, std::size_t count);
+  // Copies up to `count` bytes from `source_offset` of `source` to `offset` of
+  // this file, inside the kernel where it can, leaving both positions alone;
+  // returns the bytes copied, 0 at the end of `source`. Throws IoError.
+  [[nodiscard]] std::size_t CopyFrom(File& source, std::int64_t source_offset, std::int64_t offset,
+                                     std::size_t count);
   [[nodiscard]] std::int64_t Size();
   // Cuts the file to `size` bytes; throws IoError.
   void Truncate(std::int64_t size);

@@ -45,10 +45,11 @@ std::ptrdiff_t Write(NativeFile file, const void* buffer, std::size_t count);
 // Positioned forms; they leave the current position alone.
 std::ptrdiff_t PRead(NativeFile file, void* buffer, std::size_t count, std::int64_t offset);
 std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count, std::int64_t offset);
-// Copies up to `count` bytes from the current position of `in` to the current
-// position of `out` inside the kernel, moving both positions. Where it cannot
+// Copies up to `count` bytes from `in_offset` of `in` to `out_offset` of `out`
+// inside the kernel, leaving both positions alone. Where it cannot
 // (CopyNotPossible() of the error), the caller copies through memory.
-std::ptrdiff_t CopyFileRange(NativeFile in, NativeFile out, std::size_t count);
+std::ptrdiff_t CopyFileRange(NativeFile in, std::int64_t in_offset, NativeFile out,
+                             std::int64_t out_offset, std::size_t count);
 // Cuts or extends an open file to `size` bytes; the position stays. 0 or -1.
 int Truncate(NativeFile file, std::int64_t size);
 // Sets aside room on the disk for the first `size` bytes of `file` without

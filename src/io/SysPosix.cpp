@@ -60,10 +60,13 @@ std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count, st
   return n;
 }
 
-std::ptrdiff_t CopyFileRange(NativeFile in, NativeFile out, std::size_t count) {
+std::ptrdiff_t CopyFileRange(NativeFile in, std::int64_t in_offset, NativeFile out,
+                             std::int64_t out_offset, std::size_t count) {
+  auto from = static_cast<off_t>(in_offset);
+  auto to = static_cast<off_t>(out_offset);
   ssize_t n;
   do {
-    n = ::copy_file_range(Descriptor(in), nullptr, Descriptor(out), nullptr, count, 0);
+    n = ::copy_file_range(Descriptor(in), &from, Descriptor(out), &to, count, 0);
   } while (n < 0 && errno == EINTR);
   return n;
 }

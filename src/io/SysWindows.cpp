@@ -121,7 +121,7 @@ std::ptrdiff_t PWrite(NativeFile file, const void* buffer, std::size_t count, st
 }
 
 // Windows has no copy between open files inside the kernel.
-std::ptrdiff_t CopyFileRange(NativeFile, NativeFile, std::size_t) {
+std::ptrdiff_t CopyFileRange(NativeFile, std::int64_t, NativeFile, std::int64_t, std::size_t) {
   ::SetLastError(ERROR_NOT_SUPPORTED);
   return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "core/Limits.h"
 #include "core/Messages.h"
 #include "io/IoError.h"
-#include "io/WriteBehind.h"
+#include "subdata/CopyThread.h"
 #include "subdata/PackLayout.h"
 
 namespace braidwell::subdata {
@@ -23,12 +24,12 @@ constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
 // Blocks that get new numbers go through memory in pieces of this size, small
 // enough to stay in the processor's cache between the read and the write.
 constexpr std::size_t kPieceSize = 256 * 1024;
-// A planned copy of at least this many bytes writes from a second thread while
-// it reads the next pieces (WriteBehind). Below it the threads cost about what
-// they save: 10 MiB took 6.6 ms with them and 6.0 ms without.
-constexpr std::int64_t kWriteBehindFrom = 16 * 1024 * 1024;
-// Pieces read ahead of the writer: enough that neither side waits for long.
-constexpr std::size_t kPiecesAhead = 4;
+// A planned copy of at least this many bytes uses a second thread (CopyThread).
+// Below it the thread costs about what it saves.
+constexpr std::int64_t kSecondThreadFrom = 16 * 1024 * 1024;
+// Inputs of at least this many blocks (2 MiB) are shared between the threads;
+// a smaller one is copied before the second thread would have started on it.
+constexpr std::int64_t kSplitFrom = 2 * kBlocksPerChunk;
 
 // Gives the valid packs of `piece`, which lies at `at` in the merged file, their
 // numbers under `plan`. `next_run` is the first run that may still concern
@@ -56,91 +57,72 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
   return next_run < plan.size() && plan[next_run].begin < end;
 }
 
-// The merged .sub as the copy writes it: directly, or from a second thread
-// (WriteBehind) that writes each piece while the next one is read.
-class MergedOutput {
- public:
-  MergedOutput(File& file, bool write_behind) : file_(file) {
-    if (write_behind) behind_.emplace(file, kPieceSize, kPiecesAhead);
+// The runs of `plan` that touch [begin, end).
+SubstreamPlan RunsWithin(const SubstreamPlan& plan, std::int64_t begin, std::int64_t end) {
+  SubstreamPlan runs;
+  for (const PackRun& run : plan) {
+    if (run.end > begin && run.begin < end) runs.push_back(run);
   }
+  return runs;
+}
 
-  // The buffer for the next piece.
-  std::span<std::uint8_t> Buffer() {
-    if (behind_) return behind_->TakeBuffer();
-    piece_.resize(kPieceSize);
-    return piece_;
-  }
-  // Writes the first `length` bytes of the buffer Buffer() gave last.
-  void Write(std::size_t length) {
-    if (behind_) {
-      behind_->Queue(length);
-    } else {
-      file_.WriteAll(std::span(piece_).first(length));
-    }
-  }
-  // The file itself, for the kernel's copy and for cutting it: once every
-  // piece is written, so that nothing is written after or beside it.
-  File& Settled() {
-    if (behind_) behind_->Drain();
-    return file_;
-  }
-  // Throws the failure of a write still under way, which came before the
-  // failure the caller is handling and so is the one to report.
-  void ThrowEarlierFailure() {
-    if (behind_) behind_->Drain();
-  }
-
- private:
-  File& file_;
-  std::optional<WriteBehind> behind_;
-  std::vector<std::uint8_t> piece_;
+// Whole blocks of an input and where they go in the merged .sub.
+struct BlockRange {
+  File* input;
+  std::int64_t from;    // offset in the input
+  std::int64_t blocks;  // how many
+  std::int64_t at;      // offset in the merged .sub
 };
 
-// Copies `wanted` bytes of `input` from its position to the merged .sub at
-// `at` through memory, piece by piece, giving the valid packs their numbers
-// under `plan`.
-void CopyRenumbered(File& input, std::size_t wanted, std::int64_t at, const SubstreamPlan& plan,
-                    std::size_t& next_run, MergedOutput& merged, Window& window) {
-  std::size_t copied = 0;
-  while (copied < wanted) {
-    const std::span<std::uint8_t> buffer = merged.Buffer();
-    const std::size_t length = std::min(kPieceSize, wanted - copied);
-    // Once per block, as for the kernel's copy.
-    for (std::size_t block = 0; block < length / kPackSize; ++block) window.ProcessMessages();
-    std::size_t filled = 0;
-    while (filled < length) {
-      const std::size_t n = input.ReadSome(buffer.subspan(filled, length - filled));
-      if (n == 0) break;
-      filled += n;
+// Copies `range` into `merged` with positioned calls, so that two threads can
+// each copy a range of the same files at once. Chunks that a run of `plan`
+// touches go through memory in pieces, every valid pack given its number under
+// `plan` (from `next_run` on); the others go inside the kernel where it can.
+// `look` runs once per block, before the block is copied. `piece` is the
+// caller's buffer of kPieceSize bytes.
+void CopyRange(const BlockRange& range, File& merged, const SubstreamPlan& plan,
+               std::size_t& next_run, std::span<std::uint8_t> piece,
+               const std::function<void()>& look) {
+  File& input = *range.input;
+  for (std::int64_t done = 0; done < range.blocks;) {
+    const std::int64_t blocks = std::min(range.blocks - done, kBlocksPerChunk);
+    const std::int64_t from = range.from + done * kBlock;
+    const std::int64_t at = range.at + done * kBlock;
+    const std::int64_t length = blocks * kBlock;
+    if (PlanTouches(plan, next_run, at, at + length)) {
+      for (std::int64_t copied = 0; copied < length;) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min(static_cast<std::int64_t>(kPieceSize), length - copied));
+        for (std::size_t block = 0; block < wanted / kPackSize; ++block) look();
+        const std::size_t read = input.ReadFullAt(piece.first(wanted), from + copied);
+        // The file may have shrunk under us: its whole blocks go, the torn one does not.
+        const std::size_t whole = read / kPackSize * kPackSize;
+        Renumber(piece.first(whole), at + copied, plan, next_run);
+        merged.WriteAllAt(piece.first(whole), at + copied);
+        if (read < wanted) throw IoError::ReadBeyondEnd(input.path());
+        copied += static_cast<std::int64_t>(wanted);
+      }
+    } else {
+      for (std::int64_t block = 0; block < blocks; ++block) look();
+      for (std::int64_t copied = 0; copied < length;) {
+        const std::size_t n = merged.CopyFrom(input, from + copied, at + copied,
+                                              static_cast<std::size_t>(length - copied));
+        if (n == 0) {
+          // The file shrank under us: keep its whole blocks, drop the torn one.
+          merged.Truncate(at + copied / kBlock * kBlock);
+          throw IoError::ReadBeyondEnd(input.path());
+        }
+        copied += static_cast<std::int64_t>(n);
+      }
     }
-    // The file may have shrunk under us: its whole blocks go, the torn one does not.
-    const std::size_t whole = filled / kPackSize * kPackSize;
-    Renumber(buffer.first(whole), at + static_cast<std::int64_t>(copied), plan, next_run);
-    merged.Write(whole);
-    copied += whole;
-    if (filled < length) throw IoError::ReadBeyondEnd(input.path());
+    done += blocks;
   }
 }
 
-// Copies `wanted` bytes of `input` from its position to the end of `merged`,
-// at `at`, inside the kernel where it can.
-void CopyUnchanged(File& input, std::size_t wanted, std::int64_t at, File& merged) {
-  std::size_t copied = 0;
-  while (copied < wanted) {
-    const std::size_t n = merged.CopyFrom(input, wanted - copied);
-    if (n == 0) {
-      // The file shrank under us: keep its whole blocks, drop the torn one.
-      merged.Truncate(at + static_cast<std::int64_t>(copied) / kBlock * kBlock);
-      throw IoError::ReadBeyondEnd(input.path());
-    }
-    copied += n;
-  }
-}
-
-// How a copy writes the merged .sub.
+// How a copy goes.
 struct CopyWay {
-  // The pieces that get new numbers are written from a second thread.
-  bool write_behind = false;
+  // The second half of each large input is copied on a second thread.
+  bool two_threads = false;
   // Bytes to set aside on the disk before the first write, when not 0.
   std::int64_t expected_size = 0;
 };
@@ -156,21 +138,26 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
-  File merged_file(merged_path, File::Mode::kOpenOrCreate);
-  if (merged_file.Size() != 0) merged_file.Truncate(0);
+  File merged(merged_path, File::Mode::kOpenOrCreate);
+  if (merged.Size() != 0) merged.Truncate(0);
   // Room found once for the whole file saves the file system finding it one
   // page at a time during the writes (about a tenth of a 100 MiB copy on ext4).
-  if (way.expected_size != 0) merged_file.Reserve(way.expected_size);
+  if (way.expected_size != 0) merged.Reserve(way.expected_size);
   offsets.fill(0);
   window.SetProgressMin(0);
   window.SetProgressMax(count + 1);
   window.SetProgressPosition(0);
 
-  MergedOutput merged(merged_file, way.write_behind);
+  std::vector<std::uint8_t> piece(kPieceSize);
+  std::vector<std::uint8_t> second_piece(way.two_threads ? kPieceSize : 0);
+  std::optional<CopyThread> second;
+  if (way.two_threads) second.emplace();
+  const SubstreamPlan no_runs;
   SubstreamPlan plan_so_far;
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
+  const std::function<void()> look = [&window] { window.ProcessMessages(); };
   const auto copy_input = [&](int k) {
     window.SetProgressPosition(k);
     SubstreamPlan runs;
@@ -184,50 +171,50 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
       renumbered_until = total;
     }
     if (runs_of != nullptr) plan_so_far.insert(plan_so_far.end(), runs.begin(), runs.end());
+    const SubstreamPlan& plan = runs_of != nullptr ? plan_so_far : no_runs;
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
-    if (total + size / kBlock * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
-    std::int64_t position = 0;
-    while (position < size) {
-      // Never more than the whole blocks the file had when it was opened.
-      const std::int64_t blocks = std::min((size - position) / kBlock, kBlocksPerChunk);
-      const bool renumbered =
-          runs_of != nullptr && PlanTouches(plan_so_far, next_run, total, total + blocks * kBlock);
-      if (blocks == 0) {
-        window.ProcessMessages();  // the short last block counts too, and is not written
-        throw IoError::ReadBeyondEnd(input.path());
+    const std::int64_t blocks = size / kBlock;
+    if (total + blocks * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+    // A large input is copied in two halves at once, the second on the second thread.
+    const std::int64_t first_half = second && blocks >= kSplitFrom ? blocks / 2 : blocks;
+    if (first_half < blocks) {
+      const BlockRange rest{&input, first_half * kBlock, blocks - first_half,
+                            total + first_half * kBlock};
+      second->Start([&, rest, runs = RunsWithin(plan, rest.at, rest.at + rest.blocks * kBlock)](
+                        const std::function<void()>& second_look) {
+        std::size_t second_next_run = 0;
+        CopyRange(rest, merged, runs, second_next_run, second_piece, second_look);
+      });
+      try {
+        CopyRange({&input, 0, first_half, total}, merged, plan, next_run, piece, look);
+      } catch (...) {
+        second->Abandon();  // the first half comes first: its failure is the one to report
+        throw;
       }
-      const auto wanted = static_cast<std::size_t>(blocks * kBlock);
-      if (renumbered) {
-        CopyRenumbered(input, wanted, total, plan_so_far, next_run, merged, window);
-      } else {
-        for (std::int64_t block = 0; block < blocks; ++block) window.ProcessMessages();
-        CopyUnchanged(input, wanted, total, merged.Settled());
-      }
-      position += blocks * kBlock;
-      total += blocks * kBlock;
-      if (total >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+      second->Finish(look);
+    } else {
+      CopyRange({&input, 0, blocks, total}, merged, plan, next_run, piece, look);
+    }
+    total += blocks * kBlock;
+    if (size % kBlock != 0) {
+      look();  // the short last block counts too, and is not written
+      throw IoError::ReadBeyondEnd(input.path());
     }
     input.Close();
     offsets[k + 1] = static_cast<std::int32_t>(total);
   };
-  try {
-    for (int k = 1; k <= count; ++k) copy_input(k);
-    // An input that shrank after the plan leaves room set aside past the end.
-    if (total < way.expected_size) merged.Settled().Truncate(total);
-    merged.Settled();
-  } catch (...) {
-    merged.ThrowEarlierFailure();
-    throw;
-  }
-  merged_file.Close();
+  for (int k = 1; k <= count; ++k) copy_input(k);
+  // An input that shrank after the plan leaves room set aside past the end.
+  if (total < way.expected_size) merged.Truncate(total);
+  merged.Close();
   window.SetProgressPosition(window.ProgressMax());
   return renumbered_until;
 }
 
 }  // namespace
 
-bool IsLargeCopy(std::int64_t merged_size) { return merged_size >= kWriteBehindFrom; }
+bool IsLargeCopy(std::int64_t merged_size) { return merged_size >= kSecondThreadFrom; }
 
 OpenedSub OpenSub(const std::string& path) {
   File file(path, File::Mode::kRead);

@@ -47,8 +47,9 @@ using RunsOf = std::function<SubstreamPlan(int k)>;
 // that run (NumberUnder), as it is written: the merged file comes out as the
 // copy followed by ApplySubstreamPlan would leave it, each byte written once.
 // The runs of input k are asked for (`runs_of`) when its turn comes, before it
-// is taken from `inputs`. When the copy is large (IsLargeCopy), the merged
-// .sub is written from a second thread.
+// is taken from `inputs`. When the copy is large (IsLargeCopy), room is set
+// aside for the merged .sub first, and the second half of every input of 2 MiB
+// or more is copied on a second thread while the first half is copied here.
 // Blocks outside every run are copied inside the kernel where it can. Each
 // input is copied with the size it has when its turn comes, as MuxSubData
 // would; when that is not the size it was opened with, the plan no longer

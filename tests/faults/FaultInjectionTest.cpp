@@ -47,7 +47,7 @@ int OpenDescriptors() {
 
 // One mux of A (one stream, two packs) and B (two streams, one pack each), so
 // that every stage runs and the renumbering runs twice. With more packs per
-// stream, the merged .sub is large enough to be written from a second thread.
+// stream, the merged .sub is large enough to be copied on two threads.
 struct MuxRun {
   TempDir dir;
   CountingWindow window;
@@ -361,36 +361,31 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
   }
 }
 
-TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
-  // 2100 packs per stream: 16.4 MiB of merged .sub, 256 KiB pieces. The index
-  // is written from one thread, the pieces are read on another and written
-  // from a third, so their calls interleave as they come; the faults are placed
-  // by their rank among the calls of their kind on .sub files, which is fixed.
+TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder) {
+  // 2100 packs per stream: 16.4 MiB of merged .sub. The index is written on a
+  // thread of its own; the first half of each input is copied on the mux's
+  // thread while its second half is copied on another. Faults are placed by
+  // the bytes a call works on, which stay the same whichever thread gets there
+  // first, and the failure reported is the one in the bytes that come first.
   constexpr int kPacks = 2100;
   MuxRun baseline(kPacks);
   FaultInjector::Get().ArmRecordOnly();
   baseline.Run();
   ASSERT_TRUE(baseline.window.Calls("failure:").empty());
   const Outputs expected = ReadOutputs(baseline.dir);
-  // Reads of .sub files are the pieces' (the numbers present are read with
-  // positioned reads), and so are the writes (the merged index has its own).
-  std::size_t pieces_read = 0, pieces_written = 0;
-  for (const auto& record : FaultInjector::Get().Log()) {
-    if (!record.path.ends_with(".sub")) continue;
-    if (record.call == SysCall::kRead) ++pieces_read;
-    if (record.call == SysCall::kWrite) ++pieces_written;
-  }
-  ASSERT_GE(pieces_read, 30u);
-  ASSERT_EQ(pieces_written, pieces_read);
-  const auto write_of = [](std::size_t piece, FaultKind kind, int error) {
-    return Fault{piece, kind, error, SysCall::kWrite, ".sub"};
+  const auto merged_size = static_cast<std::int64_t>(expected.sub.size());
+  // A, one stream, comes first: its first half is the mux thread's, its second
+  // half the other thread's, in the input and in the merged .sub alike.
+  const auto a_size = static_cast<std::int64_t>(ReadFile(baseline.dir.File("A.sub")).size());
+  const std::int64_t in_first_half = a_size / 4;
+  const std::int64_t in_second_half = a_size * 3 / 4;
+  const auto write_at = [](std::int64_t offset, FaultKind kind, int error) {
+    return Fault{0, kind, error, SysCall::kPWrite, ".sub", offset};
   };
-  const auto read_of = [](std::size_t piece, FaultKind kind, int error) {
-    return Fault{piece, kind, error, SysCall::kRead, ".sub"};
+  const auto read_of_a_at = [](std::int64_t offset, FaultKind kind, int error) {
+    return Fault{0, kind, error, SysCall::kPRead, "A.sub", offset};
   };
 
-  const Fault write_fails = write_of(20, FaultKind::kError, ENOSPC);
-  const Fault next_read_fails = read_of(21, FaultKind::kError, EIO);
   struct Case {
     const char* name;
     Fault fault;
@@ -398,15 +393,23 @@ TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
     const char* report;
   };
   const Case cases[] = {
-      {"a write fails", write_fails, std::nullopt, "Disk full."},
-      {"the last write fails", write_of(pieces_written - 1, FaultKind::kError, EIO), std::nullopt,
+      {"a write of the mux thread fails", write_at(in_first_half, FaultKind::kError, ENOSPC),
+       std::nullopt, "Disk full."},
+      {"a write of the second thread fails", write_at(in_second_half, FaultKind::kError, ENOSPC),
+       std::nullopt, "Disk full."},
+      {"the last write fails", write_at(merged_size - 1, FaultKind::kError, EIO), std::nullopt,
        "I/O error 5."},
-      {"a read fails", next_read_fails, std::nullopt, "I/O error 5."},
-      // The read may fail before the write of the piece before it: the write
-      // came first all the same, and its failure is the one reported.
-      {"a write fails, then the read of the next piece", write_fails, next_read_fails,
-       "Disk full."},
-      {"a write writes nothing", write_of(3, FaultKind::kNothing, 0), std::nullopt, "Disk full."},
+      {"a read of the second thread fails", read_of_a_at(in_second_half, FaultKind::kError, EIO),
+       std::nullopt, "I/O error 5."},
+      {"a write of the second thread writes nothing",
+       write_at(in_second_half, FaultKind::kNothing, 0), std::nullopt, "Disk full."},
+      // Both threads fail, each at its own time: the first half's failure wins.
+      {"a write of the first half and a read of the second",
+       write_at(in_first_half, FaultKind::kError, ENOSPC),
+       read_of_a_at(in_second_half, FaultKind::kError, EIO), "Disk full."},
+      {"a read of the first half and a write of the second",
+       read_of_a_at(in_first_half, FaultKind::kError, EIO),
+       write_at(in_second_half, FaultKind::kError, ENOSPC), "I/O error 5."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,8 +448,8 @@ TEST_F(FaultInjection, FailuresBesideTheWritingThreadAreReportedInTheirOrder) {
   }
   // Half a write, half a read, or no room set aside ahead changes nothing.
   const Fault no_room{0, FaultKind::kError, ENOSPC, SysCall::kReserve, ".sub"};
-  for (const Fault& harmless :
-       {write_of(5, FaultKind::kShort, 0), read_of(7, FaultKind::kShort, 0), no_room}) {
+  for (const Fault& harmless : {write_at(in_second_half, FaultKind::kShort, 0),
+                                read_of_a_at(in_second_half, FaultKind::kShort, 0), no_room}) {
     MuxRun run(kPacks);
     FaultInjector::Get().Arm(harmless);
     run.Run();

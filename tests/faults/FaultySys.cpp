@@ -17,7 +17,7 @@
 namespace braidwell::testing {
 namespace {
 
-// The mux writes its merged .sub from a second thread, so the table is shared.
+// The mux copies on two threads and writes its index on a third, so the table is shared.
 struct DescriptorTable {
   std::mutex mutex;
   std::map<sys::NativeFile, OpenFile> files;
@@ -95,6 +95,7 @@ void FaultInjector::ArmRecordOnly() {
   also_rank_ = 0;
   has_fault_ = false;
   fired_ = false;
+  also_fired_ = false;
   also_.reset();
   log_.clear();
 }
@@ -112,23 +113,32 @@ void FaultInjector::Disarm() {
 namespace {
 
 // True when `fault` is meant for this call, the one numbered `any` among all
-// calls; `rank` counts the calls of the kind the fault counts.
+// calls, on `bytes` when it is positioned; `rank` counts the calls of the kind
+// the fault counts.
 bool Hits(const Fault& fault, SysCall call, const std::string& path, std::size_t any,
-          std::size_t& rank) {
+          std::optional<ByteRange> bytes, std::size_t& rank) {
   if (!fault.only) return any == fault.call_number;
   if (call != *fault.only || !path.ends_with(fault.path_ending)) return false;
+  if (fault.at_offset) {
+    return bytes && bytes->offset <= *fault.at_offset &&
+           *fault.at_offset < bytes->offset + static_cast<std::int64_t>(bytes->count);
+  }
   return rank++ == fault.call_number;
 }
 
 }  // namespace
 
-const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool writable) {
+const Fault* FaultInjector::Next(SysCall call, const std::string& path, bool writable,
+                                 std::optional<ByteRange> bytes) {
   std::lock_guard lock(mutex_);
   if (!active_) return nullptr;
   const std::size_t any = log_.size();
   log_.push_back({call, path, writable});
-  if (also_ && Hits(*also_, call, path, any, also_rank_)) return &*also_;
-  if (!has_fault_ || fired_ || !Hits(fault_, call, path, any, fault_rank_)) return nullptr;
+  if (also_ && !also_fired_ && Hits(*also_, call, path, any, bytes, also_rank_)) {
+    also_fired_ = true;
+    return &*also_;
+  }
+  if (!has_fault_ || fired_ || !Hits(fault_, call, path, any, bytes, fault_rank_)) return nullptr;
   fired_ = true;
   return &fault_;
 }
@@ -162,10 +172,12 @@ using testing::SysCall;
 
 namespace {
 
-// Logs a call on an open file; returns the fault to apply, if any.
-const testing::Fault* NextOn(SysCall call, NativeFile file) {
+// Logs a call on an open file (on `bytes` of it, when positioned); returns the
+// fault to apply, if any.
+const testing::Fault* NextOn(SysCall call, NativeFile file,
+                             std::optional<testing::ByteRange> bytes = std::nullopt) {
   const testing::OpenFile open_file = testing::DescribeDescriptor(file);
-  return FaultInjector::Get().Next(call, open_file.path, open_file.writable);
+  return FaultInjector::Get().Next(call, open_file.path, open_file.writable, bytes);
 }
 
 int Fd(NativeFile file) { return static_cast<int>(file); }
@@ -207,27 +219,30 @@ std::ptrdiff_t Write(NativeFile fd, const void* buffer, std::size_t count) {
 }
 
 std::ptrdiff_t PRead(NativeFile fd, void* buffer, std::size_t count, std::int64_t offset) {
-  const auto* fault = NextOn(SysCall::kPRead, fd);
+  const auto* fault = NextOn(SysCall::kPRead, fd, testing::ByteRange{offset, count});
   if (FailsWithError(fault)) return -1;
   return ::pread(Fd(fd), buffer, testing::FaultyCount(fault, count), static_cast<off_t>(offset));
 }
 
 std::ptrdiff_t PWrite(NativeFile fd, const void* buffer, std::size_t count, std::int64_t offset) {
-  const auto* fault = NextOn(SysCall::kPWrite, fd);
+  const auto* fault = NextOn(SysCall::kPWrite, fd, testing::ByteRange{offset, count});
   if (FailsWithError(fault)) return -1;
   const std::size_t allowed = testing::FaultyCount(fault, count);
   if (allowed == 0 && count > 0) return 0;
   return ::pwrite(Fd(fd), buffer, allowed, static_cast<off_t>(offset));
 }
 
-std::ptrdiff_t CopyFileRange(NativeFile fd_in, NativeFile fd_out, std::size_t count) {
-  const auto* fault = NextOn(SysCall::kCopy, fd_in);
+std::ptrdiff_t CopyFileRange(NativeFile fd_in, std::int64_t in_offset, NativeFile fd_out,
+                             std::int64_t out_offset, std::size_t count) {
+  const auto* fault = NextOn(SysCall::kCopy, fd_in, testing::ByteRange{in_offset, count});
   if (FailsWithError(fault)) return -1;
   const std::size_t allowed = testing::FaultyCount(fault, count);
   if (allowed == 0 && count > 0) return 0;
+  auto from = static_cast<off_t>(in_offset);
+  auto to = static_cast<off_t>(out_offset);
   ssize_t n;
   do {
-    n = ::copy_file_range(Fd(fd_in), nullptr, Fd(fd_out), nullptr, allowed, 0);
+    n = ::copy_file_range(Fd(fd_in), &from, Fd(fd_out), &to, allowed, 0);
   } while (n < 0 && errno == EINTR);
   return n;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,11 +52,20 @@ struct Fault {
   FaultKind kind;
   int error = 0;
   // When set, call_number counts only the calls of this kind on files whose
-  // path ends with `path_ending`. Where the mux works on two or three threads
-  // at once (the index, the reads of the .sub files, the writes of the merged
-  // one), the calls on one kind of file still come in a fixed order.
+  // path ends with `path_ending`. Where the mux works on several threads at
+  // once, the calls of one thread on one kind of file still come in a fixed order.
   std::optional<SysCall> only = std::nullopt;
   std::string path_ending = {};
+  // When set (with `only`), call_number is not counted: the fault hits the
+  // first positioned call of that kind on such a file whose bytes include this
+  // offset, wherever it falls among the calls of the threads that copy at once.
+  std::optional<std::int64_t> at_offset = std::nullopt;
+};
+
+// The bytes of a file a positioned call works on.
+struct ByteRange {
+  std::int64_t offset;
+  std::size_t count;
 };
 
 // The seam's one switchboard. Tests arm it before a mux and read its log after
@@ -77,7 +87,8 @@ class FaultInjector {
 
   // Used by the seam's system calls: logs the call and answers whether to
   // apply the fault to it, and how.
-  [[nodiscard]] const Fault* Next(SysCall call, const std::string& path, bool writable);
+  [[nodiscard]] const Fault* Next(SysCall call, const std::string& path, bool writable,
+                                  std::optional<ByteRange> bytes = std::nullopt);
 
  private:
   std::mutex mutex_;
@@ -86,6 +97,7 @@ class FaultInjector {
   bool active_ = false;
   bool has_fault_ = false;
   bool fired_ = false;
+  bool also_fired_ = false;
   Fault fault_{};
   std::optional<Fault> also_;
   std::vector<SysCallRecord> log_;

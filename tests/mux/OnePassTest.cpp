@@ -80,7 +80,7 @@ TEST(OnePass, GivesWhatTheStagedMuxGives) {
          return Pair(d, "B", MakeIdx({{"it", {0, P(600)}}}), MakePacks(kMany, 0x20), list);
        },
        true},
-      {"over 16 MiB, so written from a second thread: one stream, no stream, streams in runs",
+      {"over 16 MiB, so copied on two threads: one stream, no stream, streams in runs",
        [&](const TempDir& d) {
          auto list = Pair(d, "A", MakeIdx({{"en", {0}}}), MakePacks(4000, 0x21));
          list = Pair(d, "B", "# no stream here\r\n", MakePacks(kMany, 0x24), list);
