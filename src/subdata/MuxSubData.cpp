@@ -57,11 +57,13 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
   return next_run < plan.size() && plan[next_run].begin < end;
 }
 
-// The runs of `plan` that touch [begin, end).
-SubstreamPlan RunsWithin(const SubstreamPlan& plan, std::int64_t begin, std::int64_t end) {
+// The runs of `plan` from `first_run` on that touch [begin, end); the runs are
+// in file order, so the search stops at the first one past `end`.
+SubstreamPlan RunsWithin(const SubstreamPlan& plan, std::size_t first_run, std::int64_t begin,
+                         std::int64_t end) {
   SubstreamPlan runs;
-  for (const PackRun& run : plan) {
-    if (run.end > begin && run.begin < end) runs.push_back(run);
+  for (std::size_t i = first_run; i < plan.size() && plan[i].begin < end; ++i) {
+    if (plan[i].end > begin) runs.push_back(plan[i]);
   }
   return runs;
 }
@@ -181,11 +183,12 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
     if (first_half < blocks) {
       const BlockRange rest{&input, first_half * kBlock, blocks - first_half,
                             total + first_half * kBlock};
-      second->Start([&, rest, runs = RunsWithin(plan, rest.at, rest.at + rest.blocks * kBlock)](
-                        const std::function<void()>& second_look) {
-        std::size_t second_next_run = 0;
-        CopyRange(rest, merged, runs, second_next_run, second_piece, second_look);
-      });
+      second->Start(
+          [&, rest, runs = RunsWithin(plan, next_run, rest.at, rest.at + rest.blocks * kBlock)](
+              const std::function<void()>& second_look) {
+            std::size_t second_next_run = 0;
+            CopyRange(rest, merged, runs, second_next_run, second_piece, second_look);
+          });
       try {
         CopyRange({&input, 0, first_half, total}, merged, plan, next_run, piece, look);
       } catch (...) {
