@@ -15,11 +15,20 @@ bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
 
 export WINEDEBUG=-all
 export WINEPREFIX="$PWD/$windows_build/wineprefix"
-mkdir -p "$windows_build"
+mkdir -p "$WINEPREFIX"
+wine_log="$windows_build/wine-start.log"
+# Prints what Wine said when one of its start-up steps failed; the run goes
+# on, since the tests' own Wine calls finish a prefix left half made.
+wine_step() {
+  if ! "$@" >"$wine_log" 2>&1; then
+    echo "test-windows: '$*' failed; Wine said:" >&2
+    cat "$wine_log" >&2
+  fi
+}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # A prefix of its own, made once; the message about 32-bit programs is no
   # concern of a 64-bit build.
-  wineboot -i >/dev/null 2>&1 || true
+  wine_step wineboot -i
   wineserver -w || true
 fi
 
@@ -30,9 +39,9 @@ cmake --build "$windows_build" -j "$(nproc)"
 # and one that starts while an idle server is shutting down fails at once. Its
 # helper programs are started here, away from the pipes through which the
 # tests' output is read, which they would otherwise hold open.
-wineserver -p
-trap 'wineserver -k || true' EXIT
-wineboot >/dev/null 2>&1
+wine_step wineserver -p
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine_step wineboot
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
 # The same mux on both systems gives the same bytes.
