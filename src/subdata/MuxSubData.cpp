@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -160,7 +161,7 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
   const std::function<void()> look = [&window] { window.ProcessMessages(); };
-  const auto copy_input = [&](int k) {
+  for (int k = 1; k <= count; ++k) {
     window.SetProgressPosition(k);
     SubstreamPlan runs;
     if (runs_of != nullptr) runs = (*runs_of)(k);
@@ -172,7 +173,10 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
       runs_of = nullptr;  // the plan no longer fits: the rest is copied as it is
       renumbered_until = total;
     }
-    if (runs_of != nullptr) plan_so_far.insert(plan_so_far.end(), runs.begin(), runs.end());
+    if (runs_of != nullptr) {
+      plan_so_far.insert(plan_so_far.end(), std::make_move_iterator(runs.begin()),
+                         std::make_move_iterator(runs.end()));
+    }
     const SubstreamPlan& plan = runs_of != nullptr ? plan_so_far : no_runs;
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
@@ -206,8 +210,7 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
     }
     input.Close();
     offsets[k + 1] = static_cast<std::int32_t>(total);
-  };
-  for (int k = 1; k <= count; ++k) copy_input(k);
+  }
   // An input that shrank after the plan leaves room set aside past the end.
   if (total < way.expected_size) merged.Truncate(total);
   merged.Close();
