@@ -15,6 +15,8 @@ bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
 
 export WINEDEBUG=-all
 export WINEPREFIX="$PWD/$windows_build/wineprefix"
+# Wine makes the prefix's own folder but not its parents, and on a fresh clone
+# the build folder does not exist yet.
 mkdir -p "$WINEPREFIX"
 wine_log="$windows_build/wine-start.log"
 # Prints what Wine said when one of its start-up steps failed; the run goes
