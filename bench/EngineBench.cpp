@@ -100,7 +100,7 @@ void RenumberStage(benchmark::State& state, std::string idx_path) {
   int index = 1;
   testing::RecordingWindow window;
   for (auto _ : state) {
-    subdata::ApplySubstreamPlan(sub, {{0, size, subdata::SubstreamNumber(index), {}}}, window);
+    subdata::ApplySubstreamPlan(sub, {{0, size, vobsub::SubstreamNumber(index), {}}}, window);
     index = 3 - index;
   }
   state.SetBytesProcessed(state.iterations() * size);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "index/TwoLetterLanguages.h"
+#include "vobsub/Languages.h"
 
 namespace braidwell::fuzz {
 
@@ -165,7 +165,7 @@ std::optional<std::vector<std::string>> ReferenceAppend(const std::vector<std::s
       const int number = streams_before + static_cast<int>(found.size());
       out.emplace_back();
       out.push_back("# " +
-                    std::string(index::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
+                    std::string(vobsub::LanguageName(line.size() > 4 ? line.substr(4, 2) : "")));
       out.push_back(line.substr(0, 15) + std::to_string(number));
       found.push_back({number, ReferenceDeclared(line), {}});
       delay.reset();

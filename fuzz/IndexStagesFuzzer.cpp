@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       streams[s].fileposes == model_streams[s].fileposes,
                   "the append reports a stream otherwise than the model");
     }
-  } catch (const ConvertError& error) {
+  } catch (const IoError& error) {
     fuzz::Check(!appended.has_value(), "the append failed on hexadecimal fileposes");
     fuzz::Check(std::string(error.what()) == "No Hex-Number",
                 "a conversion error with another text");

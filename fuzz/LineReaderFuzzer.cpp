@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "index/CountStreams.h"
-#include "index/IndexLines.h"
+#include "vobsub/IndexLines.h"
 
 using namespace braidwell;
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Asking before each line, as every stage does.
   std::vector<std::string> lines;
   {
-    index::LineReader reader(path);
+    vobsub::LineReader reader(path);
     std::string line;
     while (reader.HasLine()) {
       reader.ReadLine(line);
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Reading without asking, as the stream start scan reads its second and
   // third lines: the same lines, then empty ones.
   {
-    index::LineReader reader(path);
+    vobsub::LineReader reader(path);
     std::string line;
     for (std::size_t i = 0; i < expected.size() + 2; ++i) {
       reader.ReadLine(line);

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "FuzzSupport.h"
-#include "pair/CheckPair.h"
-#include "pair/CheckReportFormats.h"
+#include "check/CheckPair.h"
+#include "check/CheckReportFormats.h"
 #include "split/SplitPair.h"
 
 using namespace braidwell;
@@ -198,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto streams = ModelStreams(lines);
   const auto owners = ModelOwners(streams, sub_bytes);
 
-  pair::PairReport report;
+  check::PairReport report;
   try {
-    report = pair::CheckPair(idx, sub);
+    report = check::CheckPair(idx, sub);
   } catch (const std::exception& error) {
     fuzz::Fail(std::string("the check failed on content: ") + error.what());
   }
@@ -225,8 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Check(!problem.text.empty(), "a problem without text");
   }
-  fuzz::Check(JsonChecker(pair::ReportAsJson(report)).Document(), "the JSON is not well formed");
-  const std::string text = pair::ReportAsText(report);
+  fuzz::Check(JsonChecker(check::ReportAsJson(report)).Document(), "the JSON is not well formed");
+  const std::string text = check::ReportAsText(report);
   fuzz::Check(!text.empty() && text.back() == '\n', "the text report does not end a line");
 
   // Each output is a pair of files: keep the split to pairs of a few streams,
@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& out_idx = result.written[2 * s + 1];
     fuzz::Check(testing::ReadFile(out_sub) == expected,
                 "stream " + std::to_string(s) + "'s .sub is not its packs");
-    const pair::PairReport again = pair::CheckPair(out_idx, out_sub);
+    const check::PairReport again = check::CheckPair(out_idx, out_sub);
     fuzz::Check(again.streams.size() == 1, "an output holds other than one stream");
     fuzz::Check(again.streams[0].declared_index == 0u, "an output's stream is not index 0");
     fuzz::Check(again.header.langidx == 0u, "an output's langidx is not 0");

@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackOwnership.h"
 
 using namespace braidwell;
 
@@ -35,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Reader reader(data, size);
   const std::uint8_t flags = reader.U8();
   const int input_count = 1 + flags % 3;
-  std::vector<subdata::InputSpan> spans;
+  std::vector<vobsub::InputSpan> spans;
   std::vector<std::vector<fuzz::ReferenceStream>> model_streams;
   std::int64_t total = 0;
   for (int i = 0; i < input_count; ++i) {
-    subdata::InputSpan span;
+    vobsub::InputSpan span;
     span.begin = total;
     total += static_cast<std::int64_t>(reader.U8() % 6) * kPack;
     span.end = total;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::WriteFile(path, bytes);
   testing::RecordingWindow window;
   subdata::GatherSubstreamsPresent(path, spans, window);
-  const subdata::SubstreamPlan plan = subdata::PlanSubstreams(spans);
+  const vobsub::SubstreamPlan plan = vobsub::PlanSubstreams(spans);
   subdata::ApplySubstreamPlan(path, plan, window);
 
   std::string model = bytes;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each input's runs planned on their own, as the mux's index thread hands
   // them over. Nothing changes the inputs here, so the plan must hold to the end.
   const subdata::RunsOf runs_of = [&](int k) {
-    return subdata::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1));
+    return vobsub::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1));
   };
   const auto plan_broken_at =
       subdata::MuxSubDataPlanned(inputs, one_pass_path, runs_of, offsets, window);

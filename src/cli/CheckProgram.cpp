@@ -5,10 +5,10 @@
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
-#include "mux/SubFileLookup.h"
-#include "pair/CheckPair.h"
-#include "pair/CheckReportFormats.h"
-#include "pair/PairFileError.h"
+#include "vobsub/SubFileLookup.h"
+#include "check/CheckPair.h"
+#include "check/CheckReportFormats.h"
+#include "io/IoError.h"
 
 namespace braidwell::cli {
 namespace {
@@ -63,25 +63,25 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
   int status = kNoProblem;
   bool reported = false;  // a text report is out: the next one follows a blank line
   for (const std::string& idx : paths) {
-    const std::string sub = FindSubPath(idx);
+    const std::string sub = vobsub::FindSubPath(idx);
     try {
-      const pair::PairReport report = pair::CheckPair(idx, sub);
+      const check::PairReport report = check::CheckPair(idx, sub);
       if (json) {
-        out << pair::ReportAsJson(report);
+        out << check::ReportAsJson(report);
       } else {
-        out << (reported ? "\n" : "") << pair::ReportAsText(report);
+        out << (reported ? "\n" : "") << check::ReportAsText(report);
         reported = true;
       }
       out << std::flush;
       if (!report.problems.empty()) status = std::max(status, kProblemFound);
-    } catch (const pair::PairFileError& failure) {
+    } catch (const IoError& failure) {
       const std::string message = ReportText(failure.what());
       err << "braidwell-check: " << failure.path() << ": " << message << '\n' << std::flush;
-      if (json) out << pair::ErrorAsJson(idx, sub, message) << std::flush;
+      if (json) out << check::ErrorAsJson(idx, sub, message) << std::flush;
       status = kTrouble;
     } catch (const std::bad_alloc&) {
       err << "braidwell-check: " << idx << ": Out of memory.\n" << std::flush;
-      if (json) out << pair::ErrorAsJson(idx, sub, "Out of memory.") << std::flush;
+      if (json) out << check::ErrorAsJson(idx, sub, "Out of memory.") << std::flush;
       status = kTrouble;
     }
   }

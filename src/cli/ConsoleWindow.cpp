@@ -82,7 +82,6 @@ void ConsoleWindow::ShowWarnings(const std::vector<std::string>& warnings) {
 
 std::string FailedPath(const std::exception& failure) {
   if (const auto* io = dynamic_cast<const IoError*>(&failure)) return io->path();
-  if (const auto* convert = dynamic_cast<const ConvertError*>(&failure)) return convert->path();
   return {};
 }
 

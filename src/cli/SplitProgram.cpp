@@ -4,8 +4,8 @@
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
-#include "mux/SubFileLookup.h"
-#include "pair/PairFileError.h"
+#include "vobsub/SubFileLookup.h"
+#include "io/IoError.h"
 #include "split/SplitPair.h"
 
 namespace braidwell::cli {
@@ -89,7 +89,7 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
     return kRefused;
   }
   request.idx_path = paths.front();
-  request.sub_path = FindSubPath(request.idx_path);
+  request.sub_path = vobsub::FindSubPath(request.idx_path);
 
   try {
     const split::SplitResult result = split::SplitPair(request);
@@ -100,7 +100,7 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
   } catch (const split::SplitRefusal& refusal) {
     err << "braidwell-split: " << ReportText(refusal.what()) << '\n';
     return kRefused;
-  } catch (const pair::PairFileError& failure) {
+  } catch (const IoError& failure) {
     err << "braidwell-split: " << failure.path() << ": " << ReportText(failure.what()) << '\n';
     return kFailed;
   } catch (const std::bad_alloc&) {

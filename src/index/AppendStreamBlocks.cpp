@@ -2,12 +2,27 @@
 
 #include <string>
 
-#include "index/HexToInt.h"
-#include "index/IndexFields.h"
-#include "index/IndexLines.h"
-#include "index/TwoLetterLanguages.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/IndexLines.h"
+#include "vobsub/Languages.h"
 
 namespace braidwell::index {
+
+using vobsub::BeginsWith;
+using vobsub::DeclaredIndex;
+using vobsub::DelayOf;
+using vobsub::FirstChars;
+using vobsub::HexToInt;
+using vobsub::IsAltLine;
+using vobsub::LanguageName;
+using vobsub::LastChars;
+using vobsub::LineReader;
+using vobsub::LineWriter;
+using vobsub::NineHexDigits;
+using vobsub::TimestampLine;
+using vobsub::TimestampTimeOf;
+using vobsub::kFileposDigits;
 namespace {
 
 constexpr std::size_t kIdPrefixLength = 15;

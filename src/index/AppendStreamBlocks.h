@@ -35,7 +35,7 @@ struct AppendedStream {
 //                                TimestampLine(time + delay, moved filepos);
 //   anything else             -> left out.
 // Returns the input's streams (its id lines) in order. Throws IoError, or
-// ConvertError for a filepos that is not hexadecimal.
+// IoError ("No Hex-Number") for a filepos that is not hexadecimal.
 [[nodiscard]] std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
                                                              const std::string& merged_path,
                                                              int streams_before,

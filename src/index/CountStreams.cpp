@@ -1,8 +1,11 @@
 #include "index/CountStreams.h"
 
-#include "index/IndexLines.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::index {
+
+using vobsub::Contains;
+using vobsub::LineReader;
 
 int CountStreams(const std::string& path, Window& window) {
   LineReader reader(path);

@@ -1,8 +1,12 @@
 #include "index/PictureSettings.h"
 
-#include "index/IndexLines.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::index {
+
+using vobsub::BeginsWith;
+using vobsub::Contains;
+using vobsub::LineReader;
 namespace {
 
 std::string Normalized(std::string_view value) {

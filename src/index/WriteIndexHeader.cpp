@@ -2,10 +2,18 @@
 
 #include <optional>
 
-#include "index/IndexFields.h"
-#include "index/IndexLines.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::index {
+
+using vobsub::BeginsWith;
+using vobsub::Contains;
+using vobsub::DeclaredIndex;
+using vobsub::LanguageIndexDigits;
+using vobsub::LineReader;
+using vobsub::LineWriter;
+using vobsub::SmallDecimal;
 
 void WriteIndexHeader(const std::string& input_path, const std::string& merged_path,
                       Window& window) {

@@ -17,10 +17,10 @@
 #include "io/Sys.h"
 #include "mux/MergedIndex.h"
 #include "mux/OnePass.h"
-#include "mux/SubFileLookup.h"
+#include "vobsub/SubFileLookup.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell {
 namespace {
@@ -73,7 +73,7 @@ void Engine::RebuildTables() {
   const int count = InputCount();
   for (int i = 0; i < count && i < kTableSize; ++i) {
     tables_.IdxPaths[i] = inputs_[i];
-    tables_.SubPaths[i] = FindSubPath(tables_.IdxPaths[i]);
+    tables_.SubPaths[i] = vobsub::FindSubPath(tables_.IdxPaths[i]);
   }
 }
 
@@ -139,7 +139,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   }
 
   // The .sub files as they are named now, whatever the case of their extension.
-  for (int i = 0; i < count; ++i) tables_.SubPaths[i] = FindSubPath(tables_.IdxPaths[i]);
+  for (int i = 0; i < count; ++i) tables_.SubPaths[i] = vobsub::FindSubPath(tables_.IdxPaths[i]);
   // Offsets are signed 32-bit numbers: refuse before writing anything rather
   // than produce fileposes that wrap.
   std::int64_t merged_size = 0;
@@ -194,14 +194,14 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     // Input k fills the merged .sub from where it begins to where input k + 1 does.
     std::vector<std::int64_t> starts;
     for (int i = 0; i <= count; ++i) starts.push_back(offsets[i + 1]);
-    std::vector<subdata::InputSpan> spans = AppendInputs(tables_.IdxPaths, stream_counts, starts,
+    std::vector<vobsub::InputSpan> spans = AppendInputs(tables_.IdxPaths, stream_counts, starts,
                                                          outputs->TempIdx(), warnings, window_);
     SetStatus("Sub fixing...");
 
     std::erase_if(spans,
-                  [&](const subdata::InputSpan& span) { return span.begin < *renumber_from; });
+                  [&](const vobsub::InputSpan& span) { return span.begin < *renumber_from; });
     subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
-    subdata::ApplySubstreamPlan(outputs->TempSub(), subdata::PlanSubstreams(spans), window_);
+    subdata::ApplySubstreamPlan(outputs->TempSub(), vobsub::PlanSubstreams(spans), window_);
   }
   outputs->Commit();
   SetStatus("All Done");

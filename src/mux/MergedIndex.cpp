@@ -11,11 +11,11 @@ MergedIndexAppender::MergedIndexAppender(const PathTable& idx_paths,
                                          std::span<const int> stream_counts, std::string merged_idx)
     : idx_paths_(idx_paths), stream_counts_(stream_counts), merged_idx_(std::move(merged_idx)) {}
 
-subdata::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64_t end,
+vobsub::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64_t end,
                                                    Window& window) {
   const std::size_t i = next_++;
   const std::string& idx = idx_paths_[i];
-  subdata::InputSpan span;
+  vobsub::InputSpan span;
   span.begin = begin;
   span.end = end;
   for (auto& stream : index::AppendStreamBlocks(idx, merged_idx_, streams_before_,
@@ -34,13 +34,13 @@ subdata::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int6
   return span;
 }
 
-std::vector<subdata::InputSpan> AppendInputs(const PathTable& idx_paths,
+std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
                                              std::span<const int> stream_counts,
                                              std::span<const std::int64_t> starts,
                                              const std::string& merged_idx,
                                              std::vector<std::string>& warnings, Window& window) {
   MergedIndexAppender appender(idx_paths, stream_counts, merged_idx);
-  std::vector<subdata::InputSpan> spans;
+  std::vector<vobsub::InputSpan> spans;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
     spans.push_back(appender.AppendNext(starts[i], starts[i + 1], window));
   }

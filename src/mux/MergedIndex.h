@@ -11,7 +11,7 @@
 #include "core/MuxTables.h"
 #include "core/Window.h"
 #include "index/PictureSettings.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell {
 
@@ -25,7 +25,7 @@ class MergedIndexAppender {
 
   // Appends the next input, whose .sub fills [begin, end) of the merged .sub,
   // and returns its span with its streams. Throws what the index stages throw.
-  subdata::InputSpan AppendNext(std::int64_t begin, std::int64_t end, Window& window);
+  vobsub::InputSpan AppendNext(std::int64_t begin, std::int64_t end, Window& window);
 
   // A warning for each input whose pictures would show otherwise than the first's.
   [[nodiscard]] std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
@@ -42,7 +42,7 @@ class MergedIndexAppender {
 
 // All inputs at once: input i's .sub fills [starts[i], starts[i + 1]). Adds the
 // warnings to `warnings`.
-std::vector<subdata::InputSpan> AppendInputs(const PathTable& idx_paths,
+std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
                                              std::span<const int> stream_counts,
                                              std::span<const std::int64_t> starts,
                                              const std::string& merged_idx,

@@ -10,8 +10,8 @@
 #include "mux/ThreadWindows.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/PackLayout.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackLayout.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell {
 namespace {
@@ -30,7 +30,7 @@ std::optional<OpenedInputs> OpenInputs(const MuxTables& tables, std::size_t coun
   for (std::size_t i = 0; i < count; ++i) {
     inputs.subs.push_back(subdata::OpenSub(tables.SubPaths[i]));
     const std::int64_t size = inputs.subs.back().size;
-    if (size % static_cast<std::int64_t>(subdata::kPackSize) != 0) return std::nullopt;
+    if (size % static_cast<std::int64_t>(vobsub::kPackSize) != 0) return std::nullopt;
     if (inputs.starts.back() + size >= kMaxMergedSize) return std::nullopt;
     inputs.starts.push_back(inputs.starts.back() + size);
   }
@@ -39,7 +39,7 @@ std::optional<OpenedInputs> OpenInputs(const MuxTables& tables, std::size_t coun
 
 // Which numbers the packs of an input of several streams carry decides how its
 // streams share them.
-void GatherNumbersPresent(subdata::InputSpan& span, subdata::OpenedSub& sub, Window& window) {
+void GatherNumbersPresent(vobsub::InputSpan& span, subdata::OpenedSub& sub, Window& window) {
   if (span.streams.size() < 2) return;
   span.numbers_present = subdata::SubstreamsPresent(sub.file, 0, sub.size, window);
 }
@@ -50,21 +50,21 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
                                           const std::function<void()>& copy_begins,
                                           Window& window) {
   OnePassResult result;
-  subdata::SubstreamPlan plan;
+  vobsub::SubstreamPlan plan;
   try {
     index::WriteIndexHeader(tables.IdxPaths[0], outputs.TempIdx(), window);
-    std::vector<subdata::InputSpan> spans = AppendInputs(
+    std::vector<vobsub::InputSpan> spans = AppendInputs(
         tables.IdxPaths, stream_counts, inputs.starts, outputs.TempIdx(), result.warnings, window);
     for (std::size_t i = 0; i < spans.size(); ++i) {
       GatherNumbersPresent(spans[i], inputs.subs[i], window);
     }
-    plan = subdata::PlanSubstreams(spans);
+    plan = vobsub::PlanSubstreams(spans);
   } catch (const std::exception&) {
     return std::nullopt;  // includes running out of memory; the staged mux meets it again
   }
   copy_begins();
   const subdata::RunsOf runs_of = [&plan](int k) {
-    return k == 1 ? std::move(plan) : subdata::SubstreamPlan{};
+    return k == 1 ? std::move(plan) : vobsub::SubstreamPlan{};
   };
   result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), runs_of,
                                                     tables.StreamOffsets, window);
@@ -86,7 +86,7 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
     index::WriteIndexHeader(tables.IdxPaths[0], merged_idx, quiet);
     MergedIndexAppender appender(tables.IdxPaths, stream_counts, merged_idx);
     for (std::size_t i = 0; i < stream_counts.size(); ++i) {
-      subdata::InputSpan span = appender.AppendNext(inputs.starts[i], inputs.starts[i + 1], quiet);
+      vobsub::InputSpan span = appender.AppendNext(inputs.starts[i], inputs.starts[i + 1], quiet);
       // The copy may hold such an input's .sub by now: it is not touched here,
       // and an index that does not list one stream leaves the mux to the staged way.
       if (RunsKnownFromCount(stream_counts[i]) && span.streams.size() != 1) {
@@ -94,7 +94,7 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
         return;
       }
       GatherNumbersPresent(span, inputs.subs[i], quiet);
-      feed.Publish(subdata::PlanSubstreams({&span, 1}));
+      feed.Publish(vobsub::PlanSubstreams({&span, 1}));
     }
     feed.Finish(appender.TakeWarnings());
   } catch (...) {
@@ -131,13 +131,13 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   PlanFeed feed;
   // The runs of the inputs whose copy does not wait for their index; they are
   // checked against the plan once it is made.
-  std::vector<std::optional<subdata::SubstreamPlan>> foreseen(stream_counts.size());
+  std::vector<std::optional<vobsub::SubstreamPlan>> foreseen(stream_counts.size());
   int streams_before = 0;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
     if (RunsKnownFromCount(stream_counts[i])) {
-      subdata::InputSpan span{
+      vobsub::InputSpan span{
           inputs.starts[i], inputs.starts[i + 1], {{streams_before, {}, {}}}, {}};
-      foreseen[i] = subdata::PlanSubstreams({&span, 1});
+      foreseen[i] = vobsub::PlanSubstreams({&span, 1});
     }
     streams_before += stream_counts[i];
   }
@@ -173,7 +173,7 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   const subdata::RunsOf runs_of = [&](int k) {
     const auto i = static_cast<std::size_t>(k - 1);
     if (foreseen[i]) return *foreseen[i];
-    std::optional<subdata::SubstreamPlan> runs = feed.RunsOf(i, held);
+    std::optional<vobsub::SubstreamPlan> runs = feed.RunsOf(i, held);
     if (!runs) throw PlanAbandoned{};
     return *std::move(runs);
   };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Window.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell {
 
@@ -26,7 +26,7 @@ class PlanFeed {
  public:
   enum class State { kPlanning, kMade, kFailed };
 
-  void Publish(subdata::SubstreamPlan runs) {
+  void Publish(vobsub::SubstreamPlan runs) {
     {
       std::lock_guard lock(mutex_);
       published_.push_back(std::move(runs));
@@ -55,7 +55,7 @@ class PlanFeed {
 
   // The runs of input i (from 0), once known; nothing when the plan cannot be
   // made. `window` handles its messages while this waits.
-  std::optional<subdata::SubstreamPlan> RunsOf(std::size_t i, Window& window) {
+  std::optional<vobsub::SubstreamPlan> RunsOf(std::size_t i, Window& window) {
     std::unique_lock lock(mutex_);
     WaitWhile(lock, window, [&] { return published_.size() <= i && state_ == State::kPlanning; });
     if (published_.size() <= i) return std::nullopt;
@@ -86,7 +86,7 @@ class PlanFeed {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<subdata::SubstreamPlan> published_;
+  std::vector<vobsub::SubstreamPlan> published_;
   std::vector<std::string> warnings_;
   std::atomic<State> state_ = State::kPlanning;
   std::atomic<bool> cancelled_ = false;

@@ -2,30 +2,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <bitset>
 #include <map>
 #include <memory>
 
 #include "core/MuxTables.h"
-#include "index/IndexFields.h"
-#include "index/IndexLines.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/IndexLines.h"
 #include "io/File.h"
 #include "io/IoError.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
-#include "pair/CheckPair.h"
-#include "pair/PackOwners.h"
-#include "pair/PackReader.h"
-#include "pair/PairFileError.h"
-#include "pair/PairIndex.h"
+#include "vobsub/PackLayout.h"
+#include "vobsub/PackOwnership.h"
+#include "vobsub/PackReader.h"
+#include "vobsub/PairIndex.h"
 #include "split/SplitOutputs.h"
 
 namespace braidwell::split {
 namespace {
 
-using pair::kNoStream;
-using pair::kPackSize;
-using pair::OnFile;
-using pair::PairIndex;
+using vobsub::kPackSize;
+using vobsub::PairIndex;
+constexpr int kNoStream = -1;
 constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
 // The packs gathered before a write, shared out among the outputs: large
 // writes for a few outputs, a bounded total for many.
@@ -95,14 +94,17 @@ class PackWriter {
         write_size_(packs_per_write * kPackSize),
         file_(OnFile(final_path_, [&] { return File(temp_path, File::Mode::kCreate); })) {}
 
-  // Appends a pack and returns where it now begins.
-  std::int64_t Append(pair::PackView pack, std::optional<std::size_t> substream_at) {
+  // Appends a pack (the last of a .sub may be cut short) and returns where it
+  // now begins. A subtitle pack's number becomes stream 0's.
+  std::int64_t Append(std::span<const std::uint8_t> pack, std::optional<std::size_t> substream_at) {
     if (buffer_.empty()) buffer_.reserve(write_size_);
     const std::size_t at = buffer_.size();
     buffer_.insert(buffer_.end(), pack.begin(), pack.end());
-    if (substream_at) buffer_[at + *substream_at] = subdata::kFirstSubstream;
+    if (substream_at) buffer_[at + *substream_at] = vobsub::kFirstSubstream;
     if (buffer_.size() >= write_size_) Flush();
-    return written_++ * kPackBytes;
+    const std::int64_t begins = written_;
+    written_ += static_cast<std::int64_t>(pack.size());
+    return begins;
   }
 
   void Close() {
@@ -124,6 +126,91 @@ class PackWriter {
   std::int64_t written_ = 0;
 };
 
+// Which stream owns each pack of the .sub (the last may be cut short), by the
+// rule the mux numbers packs by; kNoStream for a pack no stream owns.
+std::vector<int> PackOwners(const PairIndex& index, const std::string& sub_path) {
+  std::vector<std::uint8_t> numbers;
+  std::vector<bool> subtitle;
+  std::bitset<256> present;
+  std::int64_t size = 0;
+  OnFile(sub_path, [&] {
+    vobsub::PackReader reader(sub_path);
+    const auto take = [&](std::span<const std::uint8_t> pack) {
+      const auto fields = vobsub::ReadPack(pack);
+      subtitle.push_back(fields.has_value());
+      numbers.push_back(fields ? pack[fields->substream_at] : 0);
+      if (fields) present.set(numbers.back());
+    };
+    while (const auto pack = reader.Next()) take(*pack);
+    if (reader.tail_bytes() > 0) take(reader.tail());
+    size = reader.bytes_read();
+  });
+  std::vector<vobsub::StreamMarks> marks(index.streams.size());
+  for (std::size_t s = 0; s < marks.size(); ++s) {
+    marks[s].number = static_cast<int>(s);
+    marks[s].declared_index = index.streams[s].declared_index;
+  }
+  for (const vobsub::TimestampRef& ref : index.timestamps) {
+    marks[static_cast<std::size_t>(ref.stream)].fileposes.push_back(ref.filepos);
+  }
+  const vobsub::SubstreamPlan plan = vobsub::PlanPair(std::move(marks), size, present);
+  vobsub::PlanCursor cursor(plan);
+  std::vector<int> owners(numbers.size(), kNoStream);
+  for (std::size_t p = 0; p < numbers.size(); ++p) {
+    if (!subtitle[p]) continue;
+    const std::uint8_t number = cursor.NumberAfter(static_cast<std::int64_t>(p) * kPackBytes,
+                                                   numbers[p]);
+    owners[p] = vobsub::StreamOfNumber(number, index.streams.size()).value_or(kNoStream);
+  }
+  return owners;
+}
+
+// A Ctrl-Z that hides lines from the split but not from players.
+void RefuseHiddenLines(const SplitRequest& request, const PairIndex& index) {
+  for (const vobsub::Problem& problem : index.problems) {
+    if (problem.kind != vobsub::ProblemKind::kCtrlZLine) continue;
+    throw SplitRefusal(request.idx_path + ": line " + std::to_string(*problem.line) +
+                       " begins with Ctrl-Z, which ends the index for the split, yet players "
+                       "read the lines after it; remove the Ctrl-Z and split again");
+  }
+}
+
+// A subtitle whose picture begins in a pack of another stream would need its
+// pack in two pairs.
+void RefuseSharedPictures(const SplitRequest& request, const PairIndex& index,
+                          const std::vector<int>& owners, const std::vector<int>& output_of) {
+  for (const vobsub::TimestampRef& ref : index.timestamps) {
+    const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
+    if (pack >= owners.size() || output_of[static_cast<std::size_t>(ref.stream)] < 0) continue;
+    const int owner = owners[pack];
+    if (owner == kNoStream || owner == ref.stream) continue;
+    throw SplitRefusal(request.idx_path + ": line " + std::to_string(ref.line) +
+                       ": the picture at filepos " + vobsub::NineHexDigits(ref.filepos) +
+                       " lies in a pack of stream " + std::to_string(owner) +
+                       " by its substream number, not of stream " + std::to_string(ref.stream) +
+                       ", so no split pair would show it as players show it now; "
+                       "braidwell-check tells more");
+  }
+}
+
+// The delay that players carry into each stream from the delay lines of the
+// streams before it.
+std::vector<std::optional<std::int64_t>> CarriedDelays(const PairIndex& index) {
+  std::vector<std::optional<std::int64_t>> carried(index.streams.size());
+  std::optional<std::int64_t> delay;
+  for (std::size_t s = 0; s < index.streams.size(); ++s) {
+    carried[s] = delay;
+    for (const vobsub::DelayLine& line : index.streams[s].delays) {
+      if (line.ms) delay = line.ms;
+    }
+  }
+  return carried;
+}
+
+std::string DelayLineText(std::int64_t ms) {
+  return "delay: " + std::string(ms < 0 ? "-" : "") + vobsub::FormatTime(ms < 0 ? -ms : ms);
+}
+
 class Splitter {
  public:
   Splitter(const SplitRequest& request, const PairIndex& index, std::vector<int> chosen)
@@ -135,18 +222,18 @@ class Splitter {
     for (std::size_t i = 0; i < chosen_.size(); ++i) output_of_[chosen_[i]] = static_cast<int>(i);
   }
 
-  SplitResult Run(pair::Ownership ownership) {
+  SplitResult Run(const std::vector<int>& owners) {
     for (const std::string& stem : stems_) {
       OnFile(stem + ".sub", [&] {
         try {
           outputs_.Add(stem + ".sub", stem + ".idx");
         } catch (const IoError& failure) {
           // It names the output of the two that could not be made.
-          throw pair::PairFileError(failure.path(), failure.what());
+          throw IoError(failure.path(), failure.what());
         }
       });
     }
-    WriteSubs(ownership);
+    WriteSubs(owners);
     WriteIdxs();
     outputs_.Commit();
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
@@ -154,6 +241,10 @@ class Splitter {
       result_.written.push_back(outputs_.FinalIdx(i));
     }
     return std::move(result_);
+  }
+
+  void RefuseSharedPictures(const std::vector<int>& owners) const {
+    split::RefuseSharedPictures(request_, index_, owners, output_of_);
   }
 
   // The final names, refused when one is taken.
@@ -178,7 +269,7 @@ class Splitter {
   }
 
  private:
-  void WriteSubs(pair::Ownership ownership) {
+  void WriteSubs(const std::vector<int>& owners) {
     std::vector<std::unique_ptr<PackWriter>> writers;
     const std::size_t packs_per_write =
         std::clamp<std::size_t>(kWriteBudgetPacks / outputs_.size(), 1, kMaxPacksPerWrite);
@@ -193,41 +284,45 @@ class Splitter {
       return index_.timestamps[a].filepos < index_.timestamps[b].filepos;
     });
 
-    const pair::PackOwners owners(index_);
-    pair::PackOwners::RunCursor cursor(owners);
     std::size_t next = 0;
-    OnFile(request_.sub_path, [&] {
-      pair::PackReader reader(request_.sub_path);
-      while (const auto pack = reader.Next()) {
-        const std::int64_t offset = reader.offset();
-        const auto substream_at = subdata::SubstreamOffset(*pack);
-        const int by_runs = cursor.Owner(offset);
-        const int owner =
-            ownership == pair::Ownership::kRuns
-                ? by_runs
-                : (substream_at ? owners.ByNumber((*pack)[*substream_at]) : kNoStream);
-        const int output = owner == kNoStream ? -1 : output_of_[owner];
-        std::int64_t moved_to = -1;
-        if (output >= 0) moved_to = writers[output]->Append(*pack, substream_at);
-        for (; next < order.size(); ++next) {
-          const pair::TimestampRef& ref = index_.timestamps[order[next]];
-          if (ref.filepos >= offset + kPackBytes) break;
-          if (ref.stream == owner && moved_to >= 0) {
-            new_filepos_[order[next]] =
-                static_cast<std::uint32_t>(moved_to + (ref.filepos - offset));
-          }
+    std::size_t p = 0;
+    const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack) {
+      // A file that grew since its packs were counted gives its new packs to no stream.
+      const int owner = p < owners.size() ? owners[p] : kNoStream;
+      ++p;
+      const int output = owner == kNoStream ? -1 : output_of_[static_cast<std::size_t>(owner)];
+      std::int64_t moved_to = -1;
+      if (output >= 0) {
+        const auto fields = vobsub::ReadPack(pack);
+        moved_to = writers[static_cast<std::size_t>(output)]->Append(
+            pack, fields ? std::optional(fields->substream_at) : std::nullopt);
+      }
+      const auto end = offset + static_cast<std::int64_t>(pack.size());
+      for (; next < order.size(); ++next) {
+        const vobsub::TimestampRef& ref = index_.timestamps[order[next]];
+        if (ref.filepos >= end) break;
+        if (ref.stream == owner && moved_to >= 0) {
+          new_filepos_[order[next]] =
+              static_cast<std::uint32_t>(moved_to + (ref.filepos - offset));
         }
+      }
+    };
+    OnFile(request_.sub_path, [&] {
+      vobsub::PackReader reader(request_.sub_path);
+      while (const auto pack = reader.Next()) take(reader.offset(), *pack);
+      if (reader.tail_bytes() > 0) {
+        take(reader.offset() + static_cast<std::int64_t>(kPackSize), reader.tail());
       }
     });
     for (auto& writer : writers) writer->Close();
   }
 
   void WriteIdxs() {
-    std::vector<std::unique_ptr<index::LineWriter>> writers;
+    std::vector<std::unique_ptr<vobsub::LineWriter>> writers;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       writers.push_back(OnFile(outputs_.FinalIdx(i), [&] {
-        return std::make_unique<index::LineWriter>(outputs_.TempIdx(i),
-                                                   index::LineWriter::Mode::kCreate);
+        return std::make_unique<vobsub::LineWriter>(outputs_.TempIdx(i),
+                                                   vobsub::LineWriter::Mode::kCreate);
       }));
     }
     const auto write = [&](std::size_t output, std::string_view line) {
@@ -245,7 +340,7 @@ class Splitter {
     const int langidx_line = index_.header.langidx_line;
 
     OnFile(request_.idx_path, [&] {
-      index::LineReader reader(request_.idx_path);
+      vobsub::LineReader reader(request_.idx_path);
       std::size_t stream = 0;     // the stream whose lines come next
       std::size_t timestamp = 0;  // the next timestamp line with a filepos
       for (int number = 1; reader.HasLine(); ++number) {
@@ -267,8 +362,10 @@ class Splitter {
         const int output = output_of_[stream];
         if (output < 0) continue;
         if (number == index_.lines[stream].id) {
-          write(output, pair::WithDeclaredIndex(line, 0));
-        } else if (pair::IsTimestampLine(line)) {
+          write(output, vobsub::WithDeclaredIndex(line, 0));
+          // Players time this stream by the delay the streams before it left behind.
+          if (carried_delays_[stream]) write(output, DelayLineText(*carried_delays_[stream]));
+        } else if (vobsub::IsTimestampLine(line)) {
           write(output, MovedTimestamp(line, number, stream, timestamp));
         } else {
           write(output, line);
@@ -285,9 +382,9 @@ class Splitter {
     const bool has_filepos =
         timestamp < index_.timestamps.size() && index_.timestamps[timestamp].line == number;
     if (has_filepos && new_filepos_[timestamp]) {
-      const auto fields = pair::ParseTimestampLine(line);
+      const auto fields = vobsub::ParseTimestampLine(line);
       return std::string(line.substr(0, fields.filepos_at)) +
-             index::NineHexDigits(*new_filepos_[timestamp]);
+             vobsub::NineHexDigits(*new_filepos_[timestamp]);
     }
     result_.warnings.push_back(
         request_.idx_path + ": line " + std::to_string(number) + ": " +
@@ -300,7 +397,8 @@ class Splitter {
   const SplitRequest& request_;
   const PairIndex& index_;
   std::vector<int> chosen_;
-  std::vector<int> output_of_;                             // per stream: its output, or -1
+  std::vector<int> output_of_;  // per stream: its output, or -1
+  std::vector<std::optional<std::int64_t>> carried_delays_ = CarriedDelays(index_);
   std::vector<std::optional<std::uint32_t>> new_filepos_;  // per timestamp line with a filepos
   std::vector<std::string> stems_;  // per chosen stream, its outputs' name without extension
   SplitOutputs outputs_;
@@ -310,11 +408,13 @@ class Splitter {
 }  // namespace
 
 SplitResult SplitPair(const SplitRequest& request) {
-  const PairIndex index = pair::ReadPairIndex(request.idx_path);
+  const PairIndex index = vobsub::ReadPairIndex(request.idx_path);
+  RefuseHiddenLines(request, index);
   Splitter splitter(request, index, ChosenStreams(index, request));
   splitter.NameOutputs();
-  const pair::PairReport report = pair::CheckPair(index, request.idx_path, request.sub_path);
-  return splitter.Run(report.ownership);
+  const std::vector<int> owners = PackOwners(index, request.sub_path);
+  splitter.RefuseSharedPictures(owners);
+  return splitter.Run(owners);
 }
 
 }  // namespace braidwell::split

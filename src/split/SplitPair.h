@@ -49,7 +49,7 @@ class SplitRefusal : public std::runtime_error {
 // temporary names) and named only when all are complete; they never replace
 // a file.
 //
-// Throws SplitRefusal; pair::PairFileError for a file that cannot be read or
+// Throws SplitRefusal; IoError for a file that cannot be read or
 // written (the output's final name for an output); MuxError when an output
 // name is taken while the split runs.
 [[nodiscard]] SplitResult SplitPair(const SplitRequest& request);

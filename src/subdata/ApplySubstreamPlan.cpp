@@ -5,9 +5,11 @@
 
 #include "io/File.h"
 #include "io/IoError.h"
-#include "subdata/PackLayout.h"
+#include "vobsub/PackLayout.h"
 
 namespace braidwell::subdata {
+
+using vobsub::kPackSize;
 namespace {
 
 // Packs are read, looked at and written back a batch at a time: two system
@@ -34,7 +36,7 @@ void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_bac
     std::size_t first_changed = batch.size();
     std::size_t last_changed = 0;
     for (std::size_t pack = 0; pack < batch.size(); pack += kPackSize) {
-      const auto offset = SubstreamOffset(
+      const auto offset = vobsub::SubstreamOffset(
           std::span<const std::uint8_t>(batch).subspan(pack).template first<kPackSize>());
       if (!offset) continue;
       std::uint8_t& number = batch[pack + *offset];
@@ -65,20 +67,20 @@ std::bitset<256> SubstreamsPresent(File& file, std::int64_t begin, std::int64_t 
   return present;
 }
 
-void GatherSubstreamsPresent(const std::string& path, std::span<InputSpan> inputs, Window& window) {
+void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs, Window& window) {
   File file(path, File::Mode::kRead);
-  for (InputSpan& input : inputs) {
+  for (vobsub::InputSpan& input : inputs) {
     if (input.streams.size() < 2) continue;
     input.numbers_present = SubstreamsPresent(file, input.begin, input.end, window);
   }
   file.Close();
 }
 
-void ApplySubstreamPlan(const std::string& path, const SubstreamPlan& plan, Window& window) {
+void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan, Window& window) {
   File file(path, File::Mode::kReadWrite);
-  for (const PackRun& run : plan) {
+  for (const vobsub::PackRun& run : plan) {
     VisitPacks(file, run.begin, run.end, true, window, [&run](std::uint8_t& number) {
-      if (const auto renumbered = NumberUnder(run, number)) number = *renumbered;
+      if (const auto renumbered = vobsub::NumberUnder(run, number)) number = *renumbered;
     });
   }
   file.Close();

@@ -9,9 +9,10 @@
 
 #include "core/Window.h"
 #include "io/File.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell::subdata {
+
 
 // Both stages below let the window handle its messages every 512 packs.
 
@@ -24,12 +25,12 @@ namespace braidwell::subdata {
 // Fills `numbers_present` of every input with two or more streams from the
 // valid packs of its span in the .sub file at `path`. Throws IoError ("Read
 // beyond end of file" when a span runs past the end of the file).
-void GatherSubstreamsPresent(const std::string& path, std::span<InputSpan> inputs, Window& window);
+void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs, Window& window);
 
 // Rewrites, in the .sub file at `path`, the substream number of every valid
 // pack (SubstreamOffset) that begins inside a run of `plan` and lies whole
 // inside it, as NumberUnder says. Nothing else changes. Throws IoError ("Read
 // beyond end of file" when a run runs past the end of the file).
-void ApplySubstreamPlan(const std::string& path, const SubstreamPlan& plan, Window& window);
+void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan, Window& window);
 
 }  // namespace braidwell::subdata

@@ -12,9 +12,11 @@
 #include "core/Messages.h"
 #include "io/IoError.h"
 #include "subdata/CopyThread.h"
-#include "subdata/PackLayout.h"
+#include "vobsub/PackLayout.h"
 
 namespace braidwell::subdata {
+
+using vobsub::kPackSize;
 namespace {
 
 // Blocks are copied many at a time, inside the kernel; each still counts on its
@@ -35,24 +37,24 @@ constexpr std::int64_t kSplitFrom = 2 * kBlocksPerChunk;
 // Gives the valid packs of `piece`, which lies at `at` in the merged file, their
 // numbers under `plan`. `next_run` is the first run that may still concern
 // this piece or a later one.
-void Renumber(std::span<std::uint8_t> piece, std::int64_t at, const SubstreamPlan& plan,
+void Renumber(std::span<std::uint8_t> piece, std::int64_t at, const vobsub::SubstreamPlan& plan,
               std::size_t& next_run) {
   for (std::size_t pack = 0; pack + kPackSize <= piece.size(); pack += kPackSize) {
     const std::int64_t begin = at + static_cast<std::int64_t>(pack);
     while (next_run < plan.size() && plan[next_run].end <= begin) ++next_run;
     if (next_run == plan.size()) return;
-    const PackRun& run = plan[next_run];
+    const vobsub::PackRun& run = plan[next_run];
     if (run.begin > begin || begin + kBlock > run.end) continue;
-    const auto offset = SubstreamOffset(piece.subspan(pack).first<kPackSize>());
+    const auto offset = vobsub::SubstreamOffset(piece.subspan(pack).first<kPackSize>());
     if (!offset) continue;
-    if (const auto number = NumberUnder(run, piece[pack + *offset])) {
+    if (const auto number = vobsub::NumberUnder(run, piece[pack + *offset])) {
       piece[pack + *offset] = *number;
     }
   }
 }
 
 // True when some run of `plan` from `next_run` on touches [begin, end).
-bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t begin,
+bool PlanTouches(const vobsub::SubstreamPlan& plan, std::size_t& next_run, std::int64_t begin,
                  std::int64_t end) {
   while (next_run < plan.size() && plan[next_run].end <= begin) ++next_run;
   return next_run < plan.size() && plan[next_run].begin < end;
@@ -60,9 +62,9 @@ bool PlanTouches(const SubstreamPlan& plan, std::size_t& next_run, std::int64_t 
 
 // The runs of `plan` from `first_run` on that touch [begin, end); the runs are
 // in file order, so the search stops at the first one past `end`.
-SubstreamPlan RunsWithin(const SubstreamPlan& plan, std::size_t first_run, std::int64_t begin,
+vobsub::SubstreamPlan RunsWithin(const vobsub::SubstreamPlan& plan, std::size_t first_run, std::int64_t begin,
                          std::int64_t end) {
-  SubstreamPlan runs;
+  vobsub::SubstreamPlan runs;
   for (std::size_t i = first_run; i < plan.size() && plan[i].begin < end; ++i) {
     if (plan[i].end > begin) runs.push_back(plan[i]);
   }
@@ -83,7 +85,7 @@ struct BlockRange {
 // `plan` (from `next_run` on); the others go inside the kernel where it can.
 // `look` runs once per block, before the block is copied. `piece` is the
 // caller's buffer of kPieceSize bytes.
-void CopyRange(const BlockRange& range, File& merged, const SubstreamPlan& plan,
+void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPlan& plan,
                std::size_t& next_run, std::span<std::uint8_t> piece,
                const std::function<void()>& look) {
   File& input = *range.input;
@@ -155,15 +157,15 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   std::vector<std::uint8_t> second_piece(way.two_threads ? kPieceSize : 0);
   std::optional<CopyThread> second;
   if (way.two_threads) second.emplace();
-  const SubstreamPlan no_runs;
-  SubstreamPlan plan_so_far;
+  const vobsub::SubstreamPlan no_runs;
+  vobsub::SubstreamPlan plan_so_far;
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
   const std::function<void()> look = [&window] { window.ProcessMessages(); };
   for (int k = 1; k <= count; ++k) {
     window.SetProgressPosition(k);
-    SubstreamPlan runs;
+    vobsub::SubstreamPlan runs;
     if (runs_of != nullptr) runs = (*runs_of)(k);
     OpenedSub opened = open(k);
     File& input = opened.file;
@@ -177,7 +179,7 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
       plan_so_far.insert(plan_so_far.end(), std::make_move_iterator(runs.begin()),
                          std::make_move_iterator(runs.end()));
     }
-    const SubstreamPlan& plan = runs_of != nullptr ? plan_so_far : no_runs;
+    const vobsub::SubstreamPlan& plan = runs_of != nullptr ? plan_so_far : no_runs;
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
     const std::int64_t blocks = size / kBlock;

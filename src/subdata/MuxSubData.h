@@ -10,9 +10,10 @@
 #include "core/MuxTables.h"
 #include "core/Window.h"
 #include "io/File.h"
-#include "subdata/SubstreamPlan.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell::subdata {
+
 
 // An input's .sub file, open, with the size it had when it was opened.
 struct OpenedSub {
@@ -36,7 +37,7 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
 
 // The runs of a plan that concern input k (from 1), in file order; the runs of
 // input k + 1 come after those of input k. It may wait for them, and throw.
-using RunsOf = std::function<SubstreamPlan(int k)>;
+using RunsOf = std::function<vobsub::SubstreamPlan(int k)>;
 
 // True when a copy to a merged .sub of `merged_size` bytes is large enough to
 // gain from a second thread; below that, starting one costs more than it saves.

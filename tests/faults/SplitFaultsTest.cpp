@@ -9,7 +9,7 @@
 #include <map>
 
 #include "faults/FaultySys.h"
-#include "pair/PairFileError.h"
+#include "io/IoError.h"
 #include "split/SplitPair.h"
 #include "support/PairFixtures.h"
 
@@ -48,7 +48,7 @@ struct SplitRun {
     request.sub_path = dir.File("P.sub");
     try {
       (void)split::SplitPair(request);
-    } catch (const pair::PairFileError& error) {
+    } catch (const IoError& error) {
       failure = error.what();
       failure_path = error.path();
     } catch (const std::exception& error) {

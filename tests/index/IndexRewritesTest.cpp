@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "index/AppendStreamBlocks.h"
-#include "index/IndexFields.h"
+#include "vobsub/IndexFields.h"
 #include "index/PictureSettings.h"
 #include "index/WriteIndexHeader.h"
 #include "support/Fixtures.h"
@@ -219,7 +219,7 @@ TEST(DeclaredIndex, DigitsAfterTheFirstIndexColon) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(DeclaredIndex(c.line), c.index);
+    EXPECT_EQ(vobsub::DeclaredIndex(c.line), c.index);
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/Errors.h"
 #include "index/AppendStreamBlocks.h"
-#include "index/HexToInt.h"
-#include "index/TwoLetterLanguages.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/Languages.h"
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
 #include "support/ExpectThrow.h"
@@ -64,11 +64,11 @@ TEST(HexToInt, Values) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(HexToInt(c.text), c.value);
+    EXPECT_EQ(vobsub::HexToInt(c.text), c.value);
   }
   for (const char* bad : {"x1", " 1", "-1", "0x1", "1g", "00000000 "}) {
     SCOPED_TRACE(bad);
-    EXPECT_THROW_MSG((void)HexToInt(bad), ConvertError, "No Hex-Number");
+    EXPECT_THROW_MSG((void)vobsub::HexToInt(bad), IoError, "No Hex-Number");
   }
 }
 
@@ -90,7 +90,7 @@ TEST(LanguageName, OddEntriesAndUnknownCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(LanguageName(c.code), c.name);
+    EXPECT_EQ(vobsub::LanguageName(c.code), c.name);
   }
 }
 
@@ -173,7 +173,7 @@ TEST(AppendStreamBlocks, BadFileposFailsWithNoHexNumber) {
   for (const char* line : {"timestamp: 00:00:01:000, filepos: 00000000\n",
                            "timestamp: 00:00:01:000, filepos: 000000000 \n", "timestamp\n"}) {
     SCOPED_TRACE(line);
-    EXPECT_THROW_MSG((void)Append(line, 0, 0), ConvertError, "No Hex-Number");
+    EXPECT_THROW_MSG((void)Append(line, 0, 0), IoError, "No Hex-Number");
   }
 }
 

@@ -15,7 +15,7 @@
 #include "io/IoError.h"
 #include "io/WideText.h"
 #include "mux/PendingOutputs.h"
-#include "mux/SubFileLookup.h"
+#include "vobsub/SubFileLookup.h"
 #include "support/ChildProcess.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"

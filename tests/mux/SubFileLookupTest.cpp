@@ -1,7 +1,7 @@
 // The .sub of an index found whatever the letter case of its extension.
 #include <gtest/gtest.h>
 
-#include "mux/SubFileLookup.h"
+#include "vobsub/SubFileLookup.h"
 #include "support/Fixtures.h"
 
 namespace braidwell {
@@ -47,7 +47,7 @@ TEST(FindSubPath, AnyCaseOfTheExtensionOnlyWhenTheExactNameIsMissing) {
     TempDir dir;
     for (const auto& file : c.files) WriteFile(dir.File(file), "");
     for (const auto& folder : c.folders) ASSERT_TRUE(testing::MakeFolder(dir.File(folder)));
-    EXPECT_EQ(FindSubPath(dir.File(c.idx)), dir.File(c.found));
+    EXPECT_EQ(vobsub::FindSubPath(dir.File(c.idx)), dir.File(c.found));
   }
 }
 
@@ -57,12 +57,12 @@ TEST(FindSubPath, ARelativePathStaysRelative) {
   char previous[4096];
   ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-  const std::string found = FindSubPath("FILM.IDX");
-  const std::string missing = FindSubPath("Other.idx");
+  const std::string found = vobsub::FindSubPath("FILM.IDX");
+  const std::string missing = vobsub::FindSubPath("Other.idx");
   ASSERT_EQ(::chdir(previous), 0);
   EXPECT_EQ(found, "FILM.SUB");
   EXPECT_EQ(missing, "Other.sub");
-  EXPECT_EQ(FindSubPath(dir.File("no folder/FILM.IDX")), dir.File("no folder/FILM.sub"));
+  EXPECT_EQ(vobsub::FindSubPath(dir.File("no folder/FILM.IDX")), dir.File("no folder/FILM.sub"));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "cli/ConsoleProgram.h"
-#include "pair/CheckPair.h"
-#include "pair/PairFileError.h"
+#include "check/CheckPair.h"
+#include "io/IoError.h"
 #include "samples/SampleMaker.h"
 #include "split/SplitPair.h"
 #include "support/ExpectThrow.h"
@@ -174,7 +174,7 @@ TEST(SplitPair, TheIndexOfAnOutput) {
                      "timestamp: 00:00:01:000, filepos: 000000000\n");
   testing::WriteFile(dir.File("Z.sub"), testing::MakePacks(1, 0x20));
   (void)SplitPair(Request(dir.File("Z.idx")));
-  const pair::PairReport output = pair::CheckPair(dir.File("Z.de.idx"), dir.File("Z.de.sub"));
+  const check::PairReport output = check::CheckPair(dir.File("Z.de.idx"), dir.File("Z.de.sub"));
   ASSERT_EQ(output.streams.size(), 1u);
   EXPECT_EQ(output.streams[0].subtitles, 1);
   EXPECT_EQ(ReadFile(dir.File("Z.de.idx")),
@@ -243,7 +243,7 @@ TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
   try {
     (void)SplitPair(request);
     ADD_FAILURE() << "the split wrote into a missing folder";
-  } catch (const pair::PairFileError& failure) {
+  } catch (const IoError& failure) {
     EXPECT_EQ(failure.path(), dir.File("missing/P.en.sub"));
     EXPECT_STREQ(failure.what(), "Invalid filename");
   }
@@ -252,7 +252,7 @@ TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
   // The .sub cannot be read.
   testing::RemoveFile(dir.File("P.sub"));
   testing::RemoveFile(dir.File("P.it.idx"));
-  EXPECT_THROW_MSG((void)SplitPair(Request(idx)), pair::PairFileError, "File not found");
+  EXPECT_THROW_MSG((void)SplitPair(Request(idx)), IoError, "File not found");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"P.idx"});
 }
 

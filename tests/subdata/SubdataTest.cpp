@@ -3,7 +3,7 @@
 
 #include "io/IoError.h"
 #include "subdata/MuxSubData.h"
-#include "subdata/PackLayout.h"
+#include "vobsub/PackLayout.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
@@ -68,8 +68,8 @@ TEST(MuxSubData, MissingInputFailsWithFileNotFound) {
 
 TEST(SubstreamOffset, FindsTheNumberOnlyInRealSubtitlePacks) {
   auto pack_of = [](std::string bytes) {
-    std::array<std::uint8_t, kPackSize> pack{};
-    std::copy(bytes.begin(), bytes.begin() + kPackSize, pack.begin());
+    std::array<std::uint8_t, vobsub::kPackSize> pack{};
+    std::copy(bytes.begin(), bytes.begin() + vobsub::kPackSize, pack.begin());
     return pack;
   };
   struct Case {
@@ -93,17 +93,17 @@ TEST(SubstreamOffset, FindsTheNumberOnlyInRealSubtitlePacks) {
       {"pack stuffing honoured", stuffed, 31},
       {"system header skipped", with_system_header, 36},
       {"MPEG-1 pack header", mpeg1, std::nullopt},
-      {"not a pack", std::string(kPackSize, '\0'), std::nullopt},
+      {"not a pack", std::string(vobsub::kPackSize, '\0'), std::nullopt},
       {"another stream", other_stream, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SubstreamOffset(pack_of(c.bytes)), c.offset);
+    EXPECT_EQ(vobsub::SubstreamOffset(pack_of(c.bytes)), c.offset);
   }
   // A system header so long that the PES header would leave the pack.
   std::string runaway = MakePack(0x20, 5);
   runaway.replace(14, 6, std::string("\x00\x00\x01\xBB\x07\xF0", 6));
-  EXPECT_EQ(SubstreamOffset(pack_of(runaway)), std::nullopt);
+  EXPECT_EQ(vobsub::SubstreamOffset(pack_of(runaway)), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,405 @@
+#include "check/CheckPair.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdio>
+#include <map>
+
+#include "io/IoError.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/PackOwnership.h"
+#include "vobsub/PackReader.h"
+#include "vobsub/PairIndex.h"
+#include "vobsub/Subpicture.h"
+
+namespace braidwell::check {
+namespace {
+
+using vobsub::kPackSize;
+using vobsub::NineHexDigits;
+using vobsub::PackFields;
+using vobsub::PairIndex;
+using vobsub::TimestampRef;
+constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
+constexpr std::uint8_t kNoSubtitle = 0;  // in the pack table: no subtitle packet
+
+std::string Plural(std::int64_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string OffsetText(std::int64_t offset) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(offset));
+  return text;
+}
+
+// Problems of one kind found at many places: the first place, and how many
+// more. A fault early in a file (a pack removed, say) tends to show again at
+// every later subtitle; it is one problem.
+class ProblemTally {
+ public:
+  void Add(Problem problem) {
+    auto& [first, more] = tally_[problem.kind];
+    if (more++ == 0) first = std::move(problem);
+  }
+  void AppendTo(std::vector<Problem>& problems) {
+    for (auto& [kind, entry] : tally_) {
+      auto& [problem, count] = entry;
+      if (count > 1) {
+        problem.text += "; the same holds for " + Plural(count - 1, "more place") + " after it";
+      }
+      problems.push_back(std::move(problem));
+    }
+  }
+
+ private:
+  std::map<ProblemKind, std::pair<Problem, std::int64_t>> tally_;
+};
+
+// A timestamp line met in the .sub, and what was found where it points.
+struct Subtitle {
+  TimestampRef ref;
+  std::int64_t pack = -1;  // the index of the pack its unit begins in, when it begins
+};
+
+// Follows the .sub pack by pack: every subtitle's packs, its picture's layout,
+// and the substream number of every pack for the ownership rule.
+class SubScan {
+ public:
+  SubScan(std::vector<TimestampRef> refs, PairReport& report)
+      : report_(report),
+        gatherer_([this](vobsub::GatheredUnit&& unit, int tag) { UnitDone(std::move(unit), tag); },
+                  [this](std::int64_t offset, std::uint8_t number) { Stray(offset, number); }) {
+    const auto by_filepos = [](const TimestampRef& a, const TimestampRef& b) {
+      return a.filepos != b.filepos ? a.filepos < b.filepos : a.line < b.line;
+    };
+    // Streams laid out one after another come sorted already.
+    if (!std::is_sorted(refs.begin(), refs.end(), by_filepos)) {
+      std::sort(refs.begin(), refs.end(), by_filepos);
+    }
+    for (const TimestampRef& ref : refs) subtitles_.push_back({ref, -1});
+  }
+
+  void Run(const std::string& sub_path) {
+    vobsub::PackReader reader(sub_path);
+    while (const auto pack = reader.Next()) TakePack(reader.offset(), *pack);
+    report_.sub_bytes = reader.bytes_read();
+    if (reader.tail_bytes() > 0) {
+      const std::int64_t at = report_.packs * kPackBytes;
+      sub_problems_.push_back(
+          {ProblemKind::kSubSizeNotWholePacks, std::nullopt, at, std::nullopt,
+           "the .sub is " + std::to_string(report_.sub_bytes) +
+               " bytes, not a whole number of 2048-byte packs: ffmpeg still reads the last " +
+               Plural(static_cast<std::int64_t>(reader.tail_bytes()), "byte") +
+               ", mplayer does not, and braidwell-mux stops with \"Read beyond end of file\""});
+      TakePack(at, reader.tail());
+    }
+    gatherer_.Finish();
+    for (; next_ < subtitles_.size(); ++next_) {
+      const TimestampRef& ref = subtitles_[next_].ref;
+      tally_.Add(At(ProblemKind::kFileposPastEnd, ref,
+                    "filepos " + NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
+                        std::to_string(report_.sub_bytes) +
+                        " bytes): players show nothing for this subtitle"));
+    }
+  }
+
+  void Finish() {
+    DecideOwners();
+    tally_.AppendTo(report_.problems);
+    // Problems with a line first, in line order; then those of the .sub alone.
+    auto& problems = report_.problems;
+    std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
+      if (a.line.has_value() != b.line.has_value()) return a.line.has_value();
+      if (a.line) return *a.line < *b.line;
+      return a.offset.value_or(0) < b.offset.value_or(0);
+    });
+    std::stable_sort(sub_problems_.begin(), sub_problems_.end(),
+                     [](const Problem& a, const Problem& b) { return *a.offset < *b.offset; });
+    problems.insert(problems.end(), sub_problems_.begin(), sub_problems_.end());
+  }
+
+ private:
+  void TakePack(std::int64_t offset, std::span<const std::uint8_t> pack) {
+    const auto fields = vobsub::ReadPack(pack);
+    const bool whole = pack.size() == kPackSize;
+    if (whole) ++report_.packs;
+    if (fields) {
+      const std::uint8_t number = pack[fields->substream_at];
+      if (whole) ++report_.subtitle_packs;
+      numbers_present_.set(number);
+      pack_numbers_.push_back(number);
+      CheckPackLayout(offset, *fields);
+    } else {
+      pack_numbers_.push_back(kNoSubtitle);
+      no_subtitle_.push_back(pack_numbers_.size() - 1);
+    }
+    std::optional<int> starts;
+    while (next_ < subtitles_.size() &&
+           subtitles_[next_].ref.filepos < offset + static_cast<std::int64_t>(pack.size())) {
+      const std::size_t s = next_++;
+      if (const auto tag = CheckFilepos(s, offset, fields)) {
+        if (starts) {
+          tally_.Add(At(ProblemKind::kFileposShared, subtitles_[s].ref,
+                        "filepos " + NineHexDigits(subtitles_[s].ref.filepos) +
+                            " is also the filepos of line " +
+                            std::to_string(subtitles_[*starts].ref.line) +
+                            ": both lines name one picture, so players show one of them with "
+                            "nothing or show it twice"));
+          continue;
+        }
+        starts = static_cast<int>(*tag);
+      }
+    }
+    if (!fields) return;
+    if (starts) subtitles_[*starts].pack = static_cast<std::int64_t>(pack_numbers_.size() - 1);
+    gatherer_.Take(offset, pack, *fields, starts);
+  }
+
+  // Where a subtitle's filepos lands; the subtitle when its picture begins there.
+  std::optional<std::size_t> CheckFilepos(std::size_t s, std::int64_t pack_offset,
+                                          const std::optional<PackFields>& fields) {
+    const TimestampRef& ref = subtitles_[s].ref;
+    const std::int64_t within = ref.filepos - pack_offset;
+    // Players seek to the filepos and read packets from there: the start of
+    // the subtitle packet inside the pack serves as well as the pack's start.
+    if (fields && (within == 0 || within == static_cast<std::int64_t>(fields->packet_at))) {
+      return s;
+    }
+    if (within != 0) {
+      tally_.Add(At(ProblemKind::kFileposOffPack, ref,
+                    "filepos " + NineHexDigits(ref.filepos) +
+                        " is neither the start of a pack (packs start every 2048 bytes) nor of "
+                        "its subtitle packet: players show nothing or a broken picture for this "
+                        "subtitle"));
+    } else {
+      tally_.Add(At(ProblemKind::kFileposNotSubtitle, ref,
+                    "the pack at filepos " + NineHexDigits(ref.filepos) +
+                        " is no subtitle pack (no pack header and private-stream-1 packet): "
+                        "players show nothing for this subtitle"));
+    }
+    return std::nullopt;
+  }
+
+  void CheckPackLayout(std::int64_t offset, const PackFields& fields) {
+    if (fields.mpeg1_packet_header) {
+      tally_.Add(AtOffset(ProblemKind::kPacketHeaderMpeg1, offset,
+                          "the subtitle packet's header has MPEG-1 flags, not MPEG-2's: ffmpeg "
+                          "reads it, mplayer stops reading the .sub there"));
+    }
+    if (fields.system_header) {
+      tally_.Add(AtOffset(ProblemKind::kSystemHeader, offset,
+                          "a system header stands inside the subtitle pack: ffmpeg skips it, "
+                          "mplayer stops reading the .sub there"));
+    }
+    if (fields.packet_end > kPackSize) {
+      tally_.Add(AtOffset(ProblemKind::kPacketLength, offset,
+                          "the subtitle packet's length runs " +
+                              Plural(static_cast<std::int64_t>(fields.packet_end - kPackSize),
+                                     "byte") +
+                              " past the end of its pack: players read into the next pack's "
+                              "header and show a broken picture"));
+    }
+  }
+
+  void Stray(std::int64_t offset, std::uint8_t number) {
+    last_stray_[number] = offset;
+    tally_.Add(AtOffset(ProblemKind::kStrayPacks, offset,
+                        "a pack of substream " + SubstreamText(number) +
+                            " that no filepos leads to and no picture before it needs: ffmpeg "
+                            "never reads it, mplayer adds it to the subtitle before it and may "
+                            "show that one broken"));
+  }
+
+  void UnitDone(vobsub::GatheredUnit&& unit, int tag) {
+    const TimestampRef& ref = subtitles_[static_cast<std::size_t>(tag)].ref;
+    const std::string where = "the picture at filepos " + NineHexDigits(ref.filepos);
+    const auto stray = last_stray_.find(unit.substream);
+    const bool after_stray = stray != last_stray_.end() && stray->second < unit.first_pack &&
+                             stray->second >= last_unit_end_[unit.substream];
+    last_unit_end_[unit.substream] = unit.packs.back() + kPackBytes;
+    if (unit.cut_short || !unit.complete()) {
+      tally_.Add(At(ProblemKind::kPictureCutShort, ref,
+                    where + " wants " +
+                        (unit.size ? Plural(*unit.size, "byte") : std::string("more bytes")) +
+                        " but its packs of substream " + SubstreamText(unit.substream) +
+                        " hold " + std::to_string(unit.bytes.size()) +
+                        (after_stray ? " (the filepos seems to name its second pack: the pack "
+                                       "before it, at " +
+                                           OffsetText(stray->second) + ", is left over)"
+                                     : std::string()) +
+                        ": a pack is missing, zeroed or carries another number, and players "
+                        "show nothing or a broken picture"));
+      return;
+    }
+    if (unit.overlong) {
+      tally_.Add(At(ProblemKind::kPictureSize, ref,
+                    where + " is " + Plural(*unit.size, "byte") +
+                        " by its size field, but its packets carry more: the size and the "
+                        "packets disagree, and players show a broken picture or none"));
+    }
+    const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
+    if (layout.fault != vobsub::UnitFault::kNone) {
+      tally_.Add(At(ProblemKind::kPictureControl, ref,
+                    where + " cannot be read: " + FaultText(layout) +
+                        "; ffmpeg shows nothing for it, mplayer a broken picture or none"));
+    }
+    for (std::size_t p = 1; p < unit.packs.size(); ++p) {
+      if (unit.packs[p] != unit.packs[p - 1] + kPackBytes) {
+        tally_.Add(At(ProblemKind::kPictureInterleaved, ref,
+                      where + " is carried by packs that other packs interrupt (at " +
+                          OffsetText(unit.packs[p - 1] + kPackBytes) +
+                          "): mplayer gathers it, ffmpeg stops at the first other pack and "
+                          "loses the subtitle"));
+        break;
+      }
+    }
+  }
+
+  static std::string FaultText(const vobsub::UnitLayout& layout) {
+    const std::string at = std::to_string(layout.fault_at);
+    switch (layout.fault) {
+      case vobsub::UnitFault::kTooShort:
+        return "it is shorter than its own header";
+      case vobsub::UnitFault::kControlOutside:
+        return "its control sequence would begin at byte " + at + ", outside its " +
+               std::to_string(layout.size) + " bytes";
+      case vobsub::UnitFault::kSequenceOutside:
+        return "a control sequence points to byte " + at + ", past the picture's end";
+      case vobsub::UnitFault::kSequenceBackwards:
+        return "the control sequence at byte " + at + " points back to an earlier one";
+      case vobsub::UnitFault::kCommandOutside:
+        return "the command at byte " + at + " runs past the picture's end";
+      case vobsub::UnitFault::kUnknownCommand:
+        return "the command at byte " + at + " is none a decoder knows";
+      case vobsub::UnitFault::kNoEnd:
+        return "a control sequence runs to the picture's end without its end command";
+      case vobsub::UnitFault::kNone:
+        break;
+    }
+    return {};
+  }
+
+  // Which stream each pack belongs to, by the rule the mux numbers them by.
+  void DecideOwners() {
+    const std::size_t stream_count = report_.streams.size();
+    std::vector<vobsub::StreamMarks> marks(stream_count);
+    for (std::size_t s = 0; s < stream_count; ++s) {
+      marks[s].number = static_cast<int>(s);
+      marks[s].declared_index = report_.streams[s].declared_index;
+    }
+    for (const Subtitle& subtitle : subtitles_) {
+      marks[static_cast<std::size_t>(subtitle.ref.stream)].fileposes.push_back(
+          subtitle.ref.filepos);
+    }
+    report_.ownership = vobsub::IsTagged(marks, numbers_present_) ? Ownership::kSubstream
+                                                                   : Ownership::kRuns;
+    const vobsub::SubstreamPlan plan =
+        vobsub::PlanPair(std::move(marks), report_.sub_bytes, numbers_present_);
+    vobsub::PlanCursor cursor(plan);
+    owners_.assign(pack_numbers_.size(), -1);
+    std::array<std::int64_t, 256> unowned{};
+    std::array<std::int64_t, 256> first_unowned{};
+    std::size_t next_no_subtitle = 0;
+    for (std::size_t p = 0; p < pack_numbers_.size(); ++p) {
+      if (next_no_subtitle < no_subtitle_.size() && no_subtitle_[next_no_subtitle] == p) {
+        ++next_no_subtitle;
+        continue;
+      }
+      const std::uint8_t number =
+          cursor.NumberAfter(static_cast<std::int64_t>(p) * kPackBytes, pack_numbers_[p]);
+      const auto stream = vobsub::StreamOfNumber(number, stream_count);
+      if (stream) {
+        owners_[p] = *stream;
+        if (p < static_cast<std::size_t>(report_.packs)) ++report_.streams[*stream].packs;
+      } else if (unowned[number]++ == 0) {
+        first_unowned[number] = static_cast<std::int64_t>(p) * kPackBytes;
+      }
+    }
+    for (int number = 0; number < 256; ++number) {
+      const std::int64_t count = unowned[number];
+      if (count == 0) continue;
+      sub_problems_.push_back(
+          {ProblemKind::kSubstreamNoStream, std::nullopt, first_unowned[number], std::nullopt,
+           Plural(count, "pack") + (count == 1 ? " carries" : " from here on carry") +
+               " substream " + SubstreamText(number) +
+               ", which names no stream of the index: players show " +
+               (count == 1 ? "it" : "them") + " in no stream"});
+    }
+    for (const Subtitle& subtitle : subtitles_) {
+      if (subtitle.pack < 0) continue;
+      const int owner = owners_[static_cast<std::size_t>(subtitle.pack)];
+      if (owner == subtitle.ref.stream) continue;
+      const auto& streams = report_.streams;
+      tally_.Add(At(ProblemKind::kSubstreamMismatch, subtitle.ref,
+                    "the picture at filepos " + NineHexDigits(subtitle.ref.filepos) +
+                        " carries substream " +
+                        SubstreamText(pack_numbers_[static_cast<std::size_t>(subtitle.pack)]) +
+                        ", which makes it " +
+                        (owner < 0 ? std::string("no stream's")
+                                   : "stream " + std::to_string(owner) + " (" +
+                                         streams[static_cast<std::size_t>(owner)].language +
+                                         ")'s") +
+                        ", not stream " + std::to_string(subtitle.ref.stream) + "'s: players "
+                        "that pick packs by their numbers show it in the other stream or not "
+                        "at all"));
+    }
+  }
+
+  Problem At(ProblemKind kind, const TimestampRef& ref, std::string text) const {
+    return {kind, ref.line, ref.filepos, ref.stream, std::move(text)};
+  }
+  static Problem AtOffset(ProblemKind kind, std::int64_t offset, std::string text) {
+    return {kind, std::nullopt, offset, std::nullopt, std::move(text)};
+  }
+
+  PairReport& report_;
+  std::vector<Subtitle> subtitles_;  // sorted by filepos, then line
+  std::size_t next_ = 0;             // the first subtitle whose pack has not come yet
+  vobsub::UnitGatherer gatherer_;
+  std::vector<std::uint8_t> pack_numbers_;  // per pack, its number (or kNoSubtitle)
+  std::vector<std::size_t> no_subtitle_;    // the packs that are no subtitle pack
+  std::bitset<256> numbers_present_;
+  std::vector<int> owners_;
+  std::map<std::uint8_t, std::int64_t> last_stray_;
+  std::map<std::uint8_t, std::int64_t> last_unit_end_;
+  ProblemTally tally_;
+  std::vector<Problem> sub_problems_;
+};
+
+PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
+                 const std::string& idx_path, const std::string& sub_path) {
+  PairReport report;
+  report.idx_path = idx_path;
+  report.sub_path = sub_path;
+  report.header = index.header;
+  report.streams = index.streams;
+  report.problems = index.problems;
+  SubScan scan(std::move(refs), report);
+  OnFile(sub_path, [&] { scan.Run(sub_path); });
+  scan.Finish();
+  return report;
+}
+
+}  // namespace
+
+std::string SubstreamText(int number) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", number & 0xFF);
+  return text;
+}
+
+PairReport CheckPair(const std::string& idx_path, const std::string& sub_path) {
+  PairIndex index = vobsub::ReadPairIndex(idx_path);
+  // The scan takes the fileposes over rather than copying them.
+  std::vector<TimestampRef> refs = std::move(index.timestamps);
+  return Check(index, std::move(refs), idx_path, sub_path);
+}
+
+PairReport CheckPair(const PairIndex& index, const std::string& idx_path,
+                     const std::string& sub_path) {
+  return Check(index, index.timestamps, idx_path, sub_path);
+}
+
+}  // namespace braidwell::check

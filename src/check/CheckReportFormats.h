@@ -1,0 +1,25 @@
+// The check's report as text for people, and as JSON for scripts.
+#pragma once
+
+#include <string>
+
+#include "check/PairReport.h"
+
+namespace braidwell::check {
+
+// The report as lines of text, each ending in "\n". Problems read
+// "line N: ..." or "offset 0x...: ...".
+[[nodiscard]] std::string ReportAsText(const PairReport& report);
+
+// The report as one JSON object on one line, ending in "\n". Field names are
+// stable; they are listed in the README.
+[[nodiscard]] std::string ReportAsJson(const PairReport& report);
+// The document for a pair that could not be read: its paths and the error.
+[[nodiscard]] std::string ErrorAsJson(const std::string& idx_path, const std::string& sub_path,
+                                      const std::string& error);
+
+// `text` as a JSON string with its quotes. Bytes that are not UTF-8 are
+// written as the character of the same value (as if Latin-1).
+[[nodiscard]] std::string JsonString(std::string_view text);
+
+}  // namespace braidwell::check

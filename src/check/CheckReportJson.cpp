@@ -1,0 +1,226 @@
+// The check's report for scripts: one JSON object per pair.
+#include <cstdio>
+
+#include "check/CheckReportFormats.h"
+#include "vobsub/PackLayout.h"
+
+namespace braidwell::check {
+
+using vobsub::FormatTime;
+namespace {
+
+// The length of the valid UTF-8 sequence at the front of `text`, 0 if none.
+std::size_t Utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  std::uint32_t value = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i) & 0x3F);
+  }
+  // No overlong forms, no surrogates, nothing past U+10FFFF.
+  if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000) || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF)) {
+    return 0;
+  }
+  return length;
+}
+
+void AppendLatin1(std::string& out, unsigned char c) {
+  out += static_cast<char>(0xC0 | (c >> 6));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+  JsonObject& Raw(std::string_view key, std::string_view value) {
+    Key(key);
+    out_ += value;
+    return *this;
+  }
+  JsonObject& String(std::string_view key, std::string_view value) {
+    return Raw(key, JsonString(value));
+  }
+  JsonObject& Number(std::string_view key, std::int64_t value) {
+    return Raw(key, std::to_string(value));
+  }
+  template <typename T>
+  JsonObject& Optional(std::string_view key, const std::optional<T>& value) {
+    return value ? Number(key, static_cast<std::int64_t>(*value)) : Raw(key, "null");
+  }
+  void Close() { out_ += '}'; }
+
+ private:
+  void Key(std::string_view key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += JsonString(key);
+    out_ += ':';
+  }
+  std::string& out_;
+  bool first_ = true;
+};
+
+std::string StringArray(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    out += JsonString(items[i]);
+  }
+  return out + "]";
+}
+
+std::string OptionalTime(const std::optional<std::int64_t>& time) {
+  return time ? JsonString(FormatTime(*time)) : "null";
+}
+
+std::string HeaderJson(const Header& header) {
+  std::string out;
+  JsonObject object(out);
+  if (header.frame_size) {
+    std::string size;
+    JsonObject(size)
+        .Number("width", header.frame_size->width)
+        .Number("height", header.frame_size->height)
+        .Close();
+    object.Raw("frame_size", size);
+  } else {
+    object.Raw("frame_size", "null");
+  }
+  object.Raw("palette", header.palette ? StringArray(*header.palette) : "null");
+  if (header.custom_colours) {
+    std::string custom;
+    JsonObject(custom)
+        .String("tridx", header.custom_colours->tridx)
+        .Raw("colors", StringArray(header.custom_colours->colours))
+        .Close();
+    object.Raw("custom_colors", custom);
+  } else {
+    object.Raw("custom_colors", "null");
+  }
+  object.Optional("langidx", header.langidx);
+  object.Raw("forced_subs", header.forced_subs ? (*header.forced_subs ? "true" : "false") : "null");
+  object.Close();
+  return out;
+}
+
+std::string StreamJson(int number, const StreamReport& stream) {
+  std::string delays = "[";
+  for (std::size_t i = 0; i < stream.delays.size(); ++i) {
+    if (i > 0) delays += ',';
+    JsonObject(delays)
+        .Number("line", stream.delays[i].line)
+        .String("text", stream.delays[i].text)
+        .Optional("ms", stream.delays[i].ms)
+        .Close();
+  }
+  delays += ']';
+  std::string out;
+  JsonObject(out)
+      .Number("number", number)
+      .Number("line", stream.line)
+      .String("language", stream.language)
+      .String("language_name", stream.language_name)
+      .Optional("index", stream.declared_index)
+      .Number("subtitles", stream.subtitles)
+      .Raw("first_timestamp", OptionalTime(stream.first_time))
+      .Raw("last_timestamp", OptionalTime(stream.last_time))
+      .Number("packs", stream.packs)
+      .Number("bytes", stream.packs * static_cast<std::int64_t>(vobsub::kPackSize))
+      .Raw("delays", delays)
+      .Close();
+  return out;
+}
+
+std::string ProblemJson(const Problem& problem) {
+  std::string out;
+  JsonObject(out)
+      .String("kind", ProblemKindName(problem.kind))
+      .Optional("line", problem.line)
+      .Optional("offset", problem.offset)
+      .Optional("stream", problem.stream)
+      .String("text", problem.text)
+      .Close();
+  return out;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  while (!text.empty()) {
+    const auto c = static_cast<unsigned char>(text.front());
+    std::size_t used = 1;
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (const std::size_t length = Utf8Length(text); length > 0) {
+      out.append(text.substr(0, length));
+      used = length;
+    } else {
+      AppendLatin1(out, c);
+    }
+    text.remove_prefix(used);
+  }
+  return out + "\"";
+}
+
+std::string ReportAsJson(const PairReport& report) {
+  std::string streams = "[";
+  for (std::size_t s = 0; s < report.streams.size(); ++s) {
+    if (s > 0) streams += ',';
+    streams += StreamJson(static_cast<int>(s), report.streams[s]);
+  }
+  streams += ']';
+  std::string problems = "[";
+  for (std::size_t p = 0; p < report.problems.size(); ++p) {
+    if (p > 0) problems += ',';
+    problems += ProblemJson(report.problems[p]);
+  }
+  problems += ']';
+
+  std::string out;
+  JsonObject(out)
+      .String("idx", report.idx_path)
+      .String("sub", report.sub_path)
+      .Number("sub_bytes", report.sub_bytes)
+      .Number("packs", report.packs)
+      .Number("subtitle_packs", report.subtitle_packs)
+      .Raw("header", HeaderJson(report.header))
+      .String("ownership", OwnershipName(report.ownership))
+      .Raw("streams", streams)
+      .Raw("problems", problems)
+      .Close();
+  return out + "\n";
+}
+
+std::string ErrorAsJson(const std::string& idx_path, const std::string& sub_path,
+                        const std::string& error) {
+  std::string out;
+  JsonObject(out).String("idx", idx_path).String("sub", sub_path).String("error", error).Close();
+  return out + "\n";
+}
+
+}  // namespace braidwell::check

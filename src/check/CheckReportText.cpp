@@ -1,0 +1,112 @@
+// The check's report for people.
+#include <cstdio>
+#include <sstream>
+
+#include "check/CheckReportFormats.h"
+#include "vobsub/PackLayout.h"
+
+namespace braidwell::check {
+
+using vobsub::FormatTime;
+namespace {
+
+std::string OffsetText(std::int64_t offset) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(offset));
+  return text;
+}
+
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+void WriteHeader(std::ostream& out, const Header& header) {
+  out << "  frame size: ";
+  if (header.frame_size) {
+    out << header.frame_size->width << 'x' << header.frame_size->height << '\n';
+  } else {
+    out << "not set\n";
+  }
+  out << "  palette:";
+  if (header.palette) {
+    for (const auto& colour : *header.palette) out << ' ' << colour;
+    out << " (" << header.palette->size() << " colours)\n";
+  } else {
+    out << " not set\n";
+  }
+  out << "  custom colours: ";
+  if (header.custom_colours) {
+    out << "on, tridx " << header.custom_colours->tridx << ", colours";
+    for (const auto& colour : header.custom_colours->colours) out << ' ' << colour;
+    out << '\n';
+  } else {
+    out << "off\n";
+  }
+  out << "  langidx: ";
+  if (header.langidx) {
+    out << *header.langidx << '\n';
+  } else {
+    out << (header.langidx_line == 0 ? "not set\n" : "not a number\n");
+  }
+  out << "  forced subtitles: " << (header.forced_subs ? OnOff(*header.forced_subs) : "not set")
+      << '\n';
+}
+
+void WriteStream(std::ostream& out, int number, const StreamReport& stream) {
+  out << "  stream " << number << ": " << stream.language << " (" << stream.language_name << "), ";
+  if (stream.declared_index) {
+    out << "index " << *stream.declared_index;
+  } else {
+    out << "no index";
+  }
+  out << ", line " << stream.line << '\n';
+  out << "    " << stream.subtitles << (stream.subtitles == 1 ? " subtitle" : " subtitles");
+  if (stream.first_time) {
+    out << ", " << FormatTime(*stream.first_time) << " to " << FormatTime(*stream.last_time);
+  }
+  out << '\n';
+  out << "    " << stream.packs << (stream.packs == 1 ? " pack, " : " packs, ")
+      << stream.packs * static_cast<std::int64_t>(vobsub::kPackSize) << " bytes\n";
+  for (const vobsub::DelayLine& delay : stream.delays) {
+    out << "    delay: " << delay.text << " (line " << delay.line
+        << (delay.ms ? ")\n" : ", does not parse)\n");
+  }
+}
+
+}  // namespace
+
+std::string ReportAsText(const PairReport& report) {
+  std::ostringstream out;
+  out << report.idx_path << '\n';
+  out << "  sub: " << report.sub_path << ", " << report.sub_bytes << " bytes, " << report.packs
+      << (report.packs == 1 ? " pack" : " packs") << " (" << report.subtitle_packs
+      << " with a subtitle packet)\n";
+  WriteHeader(out, report.header);
+  if (report.streams.empty()) {
+    out << "  no stream\n";
+  } else {
+    out << "  packs belong to streams "
+        << (report.ownership == Ownership::kSubstream
+                ? "by their substream numbers\n"
+                : "by position: each stream's run from its first filepos\n");
+  }
+  for (std::size_t s = 0; s < report.streams.size(); ++s) {
+    WriteStream(out, static_cast<int>(s), report.streams[s]);
+  }
+  if (report.problems.empty()) {
+    out << "  no problem found\n";
+    return out.str();
+  }
+  out << "  " << report.problems.size()
+      << (report.problems.size() == 1 ? " problem:\n" : " problems:\n");
+  for (const Problem& problem : report.problems) {
+    out << "    ";
+    if (problem.line) {
+      out << "line " << *problem.line;
+    } else if (problem.offset) {
+      out << "offset " << OffsetText(*problem.offset);
+    }
+    out << ": " << problem.text << ".\n";
+  }
+  return out.str();
+}
+
+}  // namespace braidwell::check

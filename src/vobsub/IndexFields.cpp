@@ -1,0 +1,286 @@
+#include "vobsub/IndexFields.h"
+
+#include <cstdio>
+
+#include "io/IoError.h"
+#include "vobsub/Ascii.h"
+
+namespace braidwell::vobsub {
+namespace {
+
+constexpr std::size_t kMaxSmallDigits = 9;
+constexpr std::size_t kMaxHourDigits = 6;
+constexpr std::size_t kMaxFileposDigits = 9;
+constexpr std::size_t kMaxPaletteDigits = 6;
+constexpr std::int64_t kMsPerSecond = 1000;
+constexpr std::int64_t kMsPerMinute = 60 * kMsPerSecond;
+constexpr std::int64_t kMsPerHour = 60 * kMsPerMinute;
+
+// Exactly `count` digits and then `separator` (none when it is '\0').
+std::optional<std::int64_t> FixedField(std::string_view& text, std::size_t count, char separator) {
+  std::string_view rest = text;
+  const std::string_view digits = TakeDigits(rest);
+  if (digits.size() != count) return std::nullopt;
+  if (separator != '\0') {
+    if (rest.empty() || rest.front() != separator) return std::nullopt;
+    rest.remove_prefix(1);
+  }
+  std::int64_t value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  text = rest;
+  return value;
+}
+
+// Takes `key` after any blanks; false, leaving `text` as it was, when it is not there.
+bool TakeKey(std::string_view& text, std::string_view key) {
+  std::string_view rest = text;
+  SkipBlanks(rest);
+  if (!rest.starts_with(key)) return false;
+  rest.remove_prefix(key.size());
+  text = rest;
+  return true;
+}
+
+// 1 to 9 hexadecimal digits filling the whole text, of a value that fits 32 bits.
+std::optional<std::uint32_t> WholeFilepos(std::string_view text) {
+  if (text.empty() || text.size() > kMaxFileposDigits) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    const auto digit = HexDigitValue(c);
+    if (!digit) return std::nullopt;
+    value = value * 16 + *digit;
+  }
+  if (value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> SmallDecimal(std::string_view digits) {
+  if (digits.empty() || digits.size() > kMaxSmallDigits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return value;
+}
+
+std::int32_t HexToInt(std::string_view text, const std::string& source) {
+  std::uint32_t value = 0;
+  for (const char c : text) {
+    const auto digit = HexDigitValue(c);
+    if (!digit) throw IoError::NoHexNumber(source);
+    value = value * 16 + *digit;  // wraps modulo 2^32
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::string NineHexDigits(std::uint32_t value) {
+  std::string digits(9, '0');
+  for (std::size_t at = digits.size(); value != 0; value >>= 4) {
+    digits[--at] = "0123456789abcdef"[value & 0xF];
+  }
+  return digits;
+}
+
+std::optional<std::int64_t> ReadTime(std::string_view& text) {
+  std::string_view rest = text;
+  const std::string_view hour_digits = TakeDigits(rest);
+  if (hour_digits.empty() || hour_digits.size() > kMaxHourDigits) return std::nullopt;
+  if (rest.empty() || rest.front() != ':') return std::nullopt;
+  rest.remove_prefix(1);
+  std::int64_t hours = 0;
+  for (const char c : hour_digits) hours = hours * 10 + (c - '0');
+  const auto minutes = FixedField(rest, 2, ':');
+  if (!minutes) return std::nullopt;
+  const auto seconds = FixedField(rest, 2, ':');
+  if (!seconds) return std::nullopt;
+  const auto milliseconds = FixedField(rest, 3, '\0');
+  if (!milliseconds) return std::nullopt;
+  text = rest;
+  return hours * kMsPerHour + *minutes * kMsPerMinute + *seconds * kMsPerSecond + *milliseconds;
+}
+
+std::string FormatTime(std::int64_t milliseconds) {
+  const bool negative = milliseconds < 0;
+  // Magnitudes come from at most six hour digits, far from overflowing.
+  const std::int64_t value = negative ? -milliseconds : milliseconds;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld:%03lld", negative ? "-" : "",
+                static_cast<long long>(value / kMsPerHour),
+                static_cast<long long>(value / kMsPerMinute % 60),
+                static_cast<long long>(value / kMsPerSecond % 60),
+                static_cast<long long>(value % kMsPerSecond));
+  return text;
+}
+
+std::optional<std::int64_t> DelayOf(std::string_view line) {
+  constexpr std::string_view kKey = "delay:";
+  if (!line.starts_with(kKey)) return std::nullopt;
+  std::string_view rest = line.substr(kKey.size());
+  SkipBlanks(rest);
+  bool negative = false;
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+    negative = rest.front() == '-';
+    rest.remove_prefix(1);
+  }
+  const auto time = ReadTime(rest);
+  if (!time) return std::nullopt;
+  SkipBlanks(rest);
+  if (!rest.empty()) return std::nullopt;
+  return negative ? -*time : *time;
+}
+
+std::optional<std::int64_t> TimestampTimeOf(std::string_view line) {
+  constexpr std::string_view kKey = "timestamp: ";
+  constexpr std::string_view kAfterTime = ", filepos: ";
+  if (!line.starts_with(kKey)) return std::nullopt;
+  std::string_view rest = line.substr(kKey.size());
+  const auto time = ReadTime(rest);
+  if (!time || !rest.starts_with(kAfterTime)) return std::nullopt;
+  return time;
+}
+
+TimestampFields ParseTimestampLine(std::string_view line) {
+  constexpr std::string_view kKey = "timestamp:";
+  constexpr std::string_view kFilepos = "filepos:";
+  TimestampFields fields;
+  if (!line.starts_with(kKey)) return fields;
+  std::string_view rest = line.substr(kKey.size());
+  SkipBlanks(rest);
+  fields.time = ReadTime(rest);
+  if (!fields.time || !TakeKey(rest, ",") || !TakeKey(rest, kFilepos)) {
+    fields.time.reset();
+    // The filepos is still found when only the time is broken.
+    const auto at = line.find(kFilepos);
+    if (at == std::string_view::npos) return fields;
+    rest = line.substr(at + kFilepos.size());
+  }
+  SkipBlanks(rest);
+  fields.filepos = WholeFilepos(rest);
+  if (fields.filepos) fields.filepos_at = line.size() - rest.size();
+  fields.usual_spelling = fields.time && fields.filepos && TimestampTimeOf(line).has_value();
+  return fields;
+}
+
+std::string TimestampLine(std::int64_t time_ms, std::uint32_t filepos) {
+  const std::int64_t time = time_ms < 0 ? 0 : time_ms;
+  std::string hours = std::to_string(time / kMsPerHour);
+  // Prepended by a new string: GCC 12 at -O3 warns wrongly (-Wrestrict) about insert().
+  if (hours.size() < 2) hours = "0" + hours;
+  const auto two = [](std::int64_t value) {
+    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+  };
+  const std::int64_t ms = time % kMsPerSecond;
+  const std::string millis{static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
+                           static_cast<char>('0' + ms % 10)};
+  return "timestamp: " + hours + ":" + two(time / kMsPerMinute % 60) + ":" +
+         two(time / kMsPerSecond % 60) + ":" + millis + ", filepos: " + NineHexDigits(filepos);
+}
+
+std::string_view LanguageCode(std::string_view id_line) {
+  if (!IsIdLine(id_line)) return {};
+  std::string_view rest = id_line.substr(4);
+  return TrimBlanks(rest.substr(0, rest.find(',')));
+}
+
+std::optional<std::uint32_t> DeclaredIndex(std::string_view id_line) {
+  const std::size_t at = id_line.find("index:");
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = id_line.substr(at + 6);
+  SkipBlanks(rest);
+  return SmallDecimal(TakeDigits(rest));
+}
+
+std::string WithDeclaredIndex(std::string_view id_line, std::uint32_t index) {
+  const auto at = id_line.find("index:");
+  if (at == std::string_view::npos) {
+    return std::string(id_line) + ", index: " + std::to_string(index);
+  }
+  std::string_view rest = id_line.substr(at + 6);
+  SkipBlanks(rest);
+  const std::size_t digits_at = id_line.size() - rest.size();
+  const std::string_view digits = TakeDigits(rest);
+  return std::string(id_line.substr(0, digits_at)) + std::to_string(index) +
+         std::string(id_line.substr(digits_at + digits.size()));
+}
+
+std::optional<std::string_view> LanguageIndexDigits(std::string_view line) {
+  constexpr std::string_view kKey = "langidx:";
+  if (!line.starts_with(kKey)) return std::nullopt;
+  std::string_view rest = line.substr(kKey.size());
+  SkipBlanks(rest);
+  const std::string_view digits = TakeDigits(rest);
+  SkipBlanks(rest);
+  if (digits.empty() || !rest.empty()) return std::nullopt;
+  return digits;
+}
+
+std::optional<std::uint32_t> ParseLangIdx(std::string_view line) {
+  const auto digits = LanguageIndexDigits(line);
+  return digits ? SmallDecimal(*digits) : std::nullopt;
+}
+
+std::string_view SettingValue(std::string_view line, std::string_view key) {
+  if (!line.starts_with(key)) return {};
+  return TrimBlanks(line.substr(key.size()));
+}
+
+std::optional<FrameSize> ParseFrameSize(std::string_view value) {
+  const auto x = value.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = SmallDecimal(TrimBlanks(value.substr(0, x)));
+  const auto height = SmallDecimal(TrimBlanks(value.substr(x + 1)));
+  if (!width || !height) return std::nullopt;
+  return FrameSize{*width, *height};
+}
+
+std::vector<std::string> SplitList(std::string_view value) {
+  std::vector<std::string> items;
+  if (TrimBlanks(value).empty()) return items;
+  while (true) {
+    const auto comma = value.find(',');
+    items.emplace_back(TrimBlanks(value.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return items;
+}
+
+std::optional<bool> ParseOnOff(std::string_view value) {
+  std::string upper(value);
+  for (char& c : upper) c = ToUpper(c);
+  if (upper == "ON") return true;
+  if (upper == "OFF") return false;
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> ParsePaletteEntry(std::string_view entry) {
+  if (entry.empty() || entry.size() > kMaxPaletteDigits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : entry) {
+    const auto digit = HexDigitValue(c);
+    if (!digit) return std::nullopt;
+    value = value * 16 + *digit;
+  }
+  return value;
+}
+
+std::optional<CustomColours> ParseCustomColours(std::string_view value) {
+  const auto comma = value.find(',');
+  if (ParseOnOff(TrimBlanks(value.substr(0, comma))) != true) return std::nullopt;
+  CustomColours custom;
+  const auto tridx_at = value.find("tridx:");
+  const auto colours_at = value.find("colors:");
+  if (tridx_at != std::string_view::npos) {
+    const std::string_view tridx = value.substr(tridx_at + 6);
+    custom.tridx = TrimBlanks(tridx.substr(0, tridx.find(',')));
+  }
+  if (colours_at != std::string_view::npos) {
+    custom.colours = SplitList(value.substr(colours_at + 7));
+  }
+  return custom;
+}
+
+}  // namespace braidwell::vobsub

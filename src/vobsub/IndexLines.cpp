@@ -1,0 +1,158 @@
+// Buffered line reading and writing for index files.
+#include "vobsub/IndexLines.h"
+
+#include <cstring>
+#include <span>
+
+namespace braidwell::vobsub {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kCtrlZ = '\x1A';
+
+std::span<std::uint8_t> Bytes(std::vector<char>& buffer, std::size_t size) {
+  return {reinterpret_cast<std::uint8_t*>(buffer.data()), size};
+}
+
+}  // namespace
+
+LineReader::LineReader(const std::string& path)
+    : file_(path, File::Mode::kRead), buffer_(kBufferSize) {}
+
+bool LineReader::Fill() {
+  if (position_ < end_) return true;
+  if (ended_) return false;
+  position_ = 0;
+  end_ = file_.ReadSome(Bytes(buffer_, buffer_.size()));
+  if (end_ == 0) ended_ = true;
+  return end_ > 0;
+}
+
+bool LineReader::HasLine() {
+  if (!Fill()) return false;
+  if (buffer_[position_] == kCtrlZ) {
+    ended_ = true;
+    text_after_ctrl_z_ = TextFollows();
+    position_ = end_ = 0;
+    return false;
+  }
+  return true;
+}
+
+bool LineReader::TextFollows() {
+  // A Ctrl-Z at the very end, as DOS editors leave it, hides nothing.
+  const auto only_line_ends = [](char c) { return c == kCtrlZ || c == '\r' || c == '\n'; };
+  for (;;) {
+    for (std::size_t at = position_; at < end_; ++at) {
+      if (!only_line_ends(buffer_[at])) return true;
+    }
+    position_ = 0;
+    end_ = file_.ReadSome(Bytes(buffer_, buffer_.size()));
+    if (end_ == 0) return false;
+  }
+}
+
+std::string_view LineReader::ReadLine() {
+  if (!HasLine()) return {};
+  const char* start = buffer_.data() + position_;
+  const std::size_t available = end_ - position_;
+  const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
+  if (newline != nullptr) {
+    // The usual line lies whole in the buffer and has no CR but the one of its
+    // line end: it is handed out where it lies.
+    const auto length = static_cast<std::size_t>(newline - start);
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', length));
+    if (cr == nullptr || cr == newline - 1) {
+      position_ += length + 1;
+      return {start, cr == nullptr ? length : length - 1};
+    }
+  }
+  AssembleLine();
+  return line_;
+}
+
+void LineReader::ReadLine(std::string& line) { line = ReadLine(); }
+
+void LineReader::AssembleLine() {
+  line_.clear();
+  while (Fill()) {
+    const char* start = buffer_.data() + position_;
+    const std::size_t available = end_ - position_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
+    const std::size_t length = newline ? static_cast<std::size_t>(newline - start) : available;
+    // Every CR is left out: before LF it belongs to the line end, elsewhere it
+    // is dropped without ending the line.
+    std::string_view piece(start, length);
+    for (std::size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r')) {
+      line_.append(piece.substr(0, at));
+      piece.remove_prefix(at + 1);
+    }
+    line_.append(piece);
+    position_ += length;
+    if (newline) {
+      ++position_;
+      return;
+    }
+  }
+}
+
+bool Contains(std::string_view line, std::string_view text) {
+  if (text.empty()) return true;
+  // The search hops between occurrences of the text's last letter: letters are
+  // rare beside the digits, blanks and colons that fill most index lines.
+  std::size_t anchor = text.size() - 1;
+  for (std::size_t at = text.size(); at-- > 0;) {
+    const char c = text[at];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      anchor = at;
+      break;
+    }
+  }
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const std::size_t after = text.size() - anchor;
+  for (const char* hit = begin + anchor; hit < end;) {
+    hit = static_cast<const char*>(
+        std::memchr(hit, text[anchor], static_cast<std::size_t>(end - hit)));
+    if (hit == nullptr || static_cast<std::size_t>(end - hit) < after) return false;
+    if (std::memcmp(hit - anchor, text.data(), text.size()) == 0) return true;
+    ++hit;
+  }
+  return false;
+}
+
+LineWriter::LineWriter(const std::string& path, Mode mode)
+    : file_(path, mode == Mode::kCreate ? File::Mode::kCreate : File::Mode::kAppend) {
+  buffer_.reserve(kBufferSize);
+}
+
+void LineWriter::WriteLine(std::string_view line) { WriteLine({line}); }
+
+void LineWriter::WriteLine(std::initializer_list<std::string_view> parts) {
+  std::size_t length = 2;
+  for (const auto part : parts) length += part.size();
+  if (buffer_.size() + length > kBufferSize) Flush();
+  if (length > kBufferSize) {
+    // A long line goes straight through rather than through the buffer.
+    for (const auto part : parts) {
+      file_.WriteAll({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+    }
+  } else {
+    for (const auto part : parts) buffer_.insert(buffer_.end(), part.begin(), part.end());
+  }
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
+}
+
+void LineWriter::Flush() {
+  if (buffer_.empty()) return;
+  file_.WriteAll(Bytes(buffer_, buffer_.size()));
+  buffer_.clear();
+}
+
+void LineWriter::Close() {
+  Flush();
+  file_.Close();
+}
+
+}  // namespace braidwell::vobsub

@@ -1,0 +1,87 @@
+// Text lines of an index file: how they are read and written, and the line
+// tests every index stage shares.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/File.h"
+
+namespace braidwell::vobsub {
+
+// Reads 8-bit text line by line. A line ends at LF; every CR byte is left out
+// of the line (before LF it is part of the line end, elsewhere it is dropped
+// without ending the line). A Ctrl-Z where a line would begin ends the file.
+class LineReader {
+ public:
+  // Opens `path` for reading; throws IoError.
+  explicit LineReader(const std::string& path);
+
+  // True when another line can be read.
+  [[nodiscard]] bool HasLine();
+  // Reads the next line; at the end of the file the line is empty. The view
+  // stays valid until the next call of HasLine() or ReadLine().
+  [[nodiscard]] std::string_view ReadLine();
+  // The same, copied into `line`.
+  void ReadLine(std::string& line);
+  // True once a Ctrl-Z has ended the file with more text after it.
+  [[nodiscard]] bool TextAfterCtrlZ() const noexcept { return text_after_ctrl_z_; }
+
+ private:
+  // Refills the buffer when it is used up; false at the end of the file.
+  bool Fill();
+  // Builds a line that spans buffer refills or holds stray CRs in line_.
+  void AssembleLine();
+  // Whether anything but line ends and Ctrl-Zs lies from here to the end of the file.
+  bool TextFollows();
+
+  File file_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  std::string line_;
+  bool ended_ = false;  // the end of the file or a Ctrl-Z has been reached
+  bool text_after_ctrl_z_ = false;
+};
+
+// Writes lines that end in CR LF, byte for byte otherwise.
+class LineWriter {
+ public:
+  enum class Mode { kCreate, kAppend };
+  // Creates (emptying) or opens for appending; throws IoError.
+  LineWriter(const std::string& path, Mode mode);
+
+  void WriteLine(std::string_view line);
+  // Writes the parts one after another as one line.
+  void WriteLine(std::initializer_list<std::string_view> parts);
+  // Writes what is buffered and closes; a failure throws. Without Close() the
+  // buffered tail is dropped, as befits an output that failed.
+  void Close();
+
+ private:
+  void Flush();
+
+  File file_;
+  std::vector<char> buffer_;
+};
+
+// Byte-exact line tests; case matters.
+[[nodiscard]] bool Contains(std::string_view line, std::string_view text);
+[[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {
+  return line.starts_with(text);
+}
+// The first `count` characters, or the whole line when it is shorter.
+[[nodiscard]] inline std::string_view FirstChars(std::string_view line, std::size_t count) {
+  return line.substr(0, count);
+}
+// The last `count` characters, or the whole line when it is shorter.
+[[nodiscard]] inline std::string_view LastChars(std::string_view line, std::size_t count) {
+  return line.size() > count ? line.substr(line.size() - count) : line;
+}
+
+
+}  // namespace braidwell::vobsub

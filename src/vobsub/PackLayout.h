@@ -1,0 +1,49 @@
+// The 2048-byte packs of a .sub file: an MPEG program-stream pack header, then
+// packets, the subtitle's in a private stream 1 packet whose payload begins
+// with its substream number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace braidwell::vobsub {
+
+inline constexpr std::size_t kPackSize = 2048;
+// Substream number of the stream with index 0; stream N carries kFirstSubstream + N.
+inline constexpr int kFirstSubstream = 0x20;
+// Offset of the PES header data length in a pack of the standard layout (a
+// 14-byte pack header without stuffing, then the private stream 1 packet).
+inline constexpr std::size_t kHeaderLengthOffset = 22;
+
+// What a pack holds, as players find it: the pack header, then any system
+// header and padding packets, then the private stream 1 packet.
+struct PackFields {
+  bool mpeg1_pack_header = false;  // a 12-byte MPEG-1 header rather than MPEG-2's 14 and stuffing
+  bool system_header = false;      // a system header stands before the subtitle packet
+  bool padding_before = false;     // a padding packet stands before the subtitle packet
+  std::size_t packet_at = 0;       // where the private stream 1 packet's start code begins
+  // The PES header's flags are MPEG-1's (stuffing, buffer size, time stamps)
+  // rather than MPEG-2's ("10" marker bits and a header data length).
+  bool mpeg1_packet_header = false;
+  std::optional<std::uint64_t> pts;  // 90 kHz, when the header carries one
+  std::size_t substream_at = 0;      // the substream number; the payload follows it
+  // One past the packet's last byte by its length field; may lie past the
+  // pack's end when the length is wrong (payload_end is then cut to the pack).
+  std::size_t packet_end = 0;
+  std::size_t payload_end = 0;  // one past the last payload byte inside the pack
+};
+
+// Reads a pack, which may be cut short by the end of the file. Nothing when the
+// bytes are no subtitle pack: no pack header, a start code other than a system
+// header, padding or private stream 1 packet before the subtitle packet, or a
+// packet whose substream number does not lie inside the pack.
+[[nodiscard]] std::optional<PackFields> ReadPack(std::span<const std::uint8_t> pack);
+
+// The offset of the substream number in `pack` when it is a subtitle pack
+// (ReadPack); any other bytes give nothing, and must then be left alone.
+[[nodiscard]] std::optional<std::size_t> SubstreamOffset(
+    std::span<const std::uint8_t, kPackSize> pack);
+
+}  // namespace braidwell::vobsub

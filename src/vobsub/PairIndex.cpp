@@ -1,0 +1,236 @@
+#include "vobsub/PairIndex.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "vobsub/IndexFields.h"
+#include "vobsub/Ascii.h"
+#include "vobsub/IndexLines.h"
+#include "vobsub/Languages.h"
+#include "io/IoError.h"
+
+namespace braidwell::vobsub {
+namespace {
+
+// Players keep at most this many subtitle streams (0x20 to 0x3F).
+constexpr int kPlayerStreamLimit = 32;
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
+// Builds the model line by line.
+class IndexBuilder {
+ public:
+  void Take(int number, std::string_view line) {
+    if (IsIdLine(line)) {
+      OpenStream(number, line);
+    } else if (index_.streams.empty()) {
+      TakeHeaderLine(number, line);
+    } else {
+      TakeStreamLine(number, line);
+    }
+    TrackIntroduction(number, line);
+  }
+
+  void CtrlZEnds(int number) {
+    Add(ProblemKind::kCtrlZLine, number, std::nullopt,
+        "this line begins with Ctrl-Z, where Braidwell's mux and split stop reading the index, "
+        "while ffmpeg and mplayer read the lines after it: the tools disagree on its streams");
+  }
+
+  PairIndex Finish(int line_count) {
+    index_.line_count = line_count;
+    if (index_.lines.empty()) {
+      index_.header_end = line_count + 1;
+    } else {
+      index_.lines.back().end = line_count + 1;
+    }
+    CheckLangIdx();
+    CheckDelays();
+    std::stable_sort(index_.problems.begin(), index_.problems.end(),
+                     [](const Problem& a, const Problem& b) { return *a.line < *b.line; });
+    return std::move(index_);
+  }
+
+ private:
+  void OpenStream(int number, std::string_view line) {
+    const int intro = run_empty_ > 0 ? run_empty_ : number;
+    if (index_.lines.empty()) {
+      index_.header_end = intro;
+    } else {
+      index_.lines.back().end = intro;
+    }
+    const int position = static_cast<int>(index_.streams.size());
+    index_.lines.push_back({intro, number, 0});
+
+    StreamReport stream;
+    stream.line = number;
+    stream.language = LanguageCode(line);
+    stream.language_name = LanguageName(stream.language);
+    if (stream.language.empty() || !std::all_of(stream.language.begin(), stream.language.end(),
+                                                IsLetter)) {
+      Add(ProblemKind::kLanguageCodeUnreadable, number, position,
+          "the language code " + Quoted(stream.language) +
+              " is not letters alone: mplayer stops reading the index at this line, so it offers "
+              "neither this stream nor any after it" +
+              (stream.language.empty() ? ", and ffmpeg reads the line as \"und\", index 0" : ""));
+    }
+    stream.declared_index = DeclaredIndex(line);
+    if (!stream.declared_index) {
+      Add(ProblemKind::kIndexMissing, number, position,
+          "the id line declares no index: players cannot tell which packs are this stream's");
+    } else {
+      const auto [first, inserted] = declared_.try_emplace(*stream.declared_index, number);
+      if (!inserted) {
+        Add(ProblemKind::kIndexDuplicate, number, position,
+            "index " + std::to_string(*stream.declared_index) +
+                " is declared again (first on line " + std::to_string(first->second) +
+                "): players show only one of the two streams");
+      } else if (*stream.declared_index >= kPlayerStreamLimit && position < kPlayerStreamLimit) {
+        Add(ProblemKind::kIndexAbove31, number, position,
+            "index " + std::to_string(*stream.declared_index) +
+                " is above 31: players that stop at 32 streams do not offer it, and ffmpeg "
+                "refuses the whole pair");
+      }
+    }
+    if (position == kPlayerStreamLimit) {
+      Add(ProblemKind::kTooManyStreams, number, position,
+          "this is the 33rd stream: players that stop at 32 streams do not offer it or any "
+          "after it, and ffmpeg refuses the whole pair");
+    }
+    index_.streams.push_back(std::move(stream));
+    previous_time_.reset();
+  }
+
+  void TakeHeaderLine(int number, std::string_view line) {
+    Header& header = index_.header;
+    if (IsTimestampLine(line)) {
+      Add(ProblemKind::kTimestampOutsideStream, number, std::nullopt,
+          "a timestamp line before the first id line: players ignore it");
+    } else if (line.starts_with("size:") && !header.frame_size) {
+      header.frame_size = ParseFrameSize(SettingValue(line, "size:"));
+    } else if (line.starts_with("palette:") && !header.palette) {
+      header.palette = SplitList(SettingValue(line, "palette:"));
+      CheckPalette(number, *header.palette);
+    } else if (line.starts_with("custom colors:") && !custom_seen_) {
+      custom_seen_ = true;
+      header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
+    } else if (line.starts_with("forced subs:") && !header.forced_subs) {
+      header.forced_subs = ParseOnOff(SettingValue(line, "forced subs:"));
+    } else if (line.starts_with("langidx:") && header.langidx_line == 0) {
+      header.langidx_line = number;
+      header.langidx = ParseLangIdx(line);
+      langidx_text_ = line;
+    }
+  }
+
+  void TakeStreamLine(int number, std::string_view line) {
+    const int position = static_cast<int>(index_.streams.size()) - 1;
+    StreamReport& stream = index_.streams.back();
+    if (line.starts_with("delay:")) {
+      stream.delays.push_back({number, std::string(SettingValue(line, "delay:")), DelayOf(line)});
+      return;
+    }
+    if (!IsTimestampLine(line)) return;
+    ++stream.subtitles;
+    const TimestampFields fields = ParseTimestampLine(line);
+    if (fields.filepos) index_.timestamps.push_back({*fields.filepos, number, position});
+    if (!fields.time) {
+      Add(ProblemKind::kTimestampUnparsable, number, position,
+          fields.filepos
+              ? "the time of this timestamp line does not parse: players skip this subtitle"
+              : "the timestamp line does not parse: players skip this subtitle");
+      return;
+    }
+    if (!fields.filepos) {
+      Add(ProblemKind::kFileposUnparsable, number, position,
+          "the filepos does not parse: players skip this subtitle");
+    }
+    if (!stream.first_time) stream.first_time = fields.time;
+    stream.last_time = fields.time;
+    if (previous_time_ && *fields.time < *previous_time_) {
+      Add(ProblemKind::kTimestampBackwards, number, position,
+          "timestamp " + FormatTime(*fields.time) + " comes before " + FormatTime(*previous_time_) +
+              " on line " + std::to_string(previous_line_) +
+              ": players that keep the index's order skip it or show it late, others sort it");
+    }
+    previous_time_ = fields.time;
+    previous_line_ = number;
+  }
+
+  // Follows the run of empty and "#" lines that may introduce the next stream.
+  void TrackIntroduction(int number, std::string_view line) {
+    if (line.empty()) {
+      if (run_empty_ == 0) run_empty_ = number;
+    } else if (!line.starts_with("#")) {
+      run_empty_ = 0;
+    }
+  }
+
+  void CheckPalette(int number, const std::vector<std::string>& palette) {
+    for (std::size_t entry = 0; entry < palette.size(); ++entry) {
+      if (ParsePaletteEntry(palette[entry])) continue;
+      Add(ProblemKind::kPaletteNotHex, number, std::nullopt,
+          "palette entry " + std::to_string(entry) + ", " + Quoted(palette[entry]) +
+              ", is not a hexadecimal colour: players read it, and ffmpeg every entry after it, "
+              "as black");
+      return;
+    }
+  }
+
+  // A delay line holds for every later line of the index in players, whatever
+  // stream those lines belong to.
+  void CheckDelays() {
+    for (std::size_t s = 0; s + 1 < index_.streams.size(); ++s) {
+      for (const DelayLine& delay : index_.streams[s].delays) {
+        Add(ProblemKind::kDelayCarriedOver, delay.line, static_cast<int>(s),
+            "a delay line: players keep applying it after this stream ends, so the streams after "
+            "it (from stream " +
+                std::to_string(s + 1) + ") show their subtitles moved by it too");
+      }
+    }
+  }
+
+  void CheckLangIdx() {
+    const Header& header = index_.header;
+    if (header.langidx_line == 0) return;
+    if (header.langidx && declared_.contains(*header.langidx)) return;
+    Add(ProblemKind::kLangIdxNoStream, header.langidx_line, std::nullopt,
+        Quoted(langidx_text_) +
+            " names no stream: players that follow it start with no subtitle or with the "
+            "first stream");
+  }
+
+  void Add(ProblemKind kind, int line, std::optional<int> stream, std::string text) {
+    index_.problems.push_back({kind, line, std::nullopt, stream, std::move(text)});
+  }
+
+  PairIndex index_;
+  std::unordered_map<std::uint32_t, int> declared_;  // declared index -> first id line
+  bool custom_seen_ = false;
+  std::string langidx_text_;
+  int run_empty_ = 0;  // the first empty line of the current run, 0 for none
+  std::optional<std::int64_t> previous_time_;
+  int previous_line_ = 0;
+};
+
+}  // namespace
+
+PairIndex ReadPairIndex(const std::string& path) {
+  return OnFile(path, [&] {
+    LineReader reader(path);
+    IndexBuilder builder;
+    int number = 0;
+    while (reader.HasLine()) builder.Take(++number, reader.ReadLine());
+    if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
+    return builder.Finish(number);
+  });
+}
+
+}  // namespace braidwell::vobsub

@@ -1,0 +1,76 @@
+// An index file read once, front to back, into what a check or a split needs:
+// the header settings, the streams and where their lines lie, every filepos
+// that parses, and the problems the index shows on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vobsub/IndexFields.h"
+#include "vobsub/PairProblems.h"
+
+namespace braidwell::vobsub {
+
+struct Header {
+  std::optional<FrameSize> frame_size;
+  std::optional<std::vector<std::string>> palette;
+  std::optional<CustomColours> custom_colours;  // only when switched on
+  std::optional<std::uint32_t> langidx;
+  int langidx_line = 0;  // 0: no langidx line
+  std::optional<bool> forced_subs;
+};
+
+struct DelayLine {
+  int line = 0;
+  std::string text;                // as written after "delay:", trimmed
+  std::optional<std::int64_t> ms;  // nothing when it does not parse
+};
+
+struct StreamReport {
+  int line = 0;               // the id line
+  std::string language;       // the code on the id line
+  std::string language_name;  // from the mux's language table
+  std::optional<std::uint32_t> declared_index;
+  int subtitles = 0;                       // timestamp lines
+  std::optional<std::int64_t> first_time;  // of the first timestamp line that parses
+  std::optional<std::int64_t> last_time;   // of the last one
+  std::int64_t packs = 0;                  // whole packs it owns in the .sub
+  std::vector<DelayLine> delays;
+};
+
+// A timestamp line whose filepos parses.
+struct TimestampRef {
+  std::uint32_t filepos = 0;
+  int line = 0;
+  int stream = 0;  // counted from 0 in the order of the id lines
+};
+
+// Where a stream's lines lie, as line numbers counted from 1. Its introduction
+// is the empty line and the comments that stand right before its id line
+// (from the first empty line of the run of empty and "#" lines before it); its
+// section is the id line and every line after it up to the next stream's
+// introduction or the end of the file.
+struct StreamLines {
+  int intro = 0;  // the first line of the introduction; the id line when it has none
+  int id = 0;
+  int end = 0;  // one past the section's last line
+};
+
+struct PairIndex {
+  Header header;
+  std::vector<StreamReport> streams;     // packs not counted yet
+  std::vector<StreamLines> lines;        // one per stream
+  std::vector<TimestampRef> timestamps;  // in line order
+  std::vector<Problem> problems;         // in line order
+  int line_count = 0;
+  int header_end = 1;  // one past the header's last line: the first introduction
+};
+
+// Reads the index at `path` with the index line rules (LF or CR LF, Ctrl-Z at
+// a line's start ends the file). Header settings come from the lines before
+// the first id line. No content is an error; the file layer's errors throw
+// IoError.
+[[nodiscard]] PairIndex ReadPairIndex(const std::string& path);
+
+}  // namespace braidwell::vobsub

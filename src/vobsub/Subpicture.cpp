@@ -1,0 +1,150 @@
+#include "vobsub/Subpicture.h"
+
+#include <algorithm>
+
+namespace braidwell::vobsub {
+namespace {
+
+std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+}
+
+// The bytes after the code of a command of fixed length; nothing for the
+// change of colour and contrast, whose length is in its bytes, and for codes
+// no decoder knows.
+std::optional<std::uint32_t> FixedLength(std::uint8_t code) {
+  switch (static_cast<Command>(code)) {
+    case Command::kForcedStart:
+    case Command::kStart:
+    case Command::kStop:
+    case Command::kEnd:
+      return 0;
+    case Command::kSetColour:
+    case Command::kSetContrast:
+      return 2;
+    case Command::kSetArea:
+      return 6;
+    case Command::kSetFieldOffsets:
+      return 4;
+    case Command::kChangeColourContrast:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> GatheredUnit::FileOffsetOf(std::uint32_t unit_offset) const {
+  for (const UnitPiece& piece : pieces) {
+    if (unit_offset >= piece.unit_offset && unit_offset - piece.unit_offset < piece.length) {
+      return piece.file_offset + (unit_offset - piece.unit_offset);
+    }
+  }
+  return std::nullopt;
+}
+
+void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
+                        const PackFields& fields, std::optional<int> starts) {
+  const std::uint8_t number = pack[fields.substream_at];
+  auto& open = open_[number];
+  if (starts) {
+    if (open) End(number, true);
+    open.emplace();
+    open->tag = *starts;
+    open->unit.substream = number;
+    open->unit.first_pack = offset;
+  } else if (!open) {
+    stray_(offset, number);
+    return;
+  }
+  GatheredUnit& unit = open->unit;
+  unit.packs.push_back(offset);
+  const std::size_t payload_at = fields.substream_at + 1;
+  std::span<const std::uint8_t> payload = pack.subspan(payload_at, fields.payload_end - payload_at);
+  // The size field may itself be cut in two by a pack's end.
+  while (!payload.empty()) {
+    std::size_t take = payload.size();
+    if (unit.bytes.size() < 2) {
+      take = std::min<std::size_t>(take, 2 - unit.bytes.size());
+    } else if (take > *unit.size - unit.bytes.size()) {
+      take = *unit.size - unit.bytes.size();
+      unit.overlong = true;
+    }
+    if (take == 0) break;
+    const auto unit_offset = static_cast<std::uint32_t>(unit.bytes.size());
+    const std::int64_t file_offset =
+        offset + static_cast<std::int64_t>(payload.data() - pack.data());
+    if (!unit.pieces.empty() &&
+        unit.pieces.back().file_offset + unit.pieces.back().length == file_offset) {
+      unit.pieces.back().length += static_cast<std::uint32_t>(take);
+    } else {
+      unit.pieces.push_back({file_offset, unit_offset, static_cast<std::uint32_t>(take)});
+    }
+    unit.bytes.insert(unit.bytes.end(), payload.begin(), payload.begin() + take);
+    payload = payload.subspan(take);
+    if (unit.bytes.size() == 2 && !unit.size) unit.size = Read16(unit.bytes, 0);
+  }
+  if (unit.complete() || (unit.size && *unit.size < 2)) End(number, false);
+}
+
+void UnitGatherer::Finish() {
+  for (std::size_t number = 0; number < open_.size(); ++number) {
+    if (open_[number]) End(static_cast<std::uint8_t>(number), true);
+  }
+}
+
+void UnitGatherer::End(std::uint8_t number, bool cut_short) {
+  Open open = std::move(*open_[number]);
+  open_[number].reset();
+  open.unit.cut_short = cut_short;
+  done_(std::move(open.unit), open.tag);
+}
+
+UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit) {
+  UnitLayout layout;
+  if (unit.size() < 4) {
+    layout.fault = UnitFault::kTooShort;
+    return layout;
+  }
+  layout.size = Read16(unit, 0);
+  layout.control_offset = Read16(unit, 2);
+  const auto fail = [&layout](UnitFault fault, std::size_t at) {
+    layout.fault = fault;
+    layout.fault_at = static_cast<std::uint32_t>(at);
+    return layout;
+  };
+  std::size_t at = layout.control_offset;
+  if (at < 4 || at + 4 > unit.size()) return fail(UnitFault::kControlOutside, at);
+  while (true) {
+    ControlSequence sequence;
+    sequence.at = static_cast<std::uint32_t>(at);
+    sequence.delay = Read16(unit, at);
+    sequence.next = Read16(unit, at + 2);
+    std::size_t pos = at + 4;
+    bool ended = false;
+    while (pos < unit.size() && !ended) {
+      const std::uint8_t code = unit[pos];
+      std::optional<std::uint32_t> length = FixedLength(code);
+      if (!length && code == static_cast<std::uint8_t>(Command::kChangeColourContrast)) {
+        if (pos + 3 > unit.size()) return fail(UnitFault::kCommandOutside, pos);
+        const std::uint16_t size = Read16(unit, pos + 1);
+        if (size < 2) return fail(UnitFault::kCommandOutside, pos);
+        length = size;
+      }
+      if (!length) return fail(UnitFault::kUnknownCommand, pos);
+      if (pos + 1 + *length > unit.size()) return fail(UnitFault::kCommandOutside, pos);
+      sequence.commands.push_back({code, static_cast<std::uint32_t>(pos), *length});
+      ended = code == static_cast<std::uint8_t>(Command::kEnd);
+      pos += 1 + *length;
+    }
+    layout.sequences.push_back(std::move(sequence));
+    if (!ended) return fail(UnitFault::kNoEnd, pos);
+    const std::size_t next = layout.sequences.back().next;
+    if (next == at) return layout;
+    if (next < at) return fail(UnitFault::kSequenceBackwards, at);
+    if (next + 4 > unit.size()) return fail(UnitFault::kSequenceOutside, next);
+    at = next;
+  }
+}
+
+}  // namespace braidwell::vobsub

@@ -1,0 +1,126 @@
+// A subtitle's picture as the .sub carries it: one subpicture unit (its size,
+// pixel data and control sequences) cut into the payloads of private stream 1
+// packets that carry the subtitle's substream number. Other streams' packs may
+// lie between them, as on a DVD.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "vobsub/PackLayout.h"
+
+namespace braidwell::vobsub {
+
+// Where a run of a unit's bytes lies in the .sub, so that a byte of the unit
+// can be changed in the file.
+struct UnitPiece {
+  std::int64_t file_offset = 0;
+  std::uint32_t unit_offset = 0;
+  std::uint32_t length = 0;
+};
+
+// One subpicture unit gathered from its packs.
+struct GatheredUnit {
+  std::uint8_t substream = 0;
+  std::int64_t first_pack = 0;       // where its first pack begins
+  std::vector<std::int64_t> packs;   // where each of its packs begins, in file order
+  std::vector<std::uint8_t> bytes;   // as gathered, at most its size
+  std::vector<UnitPiece> pieces;     // where those bytes lie
+  std::optional<std::uint16_t> size;  // its size field, once two bytes are in
+  // It ended before its size was gathered: the .sub ended, or another unit of
+  // the same number began.
+  bool cut_short = false;
+  // The last packet of a pack carried more bytes than the unit's size wanted.
+  bool overlong = false;
+
+  [[nodiscard]] bool complete() const { return size && bytes.size() == *size; }
+  // Where byte `unit_offset` of the unit lies in the .sub.
+  [[nodiscard]] std::optional<std::int64_t> FileOffsetOf(std::uint32_t unit_offset) const;
+};
+
+// Gathers units from packs handed to it in file order: a unit begins at a pack
+// that a subtitle's filepos names, and takes the payloads of the packs of the
+// same substream number after it until its size is reached. Packs of a number
+// whose unit is complete, and that no filepos names, are strays.
+class UnitGatherer {
+ public:
+  // `done` receives every unit as it ends, with `tag` as given to Begin().
+  using Done = std::function<void(GatheredUnit&& unit, int tag)>;
+  using Stray = std::function<void(std::int64_t pack_offset, std::uint8_t substream)>;
+  UnitGatherer(Done done, Stray stray) : done_(std::move(done)), stray_(std::move(stray)) {}
+
+  // The pack at `offset` holds `fields`. `starts` is set when a subtitle's
+  // filepos names it (its tag given); a unit of the same number still open
+  // then ends cut short.
+  void Take(std::int64_t offset, std::span<const std::uint8_t> pack, const PackFields& fields,
+            std::optional<int> starts);
+  // The end of the .sub: the units still open end cut short.
+  void Finish();
+
+ private:
+  struct Open {
+    GatheredUnit unit;
+    int tag = 0;
+  };
+  void End(std::uint8_t number, bool cut_short);
+
+  Done done_;
+  Stray stray_;
+  std::vector<std::optional<Open>> open_ = std::vector<std::optional<Open>>(256);
+};
+
+// ---- The unit's own layout ----
+
+// The display control commands.
+enum class Command : std::uint8_t {
+  kForcedStart = 0x00,
+  kStart = 0x01,
+  kStop = 0x02,
+  kSetColour = 0x03,    // two bytes: colour nibbles of pixel values 3, 2, 1, 0
+  kSetContrast = 0x04,  // two bytes: contrast nibbles of pixel values 3, 2, 1, 0
+  kSetArea = 0x05,      // six bytes: x1, x2, y1, y2 in 12 bits each
+  kSetFieldOffsets = 0x06,  // four bytes: top and bottom field offsets
+  kChangeColourContrast = 0x07,  // a two-byte size, then that many bytes less two
+  kEnd = 0xFF,
+};
+
+struct ControlCommand {
+  std::uint8_t code = 0;
+  std::uint32_t at = 0;      // where its code byte lies in the unit
+  std::uint32_t length = 0;  // its bytes after the code
+};
+
+struct ControlSequence {
+  std::uint32_t at = 0;  // where it begins in the unit
+  std::uint16_t delay = 0;  // in ticks of 1024/90000 s after the unit's time stamp
+  std::uint16_t next = 0;   // where the next sequence begins; its own offset for the last
+  std::vector<ControlCommand> commands;
+};
+
+// What is wrong with a unit's layout, as the players' decoders meet it.
+enum class UnitFault {
+  kNone,
+  kTooShort,              // fewer than four bytes: no size and no control offset
+  kControlOutside,        // the first control sequence lies outside the unit
+  kSequenceOutside,       // a later sequence lies outside the unit
+  kSequenceBackwards,     // a sequence points back to an earlier one
+  kCommandOutside,        // a command's bytes run past the unit's end
+  kUnknownCommand,        // a command code no decoder knows
+  kNoEnd,                 // a sequence's commands run to the unit's end without 0xFF
+};
+
+struct UnitLayout {
+  std::uint16_t size = 0;
+  std::uint16_t control_offset = 0;
+  std::vector<ControlSequence> sequences;
+  UnitFault fault = UnitFault::kNone;
+  std::uint32_t fault_at = 0;  // where in the unit the fault lies
+};
+
+// Reads the size and walks the control sequences of a whole unit.
+[[nodiscard]] UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit);
+
+}  // namespace braidwell::vobsub

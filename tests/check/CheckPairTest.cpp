@@ -1,0 +1,381 @@
+// The pair check over fixture pairs: what each stream owns under the two
+// ownership rules, every kind of problem at its line or offset, the header,
+// the errors, and the exact text and JSON forms of a report.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "check/CheckPair.h"
+#include "check/CheckReportFormats.h"
+#include "io/IoError.h"
+#include "support/ExpectThrow.h"
+#include "support/PairFixtures.h"
+
+namespace braidwell::check {
+namespace {
+
+using testing::MakePack;
+using testing::PairBytes;
+using testing::SubtitleStream;
+using testing::TempDir;
+using testing::WriteFile;
+
+PairReport CheckBytes(const TempDir& dir, const PairBytes& pair) {
+  WriteFile(dir.File("P.idx"), pair.idx);
+  WriteFile(dir.File("P.sub"), pair.sub);
+  return CheckPair(dir.File("P.idx"), dir.File("P.sub"));
+}
+
+// The line number (from 1) of the first line of `text` that contains `needle`.
+int LineOf(const std::string& text, const std::string& needle) {
+  const auto at = text.find(needle);
+  if (at == std::string::npos) return -1;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+void SetSubstream(std::string& sub, std::size_t pack_start, std::uint8_t number) {
+  const auto length = static_cast<unsigned char>(sub[pack_start + 22]);
+  sub[pack_start + 23 + length] = static_cast<char>(number);
+}
+
+TEST(CheckPair, WhatEachStreamOwns) {
+  // Runs of en (3 subtitles of 2 packs), it (2 of 1) and el (1 of 3), or the
+  // same interleaved subtitle by subtitle.
+  const auto streams = [](std::uint8_t it_number, std::uint8_t el_number) {
+    return std::vector<SubtitleStream>{
+        {"en", 3, 2, 0x20}, {"it", 2, 1, it_number}, {"el", 1, 3, el_number}};
+  };
+  struct Case {
+    const char* name;
+    PairBytes pair;
+    Ownership ownership;
+    std::vector<std::int64_t> packs;  // per stream
+  };
+  const auto with_leading_pack = [] {
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2}});
+    pair.sub.insert(0, MakePack(0x20));
+    Replace(pair.idx, "filepos: 000001000", "filepos: 000001800");
+    Replace(pair.idx, "filepos: 000000000", "filepos: 000000800");
+    return pair;
+  };
+  const auto without_filepos = [] {
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 1}, {"it", 1, 1}});
+    Replace(pair.idx, "filepos: 000001000", "filepos: 00000100x");
+    return pair;
+  };
+  const Case cases[] = {
+      {"one stream", testing::MakeStreamPair({{"en", 3, 2}}), Ownership::kRuns, {6}},
+      {"tagged runs",
+       testing::MakeStreamPair(streams(0x21, 0x22)),
+       Ownership::kSubstream,
+       {6, 2, 3}},
+      {"tagged interleaved",
+       testing::MakeStreamPair(streams(0x21, 0x22), true),
+       Ownership::kSubstream,
+       {6, 2, 3}},
+      {"two streams tagged interleaved",
+       testing::MakeStreamPair({{"en", 3, 2, 0x20}, {"it", 2, 1, 0x21}}, true),
+       Ownership::kSubstream,
+       {6, 2}},
+      {"untagged runs", testing::MakeStreamPair(streams(0x20, 0x20)), Ownership::kRuns, {6, 2, 3}},
+      // Only one number names a declared index: by position, whatever the packs say.
+      {"two numbers, one naming a stream",
+       testing::MakeStreamPair(streams(0x20, 0x30)),
+       Ownership::kRuns,
+       {6, 2, 3}},
+      // Interleaved but untagged: each stream owns from its first filepos on,
+      // which is all a pair of this kind tells.
+      {"untagged interleaved",
+       testing::MakeStreamPair(streams(0x20, 0x20), true),
+       Ownership::kRuns,
+       {2, 1, 8}},
+      {"a pack before the first filepos", with_leading_pack(), Ownership::kRuns, {4}},
+      {"a stream without a filepos that parses", without_filepos(), Ownership::kRuns, {3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const PairReport report = CheckBytes(dir, c.pair);
+    EXPECT_EQ(report.ownership, c.ownership);
+    EXPECT_EQ(report.packs, static_cast<std::int64_t>(c.pair.sub.size() / testing::kPack));
+    ASSERT_EQ(report.streams.size(), c.packs.size());
+    for (std::size_t s = 0; s < c.packs.size(); ++s) {
+      EXPECT_EQ(report.streams[s].packs, c.packs[s]) << "stream " << s;
+    }
+  }
+}
+
+TEST(CheckPair, StreamsOfACleanPair) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 3, 2, 0x20}, {"xx", 2, 1, 0x21}});
+  Replace(pair.idx, "# Vob/Cell ID: 1, 1 (PTS: 0)\r\ntimestamp: 00:00:01:000, filepos: 000003000",
+          "delay: -0:00:01:500\r\ndelay: soon\r\ntimestamp: 00:00:01:000, filepos: 000003000");
+  const PairReport report = CheckBytes(dir, pair);
+  EXPECT_TRUE(report.problems.empty()) << ReportAsText(report);
+  EXPECT_EQ(report.sub_bytes, 8 * 2048);
+  EXPECT_EQ(report.subtitle_packs, 8);
+  ASSERT_EQ(report.streams.size(), 2u);
+  const StreamReport& en = report.streams[0];
+  EXPECT_EQ(en.line, LineOf(pair.idx, "id: en"));
+  EXPECT_EQ(en.language, "en");
+  EXPECT_EQ(en.language_name, "ENGLISH");
+  EXPECT_EQ(en.declared_index, 0u);
+  EXPECT_EQ(en.subtitles, 3);
+  EXPECT_EQ(en.first_time, 1000);
+  EXPECT_EQ(en.last_time, 3000);
+  EXPECT_TRUE(en.delays.empty());
+  const StreamReport& xx = report.streams[1];
+  EXPECT_EQ(xx.language_name, "Unknown");
+  EXPECT_EQ(xx.declared_index, 1u);
+  ASSERT_EQ(xx.delays.size(), 2u);
+  EXPECT_EQ(xx.delays[0].line, LineOf(pair.idx, "delay: -0"));
+  EXPECT_EQ(xx.delays[0].text, "-0:00:01:500");
+  EXPECT_EQ(xx.delays[0].ms, -1500);
+  EXPECT_EQ(xx.delays[1].ms, std::nullopt);
+}
+
+TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
+  // The base pair: en (3 subtitles of 2 packs, fileposes 0, 1000, 2000) and
+  // it (2 of 1, fileposes 3000, 3800); 8 packs, 0x4000 bytes.
+  struct Expected {
+    ProblemKind kind;
+    std::string line_with;     // the problem's line contains this, or
+    std::int64_t offset = -1;  // it has this offset and no line
+  };
+  struct Case {
+    const char* name;
+    std::function<void(PairBytes&)> spoil;
+    std::vector<Expected> problems;
+  };
+  using K = ProblemKind;
+  const Case cases[] = {
+      {"clean", [](PairBytes&) {}, {}},
+      {"filepos past the end",
+       [](PairBytes& p) { Replace(p.idx, "000003800", "000004000"); },
+       {{K::kFileposPastEnd, "000004000"}}},
+      {"filepos off the pack grid",
+       [](PairBytes& p) { Replace(p.idx, "000001000", "000001010"); },
+       {{K::kFileposOffPack, "000001010"}}},
+      {"filepos into a torn end",
+       [](PairBytes& p) {
+         Replace(p.idx, "000003800", "000004000");
+         p.sub += std::string(100, '\0');
+       },
+       {{K::kFileposOffPack, "000004000"}, {K::kSubSizeNotWholePacks, "", 0x4000}}},
+      {"no subtitle pack at a filepos",
+       [](PairBytes& p) { p.sub[0x2000 + 3] = '\xBB'; },
+       {{K::kFileposNotSubtitle, "000002000"}}},
+      {"substream of another stream",
+       [](PairBytes& p) { SetSubstream(p.sub, 0x3000, 0x20); },
+       {{K::kSubstreamMismatch, "000003000"}}},
+      {"substream of no stream",
+       [](PairBytes& p) {
+         SetSubstream(p.sub, 0x3800, 0x25);
+         SetSubstream(p.sub, 0x800, 0x25);  // a second pack of a subtitle
+       },
+       {{K::kSubstreamMismatch, "000003800"}, {K::kSubstreamNoStream, "", 0x800}}},
+      {"size not whole packs",
+       [](PairBytes& p) { p.sub += "12345"; },
+       {{K::kSubSizeNotWholePacks, "", 0x4000}}},
+      {"timestamp backwards",
+       [](PairBytes& p) { Replace(p.idx, "00:00:03:000", "00:00:01:500"); },
+       {{K::kTimestampBackwards, "00:00:01:500"}}},
+      {"time does not parse",
+       [](PairBytes& p) { Replace(p.idx, "00:00:02:000", "00:00:2:000"); },
+       {{K::kTimestampUnparsable, "00:00:2:000"}}},
+      {"filepos does not parse",
+       [](PairBytes& p) { Replace(p.idx, "000001000", "00000100g"); },
+       {{K::kFileposUnparsable, "00000100g"}}},
+      {"timestamp before the first id line",
+       [](PairBytes& p) {
+         Replace(p.idx, "langidx: 0\r\n", "langidx: 0\r\ntimestamp: 00:00:09:000, filepos: 0\r\n");
+       },
+       {{K::kTimestampOutsideStream, "00:00:09:000"}}},
+      {"no index, its packs then name no stream",
+       [](PairBytes& p) { Replace(p.idx, "id: it, index: 1", "id: it"); },
+       {{K::kIndexMissing, "id: it"}, {K::kSubstreamNoStream, "", 0x3000}}},
+      {"index declared twice",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1", "id: it, index: 0");
+         SetSubstream(p.sub, 0x3000, 0x20);
+         SetSubstream(p.sub, 0x3800, 0x20);
+       },
+       {{K::kIndexDuplicate, "id: it"}}},
+      {"index above 31",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1", "id: it, index: 40");
+         SetSubstream(p.sub, 0x3000, 0x48);
+         SetSubstream(p.sub, 0x3800, 0x48);
+       },
+       {{K::kIndexAbove31, "id: it"}}},
+      {"langidx names no stream",
+       [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: 7"); },
+       {{K::kLangIdxNoStream, "langidx: 7"}}},
+      {"langidx not a number",
+       [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: en"); },
+       {{K::kLangIdxNoStream, "langidx: en"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 3, 2, 0x20}, {"it", 2, 1, 0x21}});
+    c.spoil(pair);
+    const PairReport report = CheckBytes(dir, pair);
+    ASSERT_EQ(report.problems.size(), c.problems.size()) << ReportAsText(report);
+    for (std::size_t i = 0; i < c.problems.size(); ++i) {
+      const Problem& problem = report.problems[i];
+      const Expected& expected = c.problems[i];
+      EXPECT_EQ(problem.kind, expected.kind) << problem.text;
+      if (expected.offset >= 0) {
+        EXPECT_EQ(problem.line, std::nullopt);
+        EXPECT_EQ(problem.offset, expected.offset);
+      } else {
+        EXPECT_EQ(problem.line, LineOf(pair.idx, expected.line_with)) << problem.text;
+      }
+    }
+  }
+}
+
+TEST(CheckPair, WhereAMisnumberedPackLands) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 1, 1, 0x20}, {"it", 1, 1, 0x21}});
+  SetSubstream(pair.sub, 0, 0x21);
+  const PairReport report = CheckBytes(dir, pair);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0].text,
+            "the pack at filepos 000000000 carries substream 0x21, not 0x20: players that pick "
+            "packs by that number show this subtitle in stream 1 (it) instead");
+  EXPECT_EQ(report.problems[0].stream, 0);
+}
+
+TEST(CheckPair, MoreThan32Streams) {
+  TempDir dir;
+  std::vector<SubtitleStream> streams;
+  for (int s = 0; s < 34; ++s) {
+    streams.push_back({"en", 1, 1, static_cast<std::uint8_t>(0x20 + s)});
+  }
+  const PairBytes pair = testing::MakeStreamPair(streams);
+  const PairReport report = CheckBytes(dir, pair);
+  ASSERT_EQ(report.problems.size(), 1u) << ReportAsText(report);
+  EXPECT_EQ(report.problems[0].kind, ProblemKind::kTooManyStreams);
+  EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, "index: 32"));
+  EXPECT_EQ(report.ownership, Ownership::kSubstream);
+}
+
+TEST(CheckPair, HeaderSettings) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 1, 1}});
+  Replace(pair.idx, "size: 720x576", "size: 720x480");
+  Replace(pair.idx, "forced subs: OFF", "forced subs: ON");
+  Replace(pair.idx, "custom colors: OFF, tridx: 0000", "custom colors: ON, tridx: 0100");
+  const PairReport report = CheckBytes(dir, pair);
+  const Header& header = report.header;
+  ASSERT_TRUE(header.frame_size);
+  EXPECT_EQ(header.frame_size->height, 480u);
+  ASSERT_TRUE(header.palette);
+  EXPECT_EQ(header.palette->size(), 16u);
+  EXPECT_EQ(header.palette->at(9), "bababa");
+  ASSERT_TRUE(header.custom_colours);
+  EXPECT_EQ(header.custom_colours->tridx, "0100");
+  EXPECT_EQ(header.custom_colours->colours.size(), 4u);
+  EXPECT_EQ(header.forced_subs, true);
+  EXPECT_EQ(header.langidx, 0u);
+
+  // An index with no header at all.
+  pair.idx = "id: en, index: 0\r\ntimestamp: 00:00:01:000, filepos: 000000000\r\n";
+  const PairReport bare = CheckBytes(dir, pair);
+  EXPECT_FALSE(bare.header.frame_size || bare.header.palette || bare.header.langidx ||
+               bare.header.forced_subs || bare.header.custom_colours);
+  EXPECT_TRUE(bare.problems.empty());
+}
+
+TEST(CheckPair, FilesThatCannotBeRead) {
+  TempDir dir;
+  const std::string idx = testing::WriteStreamPair(dir, "P", {{"en", 1, 1}});
+  EXPECT_THROW_MSG((void)CheckPair(dir.File("none.idx"), dir.File("P.sub")), IoError,
+                   "File not found");
+  EXPECT_THROW_MSG((void)CheckPair(idx, dir.File("none.sub")), IoError, "File not found");
+  try {
+    (void)CheckPair(idx, dir.path());
+    ADD_FAILURE() << "a folder was read as a .sub";
+  } catch (const IoError& failure) {
+    EXPECT_EQ(failure.path(), dir.path());
+    EXPECT_STREQ(failure.what(), "File access denied");
+  }
+}
+
+TEST(CheckPair, TextAndJsonForms) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 2, 1}});
+  Replace(pair.idx, "000000800", "000001000");
+  Replace(pair.idx, "# Vob/Cell", "delay: 0:00:00:100\r\n# Vob/Cell");
+  WriteFile(dir.File("P.idx"), pair.idx);
+  WriteFile(dir.File("P.sub"), pair.sub);
+  const PairReport report = CheckPair(dir.File("P.idx"), dir.File("P.sub"));
+  PairReport named = report;
+  named.idx_path = "P.idx";
+  named.sub_path = "P.sub";
+  EXPECT_EQ(ReportAsText(named),
+            "P.idx\n"
+            "  sub: P.sub, 4096 bytes, 2 packs (2 with a subtitle packet)\n"
+            "  frame size: 720x576\n"
+            "  palette: 000000 828282 828282 828282 828282 828282 828282 ffffff 828282 bababa "
+            "828282 828282 828282 828282 828282 828282 (16 colours)\n"
+            "  custom colours: off\n"
+            "  langidx: 0\n"
+            "  forced subtitles: off\n"
+            "  packs belong to streams by position: each stream's run from its first filepos\n"
+            "  stream 0: en (ENGLISH), index 0, line 19\n"
+            "    2 subtitles, 00:00:01:000 to 00:00:02:000\n"
+            "    2 packs, 4096 bytes\n"
+            "    delay: 0:00:00:100 (line 22)\n"
+            "  1 problem:\n"
+            "    line 25: filepos 000001000 lies past the end of the .sub (4096 bytes): players "
+            "show nothing for this subtitle.\n");
+  EXPECT_EQ(ReportAsJson(named),
+            R"({"idx":"P.idx","sub":"P.sub","sub_bytes":4096,"packs":2,"subtitle_packs":2,)"
+            R"("header":{"frame_size":{"width":720,"height":576},"palette":["000000","828282",)"
+            R"("828282","828282","828282","828282","828282","ffffff","828282","bababa","828282",)"
+            R"("828282","828282","828282","828282","828282"],"custom_colors":null,"langidx":0,)"
+            R"("forced_subs":false},"ownership":"runs","streams":[{"number":0,"line":19,)"
+            R"("language":"en","language_name":"ENGLISH","index":0,"subtitles":2,)"
+            R"("first_timestamp":"00:00:01:000","last_timestamp":"00:00:02:000","packs":2,)"
+            R"("bytes":4096,"delays":[{"line":22,"text":"0:00:00:100","ms":100}]}],)"
+            R"("problems":[{"kind":"filepos-past-end","line":25,"offset":4096,"stream":0,)"
+            R"("text":"filepos 000001000 lies past the end of the .sub (4096 bytes): players show )"
+            R"(nothing for this subtitle"}]})"
+            "\n");
+  EXPECT_EQ(ErrorAsJson("a\"b.idx", "a\"b.sub", "File not found."),
+            R"({"idx":"a\"b.idx","sub":"a\"b.sub","error":"File not found."})"
+            "\n");
+}
+
+TEST(CheckPair, JsonStringsAreValidUtf8) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"quotes, backslash, controls", "a\"b\\c\r\n\x1F\x7F",
+       R"("a\"b\\c\u000d\u000a\u001f\u007f")"},
+      {"UTF-8 kept", "Caf\xC3\xA9 \xE2\x82\xAC", "\"Caf\xC3\xA9 \xE2\x82\xAC\""},
+      {"Latin-1 byte", "Caf\xE9", "\"Caf\xC3\xA9\""},
+      {"overlong form", "\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},
+      {"cut sequence", "\xE2\x82", "\"\xC3\xA2\xC2\x82\""},
+      {"surrogate", "\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JsonString(c.text), c.json);
+  }
+}
+
+}  // namespace
+}  // namespace braidwell::check
