@@ -43,6 +43,8 @@ class ProblemTally {
     auto& [first, more] = tally_[problem.kind];
     if (more++ == 0) first = std::move(problem);
   }
+  [[nodiscard]] bool Has(ProblemKind kind) const { return tally_.contains(kind); }
+  void Drop(ProblemKind kind) { tally_.erase(kind); }
   void AppendTo(std::vector<Problem>& problems) {
     for (auto& [kind, entry] : tally_) {
       auto& [problem, count] = entry;
@@ -107,6 +109,15 @@ class SubScan {
 
   void Finish() {
     DecideOwners();
+    // A filepos that misses its picture, or a picture cut short, leaves packs
+    // behind: they are the same problem.
+    if (tally_.Has(ProblemKind::kFileposPastEnd) || tally_.Has(ProblemKind::kFileposOffPack) ||
+        tally_.Has(ProblemKind::kFileposNotSubtitle) || tally_.Has(ProblemKind::kPictureCutShort) ||
+        std::any_of(report_.problems.begin(), report_.problems.end(), [](const Problem& p) {
+          return p.kind == ProblemKind::kFileposUnparsable;
+        })) {
+      tally_.Drop(ProblemKind::kStrayPacks);
+    }
     tally_.AppendTo(report_.problems);
     // Problems with a line first, in line order; then those of the .sub alone.
     auto& problems = report_.problems;
@@ -327,24 +338,42 @@ class SubScan {
                ", which names no stream of the index: players show " +
                (count == 1 ? "it" : "them") + " in no stream"});
     }
+    // Players pick a subtitle's packs by the number its stream's id line
+    // declares (ffmpeg stops at the first packet of another number, mplayer
+    // files every packet under its own number), whatever the mux would make of them.
     for (const Subtitle& subtitle : subtitles_) {
       if (subtitle.pack < 0) continue;
-      const int owner = owners_[static_cast<std::size_t>(subtitle.pack)];
-      if (owner == subtitle.ref.stream) continue;
-      const auto& streams = report_.streams;
+      const auto& stream = report_.streams[static_cast<std::size_t>(subtitle.ref.stream)];
+      if (!stream.declared_index ||
+          *stream.declared_index > 0xFFu - static_cast<unsigned>(vobsub::kFirstSubstream)) {
+        continue;
+      }
+      const int expected = vobsub::kFirstSubstream + static_cast<int>(*stream.declared_index);
+      const int number = pack_numbers_[static_cast<std::size_t>(subtitle.pack)];
+      if (number == expected) continue;
+      const int lands = StreamDeclaring(number);
       tally_.Add(At(ProblemKind::kSubstreamMismatch, subtitle.ref,
-                    "the picture at filepos " + NineHexDigits(subtitle.ref.filepos) +
-                        " carries substream " +
-                        SubstreamText(pack_numbers_[static_cast<std::size_t>(subtitle.pack)]) +
-                        ", which makes it " +
-                        (owner < 0 ? std::string("no stream's")
-                                   : "stream " + std::to_string(owner) + " (" +
-                                         streams[static_cast<std::size_t>(owner)].language +
-                                         ")'s") +
-                        ", not stream " + std::to_string(subtitle.ref.stream) + "'s: players "
-                        "that pick packs by their numbers show it in the other stream or not "
-                        "at all"));
+                    "the pack at filepos " + NineHexDigits(subtitle.ref.filepos) +
+                        " carries substream " + SubstreamText(number) + ", not " +
+                        SubstreamText(expected) +
+                        ": players that pick packs by that number show this subtitle in " +
+                        (lands < 0 ? std::string("no stream")
+                                   : "stream " + std::to_string(lands) + " (" +
+                                         report_.streams[static_cast<std::size_t>(lands)].language +
+                                         ") instead") +
+                        ", and ffmpeg shows nothing for it"));
     }
+  }
+
+  // The first stream whose id line declares the index `number` names.
+  int StreamDeclaring(int number) const {
+    for (std::size_t s = 0; s < report_.streams.size(); ++s) {
+      const auto declared = report_.streams[s].declared_index;
+      if (declared && vobsub::kFirstSubstream + static_cast<std::int64_t>(*declared) == number) {
+        return static_cast<int>(s);
+      }
+    }
+    return -1;
   }
 
   Problem At(ProblemKind kind, const TimestampRef& ref, std::string text) const {

@@ -23,6 +23,12 @@ class IoError : public std::runtime_error {
   [[nodiscard]] static IoError AccessDenied(std::string path = {});
   [[nodiscard]] static IoError ReadBeyondEnd(std::string path = {});
   [[nodiscard]] static IoError DiskFull(std::string path = {});
+  // A failure already reported on the file the user named (see OnFile).
+  [[nodiscard]] static IoError Named(const std::string& message, std::string path) {
+    IoError error(message, std::move(path));
+    error.named_by_caller_ = true;
+    return error;
+  }
   // A filepos that is not a hexadecimal number, in the index at `path`.
   [[nodiscard]] static IoError NoHexNumber(std::string path = {});
 
@@ -43,11 +49,7 @@ class IoError : public std::runtime_error {
 // innermost OnFile names the file.
 template <typename Work>
 decltype(auto) OnFile(const std::string& path, Work&& work) {
-  const auto named = [&path](const std::string& message) {
-    IoError error(message, path);
-    error.named_by_caller_ = true;
-    return error;
-  };
+  const auto named = [&path](const std::string& message) { return IoError::Named(message, path); };
   try {
     return work();
   } catch (const IoError& failure) {

@@ -229,7 +229,7 @@ class Splitter {
           outputs_.Add(stem + ".sub", stem + ".idx");
         } catch (const IoError& failure) {
           // It names the output of the two that could not be made.
-          throw IoError(failure.path(), failure.what());
+          throw IoError::Named(failure.what(), failure.path());
         }
       });
     }

@@ -158,7 +158,7 @@ TimestampFields ParseTimestampLine(std::string_view line) {
     rest = line.substr(at + kFilepos.size());
   }
   SkipBlanks(rest);
-  fields.filepos = WholeFilepos(rest);
+  fields.filepos = WholeFilepos(TrimBlanks(rest));
   if (fields.filepos) fields.filepos_at = line.size() - rest.size();
   fields.usual_spelling = fields.time && fields.filepos && TimestampTimeOf(line).has_value();
   return fields;

@@ -60,7 +60,7 @@ inline constexpr std::size_t kFileposDigits = 9;
 // A timestamp line read field by field, as players read it: "timestamp:",
 // blanks, the time, blanks, ",", blanks, "filepos:", blanks, then 1 to 9
 // hexadecimal digits of either case whose value fits 32 bits, and nothing
-// after them. The usual spelling is "timestamp: 00:00:01:000, filepos: 000000000".
+// after them but blanks. The usual spelling is "timestamp: 00:00:01:000, filepos: 000000000".
 struct TimestampFields {
   std::optional<std::int64_t> time;      // nothing when the time does not parse
   std::optional<std::uint32_t> filepos;  // nothing when the filepos does not parse

@@ -89,13 +89,14 @@ TEST(CheckPair, WhatEachStreamOwns) {
        testing::MakeStreamPair(streams(0x20, 0x30)),
        Ownership::kRuns,
        {6, 2, 3}},
-      // Interleaved but untagged: each stream owns from its first filepos on,
-      // which is all a pair of this kind tells.
+      // Interleaved but untagged: each pack is the stream's whose filepos
+      // comes last before it, as the mux numbers them.
       {"untagged interleaved",
        testing::MakeStreamPair(streams(0x20, 0x20), true),
        Ownership::kRuns,
-       {2, 1, 8}},
-      {"a pack before the first filepos", with_leading_pack(), Ownership::kRuns, {4}},
+       {6, 2, 3}},
+      // Packs before the first filepos are its stream's.
+      {"a pack before the first filepos", with_leading_pack(), Ownership::kRuns, {5}},
       {"a stream without a filepos that parses", without_filepos(), Ownership::kRuns, {3, 0}},
   };
   for (const Case& c : cases) {
@@ -167,7 +168,7 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
          Replace(p.idx, "000003800", "000004000");
          p.sub += std::string(100, '\0');
        },
-       {{K::kFileposOffPack, "000004000"}, {K::kSubSizeNotWholePacks, "", 0x4000}}},
+       {{K::kFileposNotSubtitle, "000004000"}, {K::kSubSizeNotWholePacks, "", 0x4000}}},
       {"no subtitle pack at a filepos",
        [](PairBytes& p) { p.sub[0x2000 + 3] = '\xBB'; },
        {{K::kFileposNotSubtitle, "000002000"}}},
@@ -179,7 +180,9 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
          SetSubstream(p.sub, 0x3800, 0x25);
          SetSubstream(p.sub, 0x800, 0x25);  // a second pack of a subtitle
        },
-       {{K::kSubstreamMismatch, "000003800"}, {K::kSubstreamNoStream, "", 0x800}}},
+       {{K::kPictureCutShort, "000000000"},
+        {K::kSubstreamMismatch, "000003800"},
+        {K::kSubstreamNoStream, "", 0x800}}},
       {"size not whole packs",
        [](PairBytes& p) { p.sub += "12345"; },
        {{K::kSubSizeNotWholePacks, "", 0x4000}}},
@@ -197,9 +200,10 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
          Replace(p.idx, "langidx: 0\r\n", "langidx: 0\r\ntimestamp: 00:00:09:000, filepos: 0\r\n");
        },
        {{K::kTimestampOutsideStream, "00:00:09:000"}}},
-      {"no index, its packs then name no stream",
+      // With one number naming a declared index, the packs go by position.
+      {"no index",
        [](PairBytes& p) { Replace(p.idx, "id: it, index: 1", "id: it"); },
-       {{K::kIndexMissing, "id: it"}, {K::kSubstreamNoStream, "", 0x3000}}},
+       {{K::kIndexMissing, "id: it"}}},
       {"index declared twice",
        [](PairBytes& p) {
          Replace(p.idx, "id: it, index: 1", "id: it, index: 0");
@@ -250,7 +254,8 @@ TEST(CheckPair, WhereAMisnumberedPackLands) {
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_EQ(report.problems[0].text,
             "the pack at filepos 000000000 carries substream 0x21, not 0x20: players that pick "
-            "packs by that number show this subtitle in stream 1 (it) instead");
+            "packs by that number show this subtitle in stream 1 (it) instead, and ffmpeg shows "
+            "nothing for it");
   EXPECT_EQ(report.problems[0].stream, 0);
 }
 

@@ -119,9 +119,10 @@ TEST(SplitPair, WhichPacksEachOutputGets) {
       {"untagged runs",
        testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x20}}),
        {{0, 1, 2, 3}, {4, 5}}},
-      {"the packs before the first filepos belong to no stream", leading_pack(), {{1, 2}, {3}}},
+      {"the packs before the first filepos are its stream's", leading_pack(), {{0, 1, 2}, {3}}},
       {"a pack whose number names no stream goes nowhere", stray_number(), {{0, 1}, {3}}},
-      {"a pack of another layout is copied with its run", no_subtitle_pack(), {{0, 1}, {2, 3}}},
+      // No player reads a pack without a pack header.
+      {"a pack that is no subtitle pack goes nowhere", no_subtitle_pack(), {{0}, {2, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,8 +260,8 @@ TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
 TEST(SplitPair, LinesThatCannotBeMovedAreKeptWithAWarning) {
   TempDir dir;
   PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x21}});
-  // it's second filepos points at an en pack, the first does not parse.
-  pair.idx.replace(pair.idx.find("filepos: 000001800"), 18, "filepos: 000000800");
+  // it's second filepos points past the end, the first does not parse.
+  pair.idx.replace(pair.idx.find("filepos: 000001800"), 18, "filepos: 000004000");
   pair.idx.replace(pair.idx.find("filepos: 000001000"), 18, "filepos: 00000100x");
   WriteFile(dir.File("P.idx"), pair.idx);
   WriteFile(dir.File("P.sub"), pair.sub);
@@ -275,8 +276,22 @@ TEST(SplitPair, LinesThatCannotBeMovedAreKeptWithAWarning) {
               ": line 32: the filepos points at no pack of stream 1; the line is kept as it was"}));
   const std::string it_idx = ReadFile(dir.File("P.it.idx"));
   EXPECT_NE(it_idx.find("timestamp: 00:00:01:000, filepos: 00000100x\r\n"), std::string::npos);
-  EXPECT_NE(it_idx.find("timestamp: 00:00:02:000, filepos: 000000800\r\n"), std::string::npos);
+  EXPECT_NE(it_idx.find("timestamp: 00:00:02:000, filepos: 000004000\r\n"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.File("P.it.sub")).size(), 2 * kPack);
+}
+
+TEST(SplitPair, APictureInAnotherStreamsPackIsRefused) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x21}});
+  pair.idx.replace(pair.idx.find("filepos: 000001800"), 18, "filepos: 000000800");
+  WriteFile(dir.File("P.idx"), pair.idx);
+  WriteFile(dir.File("P.sub"), pair.sub);
+  EXPECT_THROW_MSG((void)SplitPair(Request(dir.File("P.idx"))), SplitRefusal,
+                   dir.File("P.idx") +
+                       ": line 32: the picture at filepos 000000800 lies in a pack of stream 0 by "
+                       "its substream number, not of stream 1, so no split pair would show it as "
+                       "players show it now; braidwell-check tells more");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"P.idx", "P.sub"}));
 }
 
 }  // namespace
