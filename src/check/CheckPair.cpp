@@ -113,9 +113,8 @@ class SubScan {
     // behind: they are the same problem.
     if (tally_.Has(ProblemKind::kFileposPastEnd) || tally_.Has(ProblemKind::kFileposOffPack) ||
         tally_.Has(ProblemKind::kFileposNotSubtitle) || tally_.Has(ProblemKind::kPictureCutShort) ||
-        std::any_of(report_.problems.begin(), report_.problems.end(), [](const Problem& p) {
-          return p.kind == ProblemKind::kFileposUnparsable;
-        })) {
+        std::any_of(report_.problems.begin(), report_.problems.end(),
+                    [](const Problem& p) { return p.kind == ProblemKind::kFileposUnparsable; })) {
       tally_.Drop(ProblemKind::kStrayPacks);
     }
     tally_.AppendTo(report_.problems);
@@ -205,12 +204,12 @@ class SubScan {
                           "mplayer stops reading the .sub there"));
     }
     if (fields.packet_end > kPackSize) {
-      tally_.Add(AtOffset(ProblemKind::kPacketLength, offset,
-                          "the subtitle packet's length runs " +
-                              Plural(static_cast<std::int64_t>(fields.packet_end - kPackSize),
-                                     "byte") +
-                              " past the end of its pack: players read into the next pack's "
-                              "header and show a broken picture"));
+      tally_.Add(
+          AtOffset(ProblemKind::kPacketLength, offset,
+                   "the subtitle packet's length runs " +
+                       Plural(static_cast<std::int64_t>(fields.packet_end - kPackSize), "byte") +
+                       " past the end of its pack: players read into the next pack's "
+                       "header and show a broken picture"));
     }
   }
 
@@ -234,8 +233,8 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureCutShort, ref,
                     where + " wants " +
                         (unit.size ? Plural(*unit.size, "byte") : std::string("more bytes")) +
-                        " but its packs of substream " + SubstreamText(unit.substream) +
-                        " hold " + std::to_string(unit.bytes.size()) +
+                        " but its packs of substream " + SubstreamText(unit.substream) + " hold " +
+                        std::to_string(unit.bytes.size()) +
                         (after_stray ? " (the filepos seems to name its second pack: the pack "
                                        "before it, at " +
                                            OffsetText(stray->second) + ", is left over)"
@@ -304,8 +303,8 @@ class SubScan {
       marks[static_cast<std::size_t>(subtitle.ref.stream)].fileposes.push_back(
           subtitle.ref.filepos);
     }
-    report_.ownership = vobsub::IsTagged(marks, numbers_present_) ? Ownership::kSubstream
-                                                                   : Ownership::kRuns;
+    report_.ownership =
+        vobsub::IsTagged(marks, numbers_present_) ? Ownership::kSubstream : Ownership::kRuns;
     const vobsub::SubstreamPlan plan =
         vobsub::PlanPair(std::move(marks), report_.sub_bytes, numbers_present_);
     vobsub::PlanCursor cursor(plan);
@@ -352,16 +351,16 @@ class SubScan {
       const int number = pack_numbers_[static_cast<std::size_t>(subtitle.pack)];
       if (number == expected) continue;
       const int lands = StreamDeclaring(number);
-      tally_.Add(At(ProblemKind::kSubstreamMismatch, subtitle.ref,
-                    "the pack at filepos " + NineHexDigits(subtitle.ref.filepos) +
-                        " carries substream " + SubstreamText(number) + ", not " +
-                        SubstreamText(expected) +
-                        ": players that pick packs by that number show this subtitle in " +
-                        (lands < 0 ? std::string("no stream")
-                                   : "stream " + std::to_string(lands) + " (" +
-                                         report_.streams[static_cast<std::size_t>(lands)].language +
-                                         ") instead") +
-                        ", and ffmpeg shows nothing for it"));
+      tally_.Add(At(
+          ProblemKind::kSubstreamMismatch, subtitle.ref,
+          "the pack at filepos " + NineHexDigits(subtitle.ref.filepos) + " carries substream " +
+              SubstreamText(number) + ", not " + SubstreamText(expected) +
+              ": players that pick packs by that number show this subtitle in " +
+              (lands < 0
+                   ? std::string("no stream")
+                   : "stream " + std::to_string(lands) + " (" +
+                         report_.streams[static_cast<std::size_t>(lands)].language + ") instead") +
+              ", and ffmpeg shows nothing for it"));
     }
   }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "vobsub/PairIndex.h"
 #include "check/PairReport.h"
+#include "vobsub/PairIndex.h"
 
 namespace braidwell::check {
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <new>
 
+#include "check/CheckPair.h"
+#include "check/CheckReportFormats.h"
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
-#include "vobsub/SubFileLookup.h"
-#include "check/CheckPair.h"
-#include "check/CheckReportFormats.h"
 #include "io/IoError.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell::cli {
 namespace {

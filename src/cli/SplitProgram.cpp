@@ -4,9 +4,9 @@
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
-#include "vobsub/SubFileLookup.h"
 #include "io/IoError.h"
 #include "split/SplitPair.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell::cli {
 namespace {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "vobsub/IndexFields.h"
-#include "vobsub/IndexFields.h"
 #include "vobsub/IndexLines.h"
 #include "vobsub/Languages.h"
 
@@ -15,6 +14,7 @@ using vobsub::DelayOf;
 using vobsub::FirstChars;
 using vobsub::HexToInt;
 using vobsub::IsAltLine;
+using vobsub::kFileposDigits;
 using vobsub::LanguageName;
 using vobsub::LastChars;
 using vobsub::LineReader;
@@ -22,7 +22,6 @@ using vobsub::LineWriter;
 using vobsub::NineHexDigits;
 using vobsub::TimestampLine;
 using vobsub::TimestampTimeOf;
-using vobsub::kFileposDigits;
 namespace {
 
 constexpr std::size_t kIdPrefixLength = 15;

@@ -11,9 +11,7 @@ IoError IoError::ReadBeyondEnd(std::string path) {
   return IoError("Read beyond end of file", std::move(path));
 }
 
-IoError IoError::NoHexNumber(std::string path) {
-  return IoError("No Hex-Number", std::move(path));
-}
+IoError IoError::NoHexNumber(std::string path) { return IoError("No Hex-Number", std::move(path)); }
 
 IoError IoError::DiskFull(std::string path) { return IoError("Disk full", std::move(path)); }
 

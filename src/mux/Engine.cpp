@@ -17,10 +17,10 @@
 #include "io/Sys.h"
 #include "mux/MergedIndex.h"
 #include "mux/OnePass.h"
-#include "vobsub/SubFileLookup.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
 #include "vobsub/PackOwnership.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell {
 namespace {
@@ -195,7 +195,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     std::vector<std::int64_t> starts;
     for (int i = 0; i <= count; ++i) starts.push_back(offsets[i + 1]);
     std::vector<vobsub::InputSpan> spans = AppendInputs(tables_.IdxPaths, stream_counts, starts,
-                                                         outputs->TempIdx(), warnings, window_);
+                                                        outputs->TempIdx(), warnings, window_);
     SetStatus("Sub fixing...");
 
     std::erase_if(spans,

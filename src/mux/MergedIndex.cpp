@@ -12,7 +12,7 @@ MergedIndexAppender::MergedIndexAppender(const PathTable& idx_paths,
     : idx_paths_(idx_paths), stream_counts_(stream_counts), merged_idx_(std::move(merged_idx)) {}
 
 vobsub::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64_t end,
-                                                   Window& window) {
+                                                  Window& window) {
   const std::size_t i = next_++;
   const std::string& idx = idx_paths_[i];
   vobsub::InputSpan span;
@@ -35,10 +35,10 @@ vobsub::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64
 }
 
 std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
-                                             std::span<const int> stream_counts,
-                                             std::span<const std::int64_t> starts,
-                                             const std::string& merged_idx,
-                                             std::vector<std::string>& warnings, Window& window) {
+                                            std::span<const int> stream_counts,
+                                            std::span<const std::int64_t> starts,
+                                            const std::string& merged_idx,
+                                            std::vector<std::string>& warnings, Window& window) {
   MergedIndexAppender appender(idx_paths, stream_counts, merged_idx);
   std::vector<vobsub::InputSpan> spans;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {

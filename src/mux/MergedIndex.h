@@ -43,9 +43,9 @@ class MergedIndexAppender {
 // All inputs at once: input i's .sub fills [starts[i], starts[i + 1]). Adds the
 // warnings to `warnings`.
 std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
-                                             std::span<const int> stream_counts,
-                                             std::span<const std::int64_t> starts,
-                                             const std::string& merged_idx,
-                                             std::vector<std::string>& warnings, Window& window);
+                                            std::span<const int> stream_counts,
+                                            std::span<const std::int64_t> starts,
+                                            const std::string& merged_idx,
+                                            std::vector<std::string>& warnings, Window& window);
 
 }  // namespace braidwell

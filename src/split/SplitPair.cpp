@@ -1,23 +1,23 @@
 #include "split/SplitPair.h"
 
 #include <algorithm>
-#include <cstring>
 #include <bitset>
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "core/MuxTables.h"
-#include "vobsub/IndexFields.h"
-#include "vobsub/IndexLines.h"
 #include "io/File.h"
 #include "io/IoError.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
+#include "split/SplitOutputs.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/IndexLines.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PackOwnership.h"
 #include "vobsub/PackReader.h"
 #include "vobsub/PairIndex.h"
-#include "split/SplitOutputs.h"
 
 namespace braidwell::split {
 namespace {
@@ -158,8 +158,8 @@ std::vector<int> PackOwners(const PairIndex& index, const std::string& sub_path)
   std::vector<int> owners(numbers.size(), kNoStream);
   for (std::size_t p = 0; p < numbers.size(); ++p) {
     if (!subtitle[p]) continue;
-    const std::uint8_t number = cursor.NumberAfter(static_cast<std::int64_t>(p) * kPackBytes,
-                                                   numbers[p]);
+    const std::uint8_t number =
+        cursor.NumberAfter(static_cast<std::int64_t>(p) * kPackBytes, numbers[p]);
     owners[p] = vobsub::StreamOfNumber(number, index.streams.size()).value_or(kNoStream);
   }
   return owners;
@@ -302,8 +302,7 @@ class Splitter {
         const vobsub::TimestampRef& ref = index_.timestamps[order[next]];
         if (ref.filepos >= end) break;
         if (ref.stream == owner && moved_to >= 0) {
-          new_filepos_[order[next]] =
-              static_cast<std::uint32_t>(moved_to + (ref.filepos - offset));
+          new_filepos_[order[next]] = static_cast<std::uint32_t>(moved_to + (ref.filepos - offset));
         }
       }
     };
@@ -322,7 +321,7 @@ class Splitter {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       writers.push_back(OnFile(outputs_.FinalIdx(i), [&] {
         return std::make_unique<vobsub::LineWriter>(outputs_.TempIdx(i),
-                                                   vobsub::LineWriter::Mode::kCreate);
+                                                    vobsub::LineWriter::Mode::kCreate);
       }));
     }
     const auto write = [&](std::size_t output, std::string_view line) {

@@ -67,7 +67,8 @@ std::bitset<256> SubstreamsPresent(File& file, std::int64_t begin, std::int64_t 
   return present;
 }
 
-void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs, Window& window) {
+void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs,
+                             Window& window) {
   File file(path, File::Mode::kRead);
   for (vobsub::InputSpan& input : inputs) {
     if (input.streams.size() < 2) continue;
@@ -76,7 +77,8 @@ void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpa
   file.Close();
 }
 
-void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan, Window& window) {
+void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan,
+                        Window& window) {
   File file(path, File::Mode::kReadWrite);
   for (const vobsub::PackRun& run : plan) {
     VisitPacks(file, run.begin, run.end, true, window, [&run](std::uint8_t& number) {

@@ -13,7 +13,6 @@
 
 namespace braidwell::subdata {
 
-
 // Both stages below let the window handle its messages every 512 packs.
 
 // The substream numbers that the valid packs among the whole packs of
@@ -25,7 +24,8 @@ namespace braidwell::subdata {
 // Fills `numbers_present` of every input with two or more streams from the
 // valid packs of its span in the .sub file at `path`. Throws IoError ("Read
 // beyond end of file" when a span runs past the end of the file).
-void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs, Window& window);
+void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs,
+                             Window& window);
 
 // Rewrites, in the .sub file at `path`, the substream number of every valid
 // pack (SubstreamOffset) that begins inside a run of `plan` and lies whole

@@ -62,8 +62,8 @@ bool PlanTouches(const vobsub::SubstreamPlan& plan, std::size_t& next_run, std::
 
 // The runs of `plan` from `first_run` on that touch [begin, end); the runs are
 // in file order, so the search stops at the first one past `end`.
-vobsub::SubstreamPlan RunsWithin(const vobsub::SubstreamPlan& plan, std::size_t first_run, std::int64_t begin,
-                         std::int64_t end) {
+vobsub::SubstreamPlan RunsWithin(const vobsub::SubstreamPlan& plan, std::size_t first_run,
+                                 std::int64_t begin, std::int64_t end) {
   vobsub::SubstreamPlan runs;
   for (std::size_t i = first_run; i < plan.size() && plan[i].begin < end; ++i) {
     if (plan[i].end > begin) runs.push_back(plan[i]);

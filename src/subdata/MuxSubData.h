@@ -14,7 +14,6 @@
 
 namespace braidwell::subdata {
 
-
 // An input's .sub file, open, with the size it had when it was opened.
 struct OpenedSub {
   File file;

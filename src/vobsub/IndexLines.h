@@ -83,5 +83,4 @@ class LineWriter {
   return line.size() > count ? line.substr(line.size() - count) : line;
 }
 
-
 }  // namespace braidwell::vobsub

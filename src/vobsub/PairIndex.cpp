@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "vobsub/IndexFields.h"
+#include "io/IoError.h"
 #include "vobsub/Ascii.h"
+#include "vobsub/IndexFields.h"
 #include "vobsub/IndexLines.h"
 #include "vobsub/Languages.h"
-#include "io/IoError.h"
 
 namespace braidwell::vobsub {
 namespace {
@@ -73,8 +73,8 @@ class IndexBuilder {
     stream.line = number;
     stream.language = LanguageCode(line);
     stream.language_name = LanguageName(stream.language);
-    if (stream.language.empty() || !std::all_of(stream.language.begin(), stream.language.end(),
-                                                IsLetter)) {
+    if (stream.language.empty() ||
+        !std::all_of(stream.language.begin(), stream.language.end(), IsLetter)) {
       Add(ProblemKind::kLanguageCodeUnreadable, number, position,
           "the language code " + Quoted(stream.language) +
               " is not letters alone: mplayer stops reading the index at this line, so it offers "

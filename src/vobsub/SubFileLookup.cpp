@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kSubExtension = ".sub";
 
-
 // True when `name` is `base` followed by ".sub" in any letter case.
 bool IsSubNameOf(std::string_view name, std::string_view base) {
   if (name.size() != base.size() + kSubExtension.size() || !name.starts_with(base)) return false;

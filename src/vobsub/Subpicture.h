@@ -25,10 +25,10 @@ struct UnitPiece {
 // One subpicture unit gathered from its packs.
 struct GatheredUnit {
   std::uint8_t substream = 0;
-  std::int64_t first_pack = 0;       // where its first pack begins
-  std::vector<std::int64_t> packs;   // where each of its packs begins, in file order
-  std::vector<std::uint8_t> bytes;   // as gathered, at most its size
-  std::vector<UnitPiece> pieces;     // where those bytes lie
+  std::int64_t first_pack = 0;        // where its first pack begins
+  std::vector<std::int64_t> packs;    // where each of its packs begins, in file order
+  std::vector<std::uint8_t> bytes;    // as gathered, at most its size
+  std::vector<UnitPiece> pieces;      // where those bytes lie
   std::optional<std::uint16_t> size;  // its size field, once two bytes are in
   // It ended before its size was gathered: the .sub ended, or another unit of
   // the same number began.
@@ -79,10 +79,10 @@ enum class Command : std::uint8_t {
   kForcedStart = 0x00,
   kStart = 0x01,
   kStop = 0x02,
-  kSetColour = 0x03,    // two bytes: colour nibbles of pixel values 3, 2, 1, 0
-  kSetContrast = 0x04,  // two bytes: contrast nibbles of pixel values 3, 2, 1, 0
-  kSetArea = 0x05,      // six bytes: x1, x2, y1, y2 in 12 bits each
-  kSetFieldOffsets = 0x06,  // four bytes: top and bottom field offsets
+  kSetColour = 0x03,             // two bytes: colour nibbles of pixel values 3, 2, 1, 0
+  kSetContrast = 0x04,           // two bytes: contrast nibbles of pixel values 3, 2, 1, 0
+  kSetArea = 0x05,               // six bytes: x1, x2, y1, y2 in 12 bits each
+  kSetFieldOffsets = 0x06,       // four bytes: top and bottom field offsets
   kChangeColourContrast = 0x07,  // a two-byte size, then that many bytes less two
   kEnd = 0xFF,
 };
@@ -94,7 +94,7 @@ struct ControlCommand {
 };
 
 struct ControlSequence {
-  std::uint32_t at = 0;  // where it begins in the unit
+  std::uint32_t at = 0;     // where it begins in the unit
   std::uint16_t delay = 0;  // in ticks of 1024/90000 s after the unit's time stamp
   std::uint16_t next = 0;   // where the next sequence begins; its own offset for the last
   std::vector<ControlCommand> commands;
@@ -103,13 +103,13 @@ struct ControlSequence {
 // What is wrong with a unit's layout, as the players' decoders meet it.
 enum class UnitFault {
   kNone,
-  kTooShort,              // fewer than four bytes: no size and no control offset
-  kControlOutside,        // the first control sequence lies outside the unit
-  kSequenceOutside,       // a later sequence lies outside the unit
-  kSequenceBackwards,     // a sequence points back to an earlier one
-  kCommandOutside,        // a command's bytes run past the unit's end
-  kUnknownCommand,        // a command code no decoder knows
-  kNoEnd,                 // a sequence's commands run to the unit's end without 0xFF
+  kTooShort,           // fewer than four bytes: no size and no control offset
+  kControlOutside,     // the first control sequence lies outside the unit
+  kSequenceOutside,    // a later sequence lies outside the unit
+  kSequenceBackwards,  // a sequence points back to an earlier one
+  kCommandOutside,     // a command's bytes run past the unit's end
+  kUnknownCommand,     // a command code no decoder knows
+  kNoEnd,              // a sequence's commands run to the unit's end without 0xFF
 };
 
 struct UnitLayout {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "index/AppendStreamBlocks.h"
-#include "vobsub/IndexFields.h"
 #include "index/PictureSettings.h"
 #include "index/WriteIndexHeader.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/IndexFields.h"
 
 namespace braidwell::index {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "core/Errors.h"
 #include "index/AppendStreamBlocks.h"
-#include "vobsub/IndexFields.h"
-#include "vobsub/Languages.h"
 #include "index/WriteIndexHeader.h"
 #include "io/IoError.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/Languages.h"
 
 namespace braidwell::index {
 namespace {

@@ -15,11 +15,11 @@
 #include "io/IoError.h"
 #include "io/WideText.h"
 #include "mux/PendingOutputs.h"
-#include "vobsub/SubFileLookup.h"
 #include "support/ChildProcess.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/PairFixtures.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell {
 namespace {

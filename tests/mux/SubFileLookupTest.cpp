@@ -1,8 +1,8 @@
 // The .sub of an index found whatever the letter case of its extension.
 #include <gtest/gtest.h>
 
-#include "vobsub/SubFileLookup.h"
 #include "support/Fixtures.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell {
 namespace {

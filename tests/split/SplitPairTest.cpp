@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "cli/ConsoleProgram.h"
 #include "check/CheckPair.h"
+#include "cli/ConsoleProgram.h"
 #include "io/IoError.h"
 #include "samples/SampleMaker.h"
 #include "split/SplitPair.h"

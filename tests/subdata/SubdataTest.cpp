@@ -3,10 +3,10 @@
 
 #include "io/IoError.h"
 #include "subdata/MuxSubData.h"
-#include "vobsub/PackLayout.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/PackLayout.h"
 
 namespace braidwell::subdata {
 namespace {

@@ -17,10 +17,9 @@ void WriteSubpictureFrame(std::string& sub, std::size_t first, int packs,
   const auto unit_byte = [&](std::size_t at) -> char& {
     return sub[first + at / payload * kPack + payload_at + at % payload];
   };
-  const unsigned char head[] = {static_cast<unsigned char>(size >> 8),
-                                static_cast<unsigned char>(size),
-                                static_cast<unsigned char>(control >> 8),
-                                static_cast<unsigned char>(control)};
+  const unsigned char head[] = {
+      static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size),
+      static_cast<unsigned char>(control >> 8), static_cast<unsigned char>(control)};
   for (std::size_t i = 0; i < 4; ++i) unit_byte(i) = static_cast<char>(head[i]);
   const unsigned char tail[] = {0x00, 0x00, head[2], head[3], 0x01, 0xFF};
   for (std::size_t i = 0; i < 6; ++i) unit_byte(control + i) = static_cast<char>(tail[i]);
@@ -40,8 +39,7 @@ PairBytes MakeStreamPair(const std::vector<SubtitleStream>& streams, bool interl
       pair.sub += MakePack(streams[s].substream, streams[s].header_length,
                            static_cast<char>(0x40 + pack_number++ % 0x80));
     }
-    WriteSubpictureFrame(pair.sub, first, streams[s].packs_per_subtitle,
-                         streams[s].header_length);
+    WriteSubpictureFrame(pair.sub, first, streams[s].packs_per_subtitle, streams[s].header_length);
   };
   if (interleaved) {
     int most = 0;

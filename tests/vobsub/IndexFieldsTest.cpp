@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "vobsub/IndexFields.h"
-#include "vobsub/IndexFields.h"
 
 namespace braidwell::vobsub {
 namespace {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "index/CountStreams.h"
-#include "vobsub/IndexLines.h"
 #include "io/IoError.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::vobsub {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "io/IoError.h"
 #include "subdata/ApplySubstreamPlan.h"
-#include "vobsub/PackOwnership.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/PackOwnership.h"
 
 namespace braidwell::vobsub {
 namespace {
@@ -190,7 +190,8 @@ TEST(ApplySubstreamPlan, ARunPastTheEndOfTheFileFails) {
   testing::RecordingWindow window;
   EXPECT_THROW_MSG(subdata::ApplySubstreamPlan(path, {{0, P(3), 0x21, {}}}, window), IoError,
                    "Read beyond end of file");
-  EXPECT_THROW_MSG(subdata::ApplySubstreamPlan(dir.File("none.sub"), {}, window), IoError, "File not found");
+  EXPECT_THROW_MSG(subdata::ApplySubstreamPlan(dir.File("none.sub"), {}, window), IoError,
+                   "File not found");
 }
 
 }  // namespace
