@@ -43,7 +43,7 @@ class ProblemTally {
     auto& [first, more] = tally_[problem.kind];
     if (more++ == 0) first = std::move(problem);
   }
-  [[nodiscard]] bool Has(ProblemKind kind) const { return tally_.contains(kind); }
+  [[nodiscard]] std::size_t size() const { return tally_.size(); }
   void Drop(ProblemKind kind) { tally_.erase(kind); }
   void AppendTo(std::vector<Problem>& problems) {
     for (auto& [kind, entry] : tally_) {
@@ -109,14 +109,10 @@ class SubScan {
 
   void Finish() {
     DecideOwners();
-    // A filepos that misses its picture, or a picture cut short, leaves packs
-    // behind: they are the same problem.
-    if (tally_.Has(ProblemKind::kFileposPastEnd) || tally_.Has(ProblemKind::kFileposOffPack) ||
-        tally_.Has(ProblemKind::kFileposNotSubtitle) || tally_.Has(ProblemKind::kPictureCutShort) ||
-        std::any_of(report_.problems.begin(), report_.problems.end(),
-                    [](const Problem& p) { return p.kind == ProblemKind::kFileposUnparsable; })) {
-      tally_.Drop(ProblemKind::kStrayPacks);
-    }
+    // Packs that no picture takes are what some other fault leaves behind (a
+    // filepos that misses its picture, a picture cut short, a line the index
+    // hides): they are reported only when nothing else explains them.
+    if (tally_.size() > 1 || !report_.problems.empty()) tally_.Drop(ProblemKind::kStrayPacks);
     tally_.AppendTo(report_.problems);
     // Problems with a line first, in line order; then those of the .sub alone.
     auto& problems = report_.problems;

@@ -14,6 +14,7 @@
 namespace braidwell::check {
 namespace {
 
+using testing::kPack;
 using testing::MakePack;
 using testing::PairBytes;
 using testing::SubtitleStream;
@@ -244,6 +245,122 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       }
     }
   }
+}
+
+// One row per kind of fault that players meet: the kinds of problem found,
+// in report order, and the exit status the check program gives (1 for any).
+TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
+  // en: 2 subtitles of 2 packs (fileposes 0, 1000); it: 2 of 1 (2000, 2800).
+  // A pack's payload starts at byte 29 (header data length 5).
+  constexpr std::size_t kPayload = 29;
+  using K = ProblemKind;
+  struct Case {
+    const char* name;
+    std::function<void(PairBytes&)> spoil;
+    std::vector<ProblemKind> kinds;
+  };
+  const Case cases[] = {
+      {"a second pack carries another stream's number",
+       [](PairBytes& p) { SetSubstream(p.sub, 0x800, 0x21); },
+       {K::kPictureCutShort}},
+      {"a pack zeroed mid-file",
+       [](PairBytes& p) { std::fill_n(p.sub.begin() + 0x800, kPack, '\0'); },
+       {K::kPictureCutShort}},
+      {"a pack removed mid-file",
+       [](PairBytes& p) { p.sub.erase(0x800, kPack); },
+       {K::kPictureControl, K::kPictureCutShort, K::kFileposPastEnd}},
+      {"a filepos on its subtitle's second pack",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000001000", "filepos: 000001800"); },
+       {K::kPictureCutShort}},
+      {"two-pack subtitles interleaved with another stream's, as on a DVD",
+       [](PairBytes& p) {
+         // en0 en0 en1 en1 it0 it1 -> en0 it0 en0 en1 en1 it1
+         const std::string it0 = p.sub.substr(4 * kPack, kPack);
+         p.sub.erase(4 * kPack, kPack);
+         p.sub.insert(kPack, it0);
+         Replace(p.idx, "filepos: 000001000", "filepos: 000001800");
+         Replace(p.idx, "filepos: 000002000", "filepos: 000000800");
+       },
+       {K::kPictureInterleaved}},
+      {"two lines share one filepos",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000002800", "filepos: 000002000"); },
+       {K::kFileposShared}},
+      {"a packet header with MPEG-1 flags",
+       [](PairBytes& p) {
+         std::fill_n(p.sub.begin() + 20, 7, '\xFF');
+         p.sub[27] = '\x0F';
+       },
+       {K::kPacketHeaderMpeg1}},
+      {"a packet length past its pack",
+       [](PairBytes& p) { p.sub[0x2000 + 19] = '\xF8'; },
+       {K::kPacketLength}},
+      {"a subpicture size shorter than its packets",
+       [](PairBytes& p) { p.sub[0x2000 + kPayload + 1] -= 2; },
+       {K::kPictureSize, K::kPictureControl}},
+      {"a control sequence past the subpicture's end",
+       [](PairBytes& p) { p.sub[0x2800 + kPayload + 2] = '\x7F'; },
+       {K::kPictureControl}},
+      {"a palette entry that is not hexadecimal",
+       [](PairBytes& p) { Replace(p.idx, "palette: 000000, 828282", "palette: 000000, 8282zz"); },
+       {K::kPaletteNotHex}},
+      {"an empty language code",
+       [](PairBytes& p) { Replace(p.idx, "id: it,", "id: ,"); },
+       {K::kLanguageCodeUnreadable}},
+      {"a language code with a region",
+       [](PairBytes& p) { Replace(p.idx, "id: en,", "id: zh-TW,"); },
+       {K::kLanguageCodeUnreadable}},
+      {"a delay line before another stream",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: en, index: 0\r\n", "id: en, index: 0\r\ndelay: 0:00:01:000\r\n");
+       },
+       {K::kDelayCarriedOver}},
+      {"a line that begins with Ctrl-Z",
+       [](PairBytes& p) { Replace(p.idx, "id: it,", "\x1Aid: it,"); },
+       {K::kCtrlZLine}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+    c.spoil(pair);
+    const PairReport report = CheckBytes(dir, pair);
+    std::vector<ProblemKind> kinds;
+    for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
+    EXPECT_EQ(kinds, c.kinds) << ReportAsText(report);
+  }
+}
+
+// Pairs that players read fine, though they depart from the usual layout.
+TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
+  const std::vector<std::pair<const char*, std::function<void(PairBytes&)>>> cases = {
+      {"a filepos at the subtitle packet inside its pack",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000001000", "filepos: 00000100e"); }},
+      {"timestamp lines without blanks",
+       [](PairBytes& p) {
+         Replace(p.idx, "timestamp: 00:00:01:000, filepos: 000000000",
+                 "timestamp:00:00:01:000,filepos:000000000");
+       }},
+      {"a delay line in the last stream",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay: 0:00:01:000\r\n");
+       }},
+      {"a three-letter language code", [](PairBytes& p) { Replace(p.idx, "id: it,", "id: yue,"); }},
+  };
+  for (const auto& [name, adjust] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+    adjust(pair);
+    const PairReport report = CheckBytes(dir, pair);
+    EXPECT_TRUE(report.problems.empty()) << ReportAsText(report);
+    EXPECT_EQ(report.streams[0].packs + report.streams[1].packs, 6);
+  }
+}
+
+TEST(CheckPair, LanguagesAsWritten) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"yue", 1, 1, 0x20}, {"en", 1, 1, 0x21}});
+  EXPECT_EQ(CheckBytes(dir, pair).streams[0].language, "yue");
 }
 
 TEST(CheckPair, WhereAMisnumberedPackLands) {
