@@ -294,5 +294,55 @@ TEST(SplitPair, APictureInAnotherStreamsPackIsRefused) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"P.idx", "P.sub"}));
 }
 
+// The mux, the check and the split follow one rule for which stream owns each
+// pack: over every layout the fixture writer makes, the packs the mux numbers
+// for stream s, the packs the check counts for s and the packs the split gives
+// s's pair are the same number.
+TEST(SplitPair, MuxCheckAndSplitAgreeOnWhoOwnsEachPack) {
+  struct Case {
+    const char* name;
+    std::vector<SubtitleStream> streams;
+    bool interleaved;
+  };
+  const Case cases[] = {
+      {"tagged runs", {{"en", 3, 2, 0x20}, {"it", 2, 1, 0x21}, {"el", 1, 3, 0x22}}, false},
+      {"tagged interleaved", {{"en", 3, 2, 0x20}, {"it", 2, 1, 0x21}, {"el", 1, 3, 0x22}}, true},
+      {"untagged one stream", {{"en", 3, 2, 0x20}}, false},
+      {"untagged runs", {{"en", 3, 2, 0x20}, {"it", 2, 1, 0x20}, {"el", 1, 3, 0x20}}, false},
+      {"untagged interleaved", {{"en", 3, 2, 0x20}, {"it", 2, 1, 0x20}, {"el", 1, 3, 0x20}}, true},
+      {"one number naming a stream", {{"en", 2, 1, 0x20}, {"it", 2, 2, 0x30}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::MakeFolder(dir.File("out"));
+    const std::string pair = testing::WriteStreamPair(dir, "P", c.streams, c.interleaved);
+    const std::string other = testing::WriteStreamPair(dir, "Q", {{"de", 1, 1}});
+    const std::size_t streams = c.streams.size();
+
+    // The mux: P's packs come first in the merged .sub, numbered 0x20 + s.
+    const std::string merged = Mux({pair, other});
+    const std::string merged_sub = ReadFile(merged.substr(0, merged.size() - 4) + ".sub");
+    const std::vector<int> numbers = testing::SubstreamNumbers(merged_sub);
+    std::vector<std::int64_t> by_mux(streams, 0);
+    for (std::size_t p = 0; p + 1 < numbers.size(); ++p) {
+      const int s = numbers[p] - 0x20;
+      if (s >= 0 && static_cast<std::size_t>(s) < streams) ++by_mux[static_cast<std::size_t>(s)];
+    }
+
+    const check::PairReport report = check::CheckPair(pair, dir.File("P.sub"));
+    SplitRequest request = Request(pair);
+    request.folder = dir.File("out");
+    const SplitResult result = SplitPair(request);
+    ASSERT_EQ(result.written.size(), 2 * streams);
+    for (std::size_t s = 0; s < streams; ++s) {
+      EXPECT_EQ(report.streams[s].packs, by_mux[s]) << "check, stream " << s;
+      const auto split_packs =
+          static_cast<std::int64_t>(ReadFile(result.written[2 * s]).size() / kPack);
+      EXPECT_EQ(split_packs, by_mux[s]) << "split, stream " << s;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace braidwell::split
