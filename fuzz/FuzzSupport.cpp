@@ -286,14 +286,42 @@ std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::
     return at + 4 <= 2048 && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 1 &&
            byte(at + 3) == id;
   };
-  if (!code_at(0, 0xBA) || (byte(4) & 0xC0) != 0x40) return std::nullopt;
-  std::size_t q = 14 + (byte(13) & 7u);
-  if (code_at(q, 0xBB)) {
+  if (!code_at(0, 0xBA)) return std::nullopt;
+  std::size_t q = 0;
+  if ((byte(4) & 0xC0) == 0x40) {
+    q = 14 + (byte(13) & 7u);  // MPEG-2, with its stuffing
+  } else if ((byte(4) & 0xF0) == 0x20) {
+    q = 12;  // MPEG-1
+  } else {
+    return std::nullopt;
+  }
+  // System headers and padding packets may stand before the subtitle packet.
+  while (code_at(q, 0xBB) || code_at(q, 0xBE)) {
     if (q + 6 > 2048) return std::nullopt;
     q += 6 + (static_cast<std::size_t>(byte(q + 4)) * 256 + byte(q + 5));
   }
-  if (!code_at(q, 0xBD) || q + 9 > 2048) return std::nullopt;
-  const std::size_t target = q + 9 + byte(q + 8);
+  if (!code_at(q, 0xBD) || q + 6 > 2048) return std::nullopt;
+  std::size_t h = q + 6;
+  if (h >= 2048) return std::nullopt;
+  std::size_t target = 0;
+  if ((byte(h) & 0xC0) == 0x80) {
+    if (h + 3 > 2048) return std::nullopt;
+    target = h + 3 + byte(h + 2);
+  } else {
+    // MPEG-1 packet header: up to 16 stuffing bytes, a buffer size, time stamps.
+    for (int stuffing = 0; h < 2048 && byte(h) == 0xFF && stuffing < 16; ++stuffing) ++h;
+    if (h < 2048 && (byte(h) & 0xC0) == 0x40) h += 2;
+    if (h >= 2048) return std::nullopt;
+    if ((byte(h) & 0xF0) == 0x20) {
+      target = h + 5;
+    } else if ((byte(h) & 0xF0) == 0x30) {
+      target = h + 10;
+    } else if (byte(h) == 0x0F) {
+      target = h + 1;
+    } else {
+      return std::nullopt;
+    }
+  }
   if (target >= 2048) return std::nullopt;
   return target;
 }
