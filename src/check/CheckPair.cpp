@@ -92,9 +92,10 @@ class SubScan {
       sub_problems_.push_back(
           {ProblemKind::kSubSizeNotWholePacks, std::nullopt, at, std::nullopt,
            "the .sub is " + std::to_string(report_.sub_bytes) +
-               " bytes, not a whole number of 2048-byte packs: ffmpeg still reads the last " +
+               " bytes, not a whole number of 2048-byte packs: players read the last " +
                Plural(static_cast<std::int64_t>(reader.tail_bytes()), "byte") +
-               ", mplayer does not, and braidwell-mux stops with \"Read beyond end of file\""});
+               " only when a whole packet ends in them, and braidwell-mux stops with \"Read "
+               "beyond end of file\""});
       TakePack(at, reader.tail());
     }
     gatherer_.Finish();
@@ -151,8 +152,8 @@ class SubScan {
                         "filepos " + NineHexDigits(subtitles_[s].ref.filepos) +
                             " is also the filepos of line " +
                             std::to_string(subtitles_[*starts].ref.line) +
-                            ": both lines name one picture, so players show one of them with "
-                            "nothing or show it twice"));
+                            ": both lines name one picture, and ffmpeg and mplayer show it once, "
+                            "at the later line's time"));
           continue;
         }
         starts = static_cast<int>(*tag);
@@ -192,7 +193,8 @@ class SubScan {
     if (fields.mpeg1_packet_header) {
       tally_.Add(AtOffset(ProblemKind::kPacketHeaderMpeg1, offset,
                           "the subtitle packet's header has MPEG-1 flags, not MPEG-2's: ffmpeg "
-                          "reads it, mplayer stops reading the .sub there"));
+                          "reads it, mplayer drops the subtitle, or aborts when the flags carry "
+                          "a time stamp"));
     }
     if (fields.system_header) {
       tally_.Add(AtOffset(ProblemKind::kSystemHeader, offset,
