@@ -19,12 +19,10 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n==\n";
 
-// ---- A model of the ownership rule, from the rule's own words ----
+// ---- A model of the index's streams, from the format's own words ----
 
 struct ModelStream {
   std::optional<std::uint32_t> declared;
-  std::optional<std::uint32_t> first_filepos;
-  std::string language;
 };
 
 std::optional<std::uint32_t> ModelDeclared(const std::string& line) {
@@ -41,28 +39,10 @@ std::optional<std::uint32_t> ModelDeclared(const std::string& line) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::optional<std::uint32_t> ModelFilepos(const std::string& line) {
-  if (line.rfind("timestamp: ", 0) != 0) return std::nullopt;
-  const auto at = line.find(", filepos: ");
-  if (at == std::string::npos) return std::nullopt;
-  const std::string digits = line.substr(at + 11);
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
-  const auto value = fuzz::ReferenceHex(digits);
-  if (!value || (digits.size() == 9 && digits[0] != '0')) return std::nullopt;
-  return value;
-}
-
 std::vector<ModelStream> ModelStreams(const std::vector<std::string>& lines) {
   std::vector<ModelStream> streams;
   for (const auto& line : lines) {
-    if (line.rfind("id: ", 0) == 0) {
-      streams.push_back({ModelDeclared(line), std::nullopt, line.substr(4, 2)});
-    } else if (!streams.empty()) {
-      if (const auto filepos = ModelFilepos(line)) {
-        auto& first = streams.back().first_filepos;
-        if (!first || *filepos < *first) first = filepos;
-      }
-    }
+    if (line.rfind("id: ", 0) == 0) streams.push_back({ModelDeclared(line)});
   }
   return streams;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdio>
 #include <map>
 
@@ -22,7 +21,6 @@ using vobsub::PackFields;
 using vobsub::PairIndex;
 using vobsub::TimestampRef;
 constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
-constexpr std::uint8_t kNoSubtitle = 0;  // in the pack table: no subtitle packet
 
 std::string Plural(std::int64_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
@@ -59,28 +57,23 @@ class ProblemTally {
   std::map<ProblemKind, std::pair<Problem, std::int64_t>> tally_;
 };
 
-// A timestamp line met in the .sub, and what was found where it points.
-struct Subtitle {
-  TimestampRef ref;
-  std::int64_t pack = -1;  // the index of the pack its unit begins in, when it begins
-};
-
 // Follows the .sub pack by pack: every subtitle's packs, its picture's layout,
 // and the substream number of every pack for the ownership rule.
 class SubScan {
  public:
   SubScan(std::vector<TimestampRef> refs, PairReport& report)
       : report_(report),
+        refs_(std::move(refs)),
+        first_pack_(refs_.size(), -1),
         gatherer_([this](vobsub::GatheredUnit&& unit, int tag) { UnitDone(std::move(unit), tag); },
                   [this](std::int64_t offset, std::uint8_t number) { Stray(offset, number); }) {
     const auto by_filepos = [](const TimestampRef& a, const TimestampRef& b) {
       return a.filepos != b.filepos ? a.filepos < b.filepos : a.line < b.line;
     };
     // Streams laid out one after another come sorted already.
-    if (!std::is_sorted(refs.begin(), refs.end(), by_filepos)) {
-      std::sort(refs.begin(), refs.end(), by_filepos);
+    if (!std::is_sorted(refs_.begin(), refs_.end(), by_filepos)) {
+      std::sort(refs_.begin(), refs_.end(), by_filepos);
     }
-    for (const TimestampRef& ref : refs) subtitles_.push_back({ref, -1});
   }
 
   void Run(const std::string& sub_path) {
@@ -99,8 +92,8 @@ class SubScan {
       TakePack(at, reader.tail());
     }
     gatherer_.Finish();
-    for (; next_ < subtitles_.size(); ++next_) {
-      const TimestampRef& ref = subtitles_[next_].ref;
+    for (; next_ < refs_.size(); ++next_) {
+      const TimestampRef& ref = refs_[next_];
       tally_.Add(At(ProblemKind::kFileposPastEnd, ref,
                     "filepos " + NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
                         std::to_string(report_.sub_bytes) +
@@ -135,23 +128,20 @@ class SubScan {
     if (fields) {
       const std::uint8_t number = pack[fields->substream_at];
       if (whole) ++report_.subtitle_packs;
-      numbers_present_.set(number);
       pack_numbers_.push_back(number);
       CheckPackLayout(offset, *fields);
     } else {
-      pack_numbers_.push_back(kNoSubtitle);
-      no_subtitle_.push_back(pack_numbers_.size() - 1);
+      pack_numbers_.push_back(vobsub::kNotSubtitle);
     }
     std::optional<int> starts;
-    while (next_ < subtitles_.size() &&
-           subtitles_[next_].ref.filepos < offset + static_cast<std::int64_t>(pack.size())) {
+    while (next_ < refs_.size() &&
+           refs_[next_].filepos < offset + static_cast<std::int64_t>(pack.size())) {
       const std::size_t s = next_++;
       if (const auto tag = CheckFilepos(s, offset, fields)) {
         if (starts) {
-          tally_.Add(At(ProblemKind::kFileposShared, subtitles_[s].ref,
-                        "filepos " + NineHexDigits(subtitles_[s].ref.filepos) +
-                            " is also the filepos of line " +
-                            std::to_string(subtitles_[*starts].ref.line) +
+          tally_.Add(At(ProblemKind::kFileposShared, refs_[s],
+                        "filepos " + NineHexDigits(refs_[s].filepos) +
+                            " is also the filepos of line " + std::to_string(refs_[*starts].line) +
                             ": both lines name one picture, and ffmpeg and mplayer show it once, "
                             "at the later line's time"));
           continue;
@@ -160,14 +150,17 @@ class SubScan {
       }
     }
     if (!fields) return;
-    if (starts) subtitles_[*starts].pack = static_cast<std::int64_t>(pack_numbers_.size() - 1);
+    if (starts) {
+      first_pack_[static_cast<std::size_t>(*starts)] =
+          static_cast<std::int64_t>(pack_numbers_.size() - 1);
+    }
     gatherer_.Take(offset, pack, *fields, starts);
   }
 
   // Where a subtitle's filepos lands; the subtitle when its picture begins there.
   std::optional<std::size_t> CheckFilepos(std::size_t s, std::int64_t pack_offset,
                                           const std::optional<PackFields>& fields) {
-    const TimestampRef& ref = subtitles_[s].ref;
+    const TimestampRef& ref = refs_[s];
     const std::int64_t within = ref.filepos - pack_offset;
     // Players seek to the filepos and read packets from there: the start of
     // the subtitle packet inside the pack serves as well as the pack's start.
@@ -221,7 +214,7 @@ class SubScan {
   }
 
   void UnitDone(vobsub::GatheredUnit&& unit, int tag) {
-    const TimestampRef& ref = subtitles_[static_cast<std::size_t>(tag)].ref;
+    const TimestampRef& ref = refs_[static_cast<std::size_t>(tag)];
     const std::string where = "the picture at filepos " + NineHexDigits(ref.filepos);
     const auto stray = last_stray_.find(unit.substream);
     const bool after_stray = stray != last_stray_.end() && stray->second < unit.first_pack &&
@@ -291,38 +284,23 @@ class SubScan {
 
   // Which stream each pack belongs to, by the rule the mux numbers them by.
   void DecideOwners() {
-    const std::size_t stream_count = report_.streams.size();
-    std::vector<vobsub::StreamMarks> marks(stream_count);
-    for (std::size_t s = 0; s < stream_count; ++s) {
-      marks[s].number = static_cast<int>(s);
-      marks[s].declared_index = report_.streams[s].declared_index;
-    }
-    for (const Subtitle& subtitle : subtitles_) {
-      marks[static_cast<std::size_t>(subtitle.ref.stream)].fileposes.push_back(
-          subtitle.ref.filepos);
-    }
-    report_.ownership =
-        vobsub::IsTagged(marks, numbers_present_) ? Ownership::kSubstream : Ownership::kRuns;
-    const vobsub::SubstreamPlan plan =
-        vobsub::PlanPair(std::move(marks), report_.sub_bytes, numbers_present_);
-    vobsub::PlanCursor cursor(plan);
-    owners_.assign(pack_numbers_.size(), -1);
+    std::vector<std::optional<std::uint32_t>> declared;
+    for (const StreamReport& stream : report_.streams) declared.push_back(stream.declared_index);
+    const vobsub::PairOwnership ownership = vobsub::OwnPairPacks(declared, refs_, pack_numbers_);
+    report_.ownership = ownership.tagged ? Ownership::kSubstream : Ownership::kRuns;
     std::array<std::int64_t, 256> unowned{};
     std::array<std::int64_t, 256> first_unowned{};
-    std::size_t next_no_subtitle = 0;
     for (std::size_t p = 0; p < pack_numbers_.size(); ++p) {
-      if (next_no_subtitle < no_subtitle_.size() && no_subtitle_[next_no_subtitle] == p) {
-        ++next_no_subtitle;
-        continue;
-      }
-      const std::uint8_t number =
-          cursor.NumberAfter(static_cast<std::int64_t>(p) * kPackBytes, pack_numbers_[p]);
-      const auto stream = vobsub::StreamOfNumber(number, stream_count);
-      if (stream) {
-        owners_[p] = *stream;
-        if (p < static_cast<std::size_t>(report_.packs)) ++report_.streams[*stream].packs;
-      } else if (unowned[number]++ == 0) {
-        first_unowned[number] = static_cast<std::int64_t>(p) * kPackBytes;
+      if (pack_numbers_[p] == vobsub::kNotSubtitle) continue;
+      const int stream = ownership.owners[p];
+      if (stream != vobsub::kNoStream) {
+        // A pack the file cuts short is read, but not counted among the packs.
+        if (p < static_cast<std::size_t>(report_.packs)) {
+          ++report_.streams[static_cast<std::size_t>(stream)].packs;
+        }
+      } else if (unowned[static_cast<std::size_t>(pack_numbers_[p])]++ == 0) {
+        first_unowned[static_cast<std::size_t>(pack_numbers_[p])] =
+            static_cast<std::int64_t>(p) * kPackBytes;
       }
     }
     for (int number = 0; number < 256; ++number) {
@@ -338,27 +316,27 @@ class SubScan {
     // Players pick a subtitle's packs by the number its stream's id line
     // declares (ffmpeg stops at the first packet of another number, mplayer
     // files every packet under its own number), whatever the mux would make of them.
-    for (const Subtitle& subtitle : subtitles_) {
-      if (subtitle.pack < 0) continue;
-      const auto& stream = report_.streams[static_cast<std::size_t>(subtitle.ref.stream)];
+    for (std::size_t t = 0; t < refs_.size(); ++t) {
+      if (first_pack_[t] < 0) continue;
+      const TimestampRef& ref = refs_[t];
+      const auto& stream = report_.streams[static_cast<std::size_t>(ref.stream)];
       if (!stream.declared_index ||
           *stream.declared_index > 0xFFu - static_cast<unsigned>(vobsub::kFirstSubstream)) {
         continue;
       }
       const int expected = vobsub::kFirstSubstream + static_cast<int>(*stream.declared_index);
-      const int number = pack_numbers_[static_cast<std::size_t>(subtitle.pack)];
+      const int number = pack_numbers_[static_cast<std::size_t>(first_pack_[t])];
       if (number == expected) continue;
       const int lands = StreamDeclaring(number);
-      tally_.Add(At(
-          ProblemKind::kSubstreamMismatch, subtitle.ref,
-          "the pack at filepos " + NineHexDigits(subtitle.ref.filepos) + " carries substream " +
-              SubstreamText(number) + ", not " + SubstreamText(expected) +
-              ": players that pick packs by that number show this subtitle in " +
-              (lands < 0
-                   ? std::string("no stream")
-                   : "stream " + std::to_string(lands) + " (" +
-                         report_.streams[static_cast<std::size_t>(lands)].language + ") instead") +
-              ", and ffmpeg shows nothing for it"));
+      tally_.Add(At(ProblemKind::kSubstreamMismatch, ref,
+                    "the pack at filepos " + NineHexDigits(ref.filepos) + " carries substream " +
+                        SubstreamText(number) + ", not " + SubstreamText(expected) +
+                        ": players that pick packs by that number show this subtitle in " +
+                        (lands < 0 ? std::string("no stream")
+                                   : "stream " + std::to_string(lands) + " (" +
+                                         report_.streams[static_cast<std::size_t>(lands)].language +
+                                         ") instead") +
+                        ", and ffmpeg shows nothing for it"));
     }
   }
 
@@ -381,13 +359,11 @@ class SubScan {
   }
 
   PairReport& report_;
-  std::vector<Subtitle> subtitles_;  // sorted by filepos, then line
-  std::size_t next_ = 0;             // the first subtitle whose pack has not come yet
+  std::vector<TimestampRef> refs_;        // sorted by filepos, then line
+  std::vector<std::int64_t> first_pack_;  // per ref: the pack its picture begins in, or -1
+  std::size_t next_ = 0;                  // the first subtitle whose pack has not come yet
   vobsub::UnitGatherer gatherer_;
-  std::vector<std::uint8_t> pack_numbers_;  // per pack, its number (or kNoSubtitle)
-  std::vector<std::size_t> no_subtitle_;    // the packs that are no subtitle pack
-  std::bitset<256> numbers_present_;
-  std::vector<int> owners_;
+  std::vector<std::int16_t> pack_numbers_;  // per pack, its number or kNotSubtitle
   std::map<std::uint8_t, std::int64_t> last_stray_;
   std::map<std::uint8_t, std::int64_t> last_unit_end_;
   ProblemTally tally_;

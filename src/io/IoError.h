@@ -26,7 +26,7 @@ class IoError : public std::runtime_error {
   // A failure already reported on the file the user named (see OnFile).
   [[nodiscard]] static IoError Named(const std::string& message, std::string path) {
     IoError error(message, std::move(path));
-    error.named_by_caller_ = true;
+    error.named_ = true;
     return error;
   }
   // A filepos that is not a hexadecimal number, in the index at `path`.
@@ -34,13 +34,12 @@ class IoError : public std::runtime_error {
 
   // The file the failure concerns; empty when it concerns none.
   [[nodiscard]] const std::string& path() const noexcept { return path_; }
+  // True when the path is the file the user named, and stays as it is.
+  [[nodiscard]] bool named() const noexcept { return named_; }
 
  private:
-  template <typename Work>
-  friend decltype(auto) OnFile(const std::string& path, Work&& work);
-
   std::string path_;
-  bool named_by_caller_ = false;  // set by OnFile, whose path is the one to report
+  bool named_ = false;
 };
 
 // Runs `work`, reporting any failure in it as an IoError on `path` with the
@@ -49,16 +48,15 @@ class IoError : public std::runtime_error {
 // innermost OnFile names the file.
 template <typename Work>
 decltype(auto) OnFile(const std::string& path, Work&& work) {
-  const auto named = [&path](const std::string& message) { return IoError::Named(message, path); };
   try {
     return work();
   } catch (const IoError& failure) {
-    if (failure.named_by_caller_) throw;
-    throw named(failure.what());
+    if (failure.named()) throw;
+    throw IoError::Named(failure.what(), path);
   } catch (const std::bad_alloc&) {
-    throw named("Out of memory");
+    throw IoError::Named("Out of memory", path);
   } catch (const std::exception& failure) {
-    throw named(failure.what());
+    throw IoError::Named(failure.what(), path);
   }
 }
 

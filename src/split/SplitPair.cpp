@@ -1,7 +1,6 @@
 #include "split/SplitPair.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -22,9 +21,9 @@
 namespace braidwell::split {
 namespace {
 
+using vobsub::kNoStream;
 using vobsub::kPackSize;
 using vobsub::PairIndex;
-constexpr int kNoStream = -1;
 constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
 // The packs gathered before a write, shared out among the outputs: large
 // writes for a few outputs, a bounded total for many.
@@ -129,40 +128,19 @@ class PackWriter {
 // Which stream owns each pack of the .sub (the last may be cut short), by the
 // rule the mux numbers packs by; kNoStream for a pack no stream owns.
 std::vector<int> PackOwners(const PairIndex& index, const std::string& sub_path) {
-  std::vector<std::uint8_t> numbers;
-  std::vector<bool> subtitle;
-  std::bitset<256> present;
-  std::int64_t size = 0;
+  std::vector<std::int16_t> numbers;
   OnFile(sub_path, [&] {
     vobsub::PackReader reader(sub_path);
     const auto take = [&](std::span<const std::uint8_t> pack) {
       const auto fields = vobsub::ReadPack(pack);
-      subtitle.push_back(fields.has_value());
-      numbers.push_back(fields ? pack[fields->substream_at] : 0);
-      if (fields) present.set(numbers.back());
+      numbers.push_back(fields ? pack[fields->substream_at] : vobsub::kNotSubtitle);
     };
     while (const auto pack = reader.Next()) take(*pack);
     if (reader.tail_bytes() > 0) take(reader.tail());
-    size = reader.bytes_read();
   });
-  std::vector<vobsub::StreamMarks> marks(index.streams.size());
-  for (std::size_t s = 0; s < marks.size(); ++s) {
-    marks[s].number = static_cast<int>(s);
-    marks[s].declared_index = index.streams[s].declared_index;
-  }
-  for (const vobsub::TimestampRef& ref : index.timestamps) {
-    marks[static_cast<std::size_t>(ref.stream)].fileposes.push_back(ref.filepos);
-  }
-  const vobsub::SubstreamPlan plan = vobsub::PlanPair(std::move(marks), size, present);
-  vobsub::PlanCursor cursor(plan);
-  std::vector<int> owners(numbers.size(), kNoStream);
-  for (std::size_t p = 0; p < numbers.size(); ++p) {
-    if (!subtitle[p]) continue;
-    const std::uint8_t number =
-        cursor.NumberAfter(static_cast<std::int64_t>(p) * kPackBytes, numbers[p]);
-    owners[p] = vobsub::StreamOfNumber(number, index.streams.size()).value_or(kNoStream);
-  }
-  return owners;
+  std::vector<std::optional<std::uint32_t>> declared;
+  for (const auto& stream : index.streams) declared.push_back(stream.declared_index);
+  return vobsub::OwnPairPacks(declared, index.timestamps, numbers).owners;
 }
 
 // A Ctrl-Z that hides lines from the split but not from players.

@@ -117,31 +117,39 @@ std::optional<std::uint8_t> NumberUnder(const PackRun& run, std::uint8_t current
   return std::nullopt;
 }
 
-bool IsTagged(const std::vector<StreamMarks>& streams, const std::bitset<256>& numbers_present) {
-  if (streams.size() < 2) return false;
-  const InputSpan span{0, 0, streams, numbers_present};
-  return TagRenames(span).has_value();
-}
-
-SubstreamPlan PlanPair(std::vector<StreamMarks> streams, std::int64_t sub_size,
-                       const std::bitset<256>& numbers_present) {
-  // A pack cut short by the end of the file still belongs to the run it begins in.
-  const std::int64_t end = (sub_size + kPack - 1) / kPack * kPack;
-  const InputSpan span{0, end, std::move(streams), numbers_present};
-  return PlanSubstreams({&span, 1});
-}
-
-std::optional<int> StreamOfNumber(std::uint8_t number, std::size_t stream_count) {
-  if (number < kFirstSubstream) return std::nullopt;
-  const auto stream = static_cast<std::size_t>(number - kFirstSubstream);
-  if (stream >= stream_count) return std::nullopt;
-  return static_cast<int>(stream);
-}
-
-std::uint8_t PlanCursor::NumberAfter(std::int64_t offset, std::uint8_t current) {
-  while (next_ < plan_.size() && plan_[next_].end <= offset) ++next_;
-  if (next_ == plan_.size() || plan_[next_].begin > offset) return current;
-  return NumberUnder(plan_[next_], current).value_or(current);
+PairOwnership OwnPairPacks(std::span<const std::optional<std::uint32_t>> declared,
+                           std::span<const TimestampRef> timestamps,
+                           std::span<const std::int16_t> numbers) {
+  InputSpan span;
+  span.end = static_cast<std::int64_t>(numbers.size()) * kPack;
+  for (std::size_t s = 0; s < declared.size(); ++s) {
+    span.streams.push_back({static_cast<int>(s), declared[s], {}});
+  }
+  for (const TimestampRef& ref : timestamps) {
+    span.streams[static_cast<std::size_t>(ref.stream)].fileposes.push_back(ref.filepos);
+  }
+  for (const std::int16_t number : numbers) {
+    if (number != kNotSubtitle) span.numbers_present.set(static_cast<std::size_t>(number));
+  }
+  PairOwnership ownership;
+  ownership.tagged = span.streams.size() >= 2 && TagRenames(span).has_value();
+  const SubstreamPlan plan = PlanSubstreams({&span, 1});
+  ownership.owners.assign(numbers.size(), kNoStream);
+  std::size_t next_run = 0;
+  for (std::size_t p = 0; p < numbers.size(); ++p) {
+    if (numbers[p] == kNotSubtitle) continue;
+    const auto offset = static_cast<std::int64_t>(p) * kPack;
+    while (next_run < plan.size() && plan[next_run].end <= offset) ++next_run;
+    auto number = static_cast<std::uint8_t>(numbers[p]);
+    if (next_run < plan.size() && plan[next_run].begin <= offset) {
+      number = NumberUnder(plan[next_run], number).value_or(number);
+    }
+    const int stream = number - kFirstSubstream;
+    if (stream >= 0 && static_cast<std::size_t>(stream) < declared.size()) {
+      ownership.owners[p] = stream;
+    }
+  }
+  return ownership;
 }
 
 }  // namespace braidwell::vobsub

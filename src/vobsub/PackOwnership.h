@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "vobsub/PairIndex.h"
+
 namespace braidwell::vobsub {
 
 // One stream of an input, as the merged index lists it.
@@ -67,32 +69,22 @@ using SubstreamPlan = std::vector<PackRun>;
 // it keeps its own.
 [[nodiscard]] std::optional<std::uint8_t> NumberUnder(const PackRun& run, std::uint8_t current);
 
-// True when an input of these streams whose packs carry `numbers_present` has
-// its packs tagged with its streams' numbers (the third case above).
-[[nodiscard]] bool IsTagged(const std::vector<StreamMarks>& streams,
-                            const std::bitset<256>& numbers_present);
+// A pack's entry among a pair's substream numbers when it holds no subtitle packet.
+inline constexpr std::int16_t kNotSubtitle = -1;
+inline constexpr int kNoStream = -1;
 
-// The plan of one pair on its own, as if it were the only input of a mux: its
-// streams are numbered from 0 in the order of their id lines, and the pack
-// that ends up carrying 0x20 + N is stream N's.
-[[nodiscard]] SubstreamPlan PlanPair(std::vector<StreamMarks> streams, std::int64_t sub_size,
-                                     const std::bitset<256>& numbers_present);
-
-// The stream, counted from 0, of a pack that carries `number` in a pair of
-// `stream_count` streams; nothing when the number names none of them.
-[[nodiscard]] std::optional<int> StreamOfNumber(std::uint8_t number, std::size_t stream_count);
-
-// Walks a plan for packs handed to it in increasing order of offset.
-class PlanCursor {
- public:
-  explicit PlanCursor(const SubstreamPlan& plan) : plan_(plan) {}
-  // The number the pack that begins at `offset` and carries `current` has
-  // once the plan is applied. A pack the file cuts short counts as whole here.
-  [[nodiscard]] std::uint8_t NumberAfter(std::int64_t offset, std::uint8_t current);
-
- private:
-  const SubstreamPlan& plan_;
-  std::size_t next_ = 0;
+// Which stream owns each pack of one pair on its own, numbered as if the pair
+// were the only input of a mux: the pack that the mux would have carry
+// 0x20 + N is stream N's (N counted from 0 in the order of the id lines).
+struct PairOwnership {
+  bool tagged = false;      // its packs carry their streams' numbers
+  std::vector<int> owners;  // per pack, its stream or kNoStream
 };
+// `declared` holds each stream's declared index, `timestamps` every filepos
+// that parses with its stream, `numbers` each pack's substream number or
+// kNotSubtitle (the last pack may be one the file cuts short).
+[[nodiscard]] PairOwnership OwnPairPacks(std::span<const std::optional<std::uint32_t>> declared,
+                                         std::span<const TimestampRef> timestamps,
+                                         std::span<const std::int16_t> numbers);
 
 }  // namespace braidwell::vobsub
