@@ -86,7 +86,7 @@ std::string ReportAsText(const PairReport& report) {
     out << "  packs belong to streams "
         << (report.ownership == Ownership::kSubstream
                 ? "by their substream numbers\n"
-                : "by position: each stream's run from its first filepos\n");
+                : "by position: each pack is the stream's whose filepos comes last before it\n");
   }
   for (std::size_t s = 0; s < report.streams.size(); ++s) {
     WriteStream(out, static_cast<int>(s), report.streams[s]);

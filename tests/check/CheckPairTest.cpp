@@ -452,7 +452,7 @@ TEST(CheckPair, TextAndJsonForms) {
             "  custom colours: off\n"
             "  langidx: 0\n"
             "  forced subtitles: off\n"
-            "  packs belong to streams by position: each stream's run from its first filepos\n"
+            "  packs belong to streams by position: each pack is the stream's whose filepos comes last before it\n"
             "  stream 0: en (ENGLISH), index 0, line 19\n"
             "    2 subtitles, 00:00:01:000 to 00:00:02:000\n"
             "    2 packs, 4096 bytes\n"
