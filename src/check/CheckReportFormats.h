@@ -8,7 +8,8 @@
 namespace braidwell::check {
 
 // The report as lines of text, each ending in "\n". Problems read
-// "line N: ..." or "offset 0x...: ...".
+// "line N: ..." or "offset 0x...: ...". A byte that is not part of valid
+// UTF-8 (in a path or an index line) is written as \xNN.
 [[nodiscard]] std::string ReportAsText(const PairReport& report);
 
 // The report as one JSON object on one line, ending in "\n". Field names are

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "check/CheckReportFormats.h"
+#include "check/Utf8.h"
 #include "vobsub/PackLayout.h"
 
 namespace braidwell::check {
@@ -93,7 +94,7 @@ std::string ReportAsText(const PairReport& report) {
   }
   if (report.problems.empty()) {
     out << "  no problem found\n";
-    return out.str();
+    return EscapedText(out.str());
   }
   out << "  " << report.problems.size()
       << (report.problems.size() == 1 ? " problem:\n" : " problems:\n");
@@ -106,7 +107,7 @@ std::string ReportAsText(const PairReport& report) {
     }
     out << ": " << problem.text << ".\n";
   }
-  return out.str();
+  return EscapedText(out.str());
 }
 
 }  // namespace braidwell::check

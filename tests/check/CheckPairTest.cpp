@@ -452,7 +452,8 @@ TEST(CheckPair, TextAndJsonForms) {
             "  custom colours: off\n"
             "  langidx: 0\n"
             "  forced subtitles: off\n"
-            "  packs belong to streams by position: each pack is the stream's whose filepos comes last before it\n"
+            "  packs belong to streams by position: each pack is the stream's whose filepos comes "
+            "last before it\n"
             "  stream 0: en (ENGLISH), index 0, line 19\n"
             "    2 subtitles, 00:00:01:000 to 00:00:02:000\n"
             "    2 packs, 4096 bytes\n"
@@ -497,6 +498,14 @@ TEST(CheckPair, JsonStringsAreValidUtf8) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(JsonString(c.text), c.json);
   }
+}
+
+TEST(CheckPair, TextReportEscapesBytesThatAreNotUtf8) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 1, 1, 0x20}, {"it", 1, 1, 0x21}});
+  Replace(pair.idx, "id: it,", "id: \xE9\xC3\xA9,");
+  const std::string text = ReportAsText(CheckBytes(dir, pair));
+  EXPECT_NE(text.find("stream 1: \\xE9\xC3\xA9 (Unknown)"), std::string::npos) << text;
 }
 
 }  // namespace
