@@ -97,7 +97,8 @@ class SubScan {
       tally_.Add(At(ProblemKind::kFileposPastEnd, ref,
                     "filepos " + NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
                         std::to_string(report_.sub_bytes) +
-                        " bytes): players show nothing for this subtitle"));
+                        " bytes): players show nothing for this subtitle, and ffmpeg stops "
+                        "reading every stream when it gets there"));
     }
   }
 

@@ -112,7 +112,7 @@ class IndexBuilder {
     Header& header = index_.header;
     if (IsTimestampLine(line)) {
       Add(ProblemKind::kTimestampOutsideStream, number, std::nullopt,
-          "a timestamp line before the first id line: players ignore it");
+          "a timestamp line before the first id line: ffmpeg refuses the whole pair");
     } else if (line.starts_with("size:") && !header.frame_size) {
       header.frame_size = ParseFrameSize(SettingValue(line, "size:"));
     } else if (line.starts_with("palette:") && !header.palette) {
@@ -144,13 +144,16 @@ class IndexBuilder {
     if (!fields.time) {
       Add(ProblemKind::kTimestampUnparsable, number, position,
           fields.filepos
-              ? "the time of this timestamp line does not parse: players skip this subtitle"
-              : "the timestamp line does not parse: players skip this subtitle");
+              ? "the time of this timestamp line does not parse: ffmpeg refuses the whole pair, "
+                "and mplayer stops reading the index here"
+              : "the timestamp line does not parse: ffmpeg refuses the whole pair, and mplayer "
+                "stops reading the index here");
       return;
     }
     if (!fields.filepos) {
       Add(ProblemKind::kFileposUnparsable, number, position,
-          "the filepos does not parse: players skip this subtitle");
+          "the filepos does not parse: players find no picture for this subtitle, and may stop "
+          "reading the index here");
     }
     if (!stream.first_time) stream.first_time = fields.time;
     stream.last_time = fields.time;

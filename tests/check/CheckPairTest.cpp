@@ -460,7 +460,8 @@ TEST(CheckPair, TextAndJsonForms) {
             "    delay: 0:00:00:100 (line 22)\n"
             "  1 problem:\n"
             "    line 25: filepos 000001000 lies past the end of the .sub (4096 bytes): players "
-            "show nothing for this subtitle.\n");
+            "show nothing for this subtitle, and ffmpeg stops reading every stream when it "
+            "gets there.\n");
   EXPECT_EQ(ReportAsJson(named),
             R"({"idx":"P.idx","sub":"P.sub","sub_bytes":4096,"packs":2,"subtitle_packs":2,)"
             R"("header":{"frame_size":{"width":720,"height":576},"palette":["000000","828282",)"
@@ -472,7 +473,8 @@ TEST(CheckPair, TextAndJsonForms) {
             R"("bytes":4096,"delays":[{"line":22,"text":"0:00:00:100","ms":100}]}],)"
             R"("problems":[{"kind":"filepos-past-end","line":25,"offset":4096,"stream":0,)"
             R"("text":"filepos 000001000 lies past the end of the .sub (4096 bytes): players show )"
-            R"(nothing for this subtitle"}]})"
+            R"(nothing for this subtitle, and ffmpeg stops reading every stream when it gets )"
+            R"(there"}]})"
             "\n");
   EXPECT_EQ(ErrorAsJson("a\"b.idx", "a\"b.sub", "File not found."),
             R"({"idx":"a\"b.idx","sub":"a\"b.sub","error":"File not found."})"
