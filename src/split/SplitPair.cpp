@@ -11,11 +11,11 @@
 #include "io/Paths.h"
 #include "io/Sys.h"
 #include "split/SplitOutputs.h"
+#include "split/SubCopy.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/IndexLines.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PackOwnership.h"
-#include "vobsub/PackReader.h"
 #include "vobsub/PairIndex.h"
 
 namespace braidwell::split {
@@ -25,10 +25,6 @@ using vobsub::kNoStream;
 using vobsub::kPackSize;
 using vobsub::PairIndex;
 constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
-// The packs gathered before a write, shared out among the outputs: large
-// writes for a few outputs, a bounded total for many.
-constexpr std::size_t kWriteBudgetPacks = 2048;
-constexpr std::size_t kMaxPacksPerWrite = 128;
 
 // True when anything, even a folder, has that name.
 bool NameTaken(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
@@ -85,62 +81,11 @@ std::vector<int> ChosenStreams(const PairIndex& index, const SplitRequest& reque
   return chosen;
 }
 
-// One stream's .sub under way: packs gathered and written a few at a time.
-class PackWriter {
- public:
-  PackWriter(const std::string& temp_path, std::string final_path, std::size_t packs_per_write)
-      : final_path_(std::move(final_path)),
-        write_size_(packs_per_write * kPackSize),
-        file_(OnFile(final_path_, [&] { return File(temp_path, File::Mode::kCreate); })) {}
-
-  // Appends a pack (the last of a .sub may be cut short) and returns where it
-  // now begins. A subtitle pack's number becomes stream 0's.
-  std::int64_t Append(std::span<const std::uint8_t> pack, std::optional<std::size_t> substream_at) {
-    if (buffer_.empty()) buffer_.reserve(write_size_);
-    const std::size_t at = buffer_.size();
-    buffer_.insert(buffer_.end(), pack.begin(), pack.end());
-    if (substream_at) buffer_[at + *substream_at] = vobsub::kFirstSubstream;
-    if (buffer_.size() >= write_size_) Flush();
-    const std::int64_t begins = written_;
-    written_ += static_cast<std::int64_t>(pack.size());
-    return begins;
-  }
-
-  void Close() {
-    Flush();
-    OnFile(final_path_, [&] { file_.Close(); });
-  }
-
- private:
-  void Flush() {
-    if (buffer_.empty()) return;
-    OnFile(final_path_, [&] { file_.WriteAll(buffer_); });
-    buffer_.clear();
-  }
-
-  std::string final_path_;
-  std::size_t write_size_;
-  File file_;
-  std::vector<std::uint8_t> buffer_;
-  std::int64_t written_ = 0;
-};
-
-// Which stream owns each pack of the .sub (the last may be cut short), by the
-// rule the mux numbers packs by; kNoStream for a pack no stream owns.
-std::vector<int> PackOwners(const PairIndex& index, const std::string& sub_path) {
-  std::vector<std::int16_t> numbers;
-  OnFile(sub_path, [&] {
-    vobsub::PackReader reader(sub_path);
-    const auto take = [&](std::span<const std::uint8_t> pack) {
-      const auto fields = vobsub::ReadPack(pack);
-      numbers.push_back(fields ? pack[fields->substream_at] : vobsub::kNotSubtitle);
-    };
-    while (const auto pack = reader.Next()) take(*pack);
-    if (reader.tail_bytes() > 0) take(reader.tail());
-  });
+// Which stream owns each pack of the .sub, by the rule the mux numbers packs by.
+std::vector<int> PackOwners(const PairIndex& index, const PackTable& table) {
   std::vector<std::optional<std::uint32_t>> declared;
   for (const auto& stream : index.streams) declared.push_back(stream.declared_index);
-  return vobsub::OwnPairPacks(declared, index.timestamps, numbers).owners;
+  return vobsub::OwnPairPacks(declared, index.timestamps, table.numbers).owners;
 }
 
 // A Ctrl-Z that hides lines from the split but not from players.
@@ -200,7 +145,7 @@ class Splitter {
     for (std::size_t i = 0; i < chosen_.size(); ++i) output_of_[chosen_[i]] = static_cast<int>(i);
   }
 
-  SplitResult Run(const std::vector<int>& owners) {
+  SplitResult Run(const PackTable& table, const std::vector<int>& owners) {
     for (const std::string& stem : stems_) {
       OnFile(stem + ".sub", [&] {
         try {
@@ -211,7 +156,7 @@ class Splitter {
         }
       });
     }
-    WriteSubs(owners);
+    WriteSubs(table, owners);
     WriteIdxs();
     outputs_.Commit();
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
@@ -247,51 +192,24 @@ class Splitter {
   }
 
  private:
-  void WriteSubs(const std::vector<int>& owners) {
-    std::vector<std::unique_ptr<PackWriter>> writers;
-    const std::size_t packs_per_write =
-        std::clamp<std::size_t>(kWriteBudgetPacks / outputs_.size(), 1, kMaxPacksPerWrite);
+  void WriteSubs(const PackTable& table, const std::vector<int>& owners) {
+    const SubCopyPlan plan = PlanSubCopy(table, owners, output_of_, outputs_.size());
+    std::vector<std::string> temp_paths;
+    std::vector<std::string> final_paths;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
-      writers.push_back(
-          std::make_unique<PackWriter>(outputs_.TempSub(i), outputs_.FinalSub(i), packs_per_write));
+      temp_paths.push_back(outputs_.TempSub(i));
+      final_paths.push_back(outputs_.FinalSub(i));
     }
-    // Timestamp lines in filepos order, to be met as the packs go by.
-    std::vector<std::size_t> order(index_.timestamps.size());
-    for (std::size_t t = 0; t < order.size(); ++t) order[t] = t;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return index_.timestamps[a].filepos < index_.timestamps[b].filepos;
-    });
-
-    std::size_t next = 0;
-    std::size_t p = 0;
-    const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack) {
-      // A file that grew since its packs were counted gives its new packs to no stream.
-      const int owner = p < owners.size() ? owners[p] : kNoStream;
-      ++p;
-      const int output = owner == kNoStream ? -1 : output_of_[static_cast<std::size_t>(owner)];
-      std::int64_t moved_to = -1;
-      if (output >= 0) {
-        const auto fields = vobsub::ReadPack(pack);
-        moved_to = writers[static_cast<std::size_t>(output)]->Append(
-            pack, fields ? std::optional(fields->substream_at) : std::nullopt);
+    CopySubs(request_.sub_path, plan, temp_paths, final_paths);
+    // Each filepos follows its pack, at the same place inside it.
+    for (std::size_t t = 0; t < index_.timestamps.size(); ++t) {
+      const vobsub::TimestampRef& ref = index_.timestamps[t];
+      const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
+      if (ref.filepos >= table.size || owners[pack] != ref.stream || plan.moved_to[pack] < 0) {
+        continue;
       }
-      const auto end = offset + static_cast<std::int64_t>(pack.size());
-      for (; next < order.size(); ++next) {
-        const vobsub::TimestampRef& ref = index_.timestamps[order[next]];
-        if (ref.filepos >= end) break;
-        if (ref.stream == owner && moved_to >= 0) {
-          new_filepos_[order[next]] = static_cast<std::uint32_t>(moved_to + (ref.filepos - offset));
-        }
-      }
-    };
-    OnFile(request_.sub_path, [&] {
-      vobsub::PackReader reader(request_.sub_path);
-      while (const auto pack = reader.Next()) take(reader.offset(), *pack);
-      if (reader.tail_bytes() > 0) {
-        take(reader.offset() + static_cast<std::int64_t>(kPackSize), reader.tail());
-      }
-    });
-    for (auto& writer : writers) writer->Close();
+      new_filepos_[t] = static_cast<std::uint32_t>(plan.moved_to[pack] + ref.filepos % kPackSize);
+    }
   }
 
   void WriteIdxs() {
@@ -389,9 +307,10 @@ SplitResult SplitPair(const SplitRequest& request) {
   RefuseHiddenLines(request, index);
   Splitter splitter(request, index, ChosenStreams(index, request));
   splitter.NameOutputs();
-  const std::vector<int> owners = PackOwners(index, request.sub_path);
+  const PackTable table = ReadPackTable(request.sub_path);
+  const std::vector<int> owners = PackOwners(index, table);
   splitter.RefuseSharedPictures(owners);
-  return splitter.Run(owners);
+  return splitter.Run(table, owners);
 }
 
 }  // namespace braidwell::split

@@ -91,6 +91,9 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
       // A name that cannot be looked at counts as free: the split goes on, and
       // its renames still never replace a file.
       return {{EIO, nullptr}};
+    case SysCall::kReserve:
+      // Room set aside is only a help: the writes go on without it.
+      return {{EIO, nullptr}};
     default:
       return {{EIO, "I/O error 5"}};
   }
@@ -164,7 +167,10 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
 TEST_F(SplitFaults, ShortTransfersGiveTheSameOutputs) {
   for (std::size_t at = 0; at < log_.size(); ++at) {
     const auto call = log_[at].call;
-    if (call != SysCall::kRead && call != SysCall::kWrite) continue;
+    if (call != SysCall::kRead && call != SysCall::kWrite && call != SysCall::kPRead &&
+        call != SysCall::kPWrite && call != SysCall::kCopy) {
+      continue;
+    }
     SCOPED_TRACE("call " + std::to_string(at) + " moves half of its bytes");
     SplitRun run;
     FaultInjector::Get().Arm({at, FaultKind::kShort});
