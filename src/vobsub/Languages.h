@@ -1,4 +1,5 @@
-// English names of two-letter language codes, as merged indexes carry them.
+// English names of two-letter and three-letter (ISO 639-2, both the bibliographic and the
+// terminology forms) language codes, as merged indexes and check reports carry them.
 #pragma once
 
 #include <string_view>
@@ -6,8 +7,8 @@
 namespace braidwell::vobsub {
 
 // The name of a language code, compared byte for byte (no trimming, no case
-// folding): "en" gives "ENGLISH", "EN" and every text not in the table give
-// "Unknown".
+// folding): "en" and "eng" give "ENGLISH", "ger" and "deu" both give "GERMAN", "EN" and
+// every text not in the table give "Unknown".
 [[nodiscard]] std::string_view LanguageName(std::string_view code);
 
 }  // namespace braidwell::vobsub
