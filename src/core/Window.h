@@ -6,29 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "core/Progress.h"
+
 namespace braidwell {
 
-class Window {
+// The progress calls (ProcessMessages and the progress bar) come from Progress.
+class Window : public Progress {
  public:
-  virtual ~Window() = default;
-
   // The input list as the engine holds it, shown change by change: a path
   // appended as the last item, the item at `position` removed, every item removed.
   virtual void ShowInputAdded(const std::string& path) = 0;
   virtual void ShowInputRemoved(int position) = 0;
   virtual void ShowInputsCleared() = 0;
 
-  // Lets the window handle whatever is waiting (painting, input, a close
-  // request), then returns at once.
-  virtual void ProcessMessages() = 0;
   virtual void SetStatusText(std::string_view text) = 0;
   // Redraws the whole window now, so that a new status shows while a command
   // holds the thread.
   virtual void Repaint() = 0;
-  virtual void SetProgressMin(int value) = 0;
-  virtual void SetProgressMax(int value) = 0;
-  virtual void SetProgressPosition(int value) = 0;
-  [[nodiscard]] virtual int ProgressMax() const = 0;
   // A modal box under the title "Braidwell" with one "OK" button; a carriage
   // return in the text starts a new line. Returns once the user closed it.
   virtual void ShowMessage(std::string_view text) = 0;

@@ -36,7 +36,7 @@ std::int64_t WrappingSum(std::int64_t a, std::int64_t b) {
 
 std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
                                                const std::string& merged_path, int streams_before,
-                                               std::int32_t start_offset, Window& window) {
+                                               std::int32_t start_offset, Progress& progress) {
   LineReader input(input_path);
   LineWriter merged(merged_path, LineWriter::Mode::kAppend);
   std::vector<AppendedStream> streams;
@@ -44,7 +44,7 @@ std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
   std::int64_t delay = 0;
   bool delayed = false;
   while (input.HasLine()) {
-    window.ProcessMessages();
+    progress.ProcessMessages();
     const std::string_view line = input.ReadLine();
     if (BeginsWith(line, "id: ")) {
       const int number = streams_before + static_cast<int>(streams.size());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Window.h"
+#include "core/Progress.h"
 
 namespace braidwell::index {
 
@@ -40,6 +40,6 @@ struct AppendedStream {
                                                              const std::string& merged_path,
                                                              int streams_before,
                                                              std::int32_t start_offset,
-                                                             Window& window);
+                                                             Progress& progress);
 
 }  // namespace braidwell::index

@@ -7,11 +7,11 @@ namespace braidwell::index {
 using vobsub::Contains;
 using vobsub::LineReader;
 
-int CountStreams(const std::string& path, Window& window) {
+int CountStreams(const std::string& path, Progress& progress) {
   LineReader reader(path);
   int count = 0;
   while (reader.HasLine()) {
-    window.ProcessMessages();
+    progress.ProcessMessages();
     const std::string_view line = reader.ReadLine();
     if (Contains(line, "index:")) ++count;
   }

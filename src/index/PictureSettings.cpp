@@ -20,11 +20,11 @@ std::string Normalized(std::string_view value) {
 
 }  // namespace
 
-PictureSettings ReadPictureSettings(const std::string& path, Window& window) {
+PictureSettings ReadPictureSettings(const std::string& path, Progress& progress) {
   LineReader reader(path);
   PictureSettings settings;
   while (reader.HasLine()) {
-    window.ProcessMessages();
+    progress.ProcessMessages();
     const std::string_view line = reader.ReadLine();
     if (Contains(line, "index:")) break;
     if (!settings.palette && BeginsWith(line, "palette:")) {

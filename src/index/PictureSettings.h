@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Window.h"
+#include "core/Progress.h"
 
 namespace braidwell::index {
 
@@ -21,6 +21,6 @@ struct PictureSettings {
 // The settings of the first "palette:" and "size:" lines of the header of the
 // index at `path` (the lines before the first one that contains "index:").
 // Throws IoError.
-[[nodiscard]] PictureSettings ReadPictureSettings(const std::string& path, Window& window);
+[[nodiscard]] PictureSettings ReadPictureSettings(const std::string& path, Progress& progress);
 
 }  // namespace braidwell::index

@@ -16,14 +16,14 @@ using vobsub::LineWriter;
 using vobsub::SmallDecimal;
 
 void WriteIndexHeader(const std::string& input_path, const std::string& merged_path,
-                      Window& window) {
+                      Progress& progress) {
   LineReader input(input_path);
   LineWriter merged(merged_path, LineWriter::Mode::kCreate);
   // An id line without "index:" stays in the header, yet is a stream all the
   // same (one that declares no index).
   int header_ids = 0;
   while (input.HasLine()) {
-    window.ProcessMessages();
+    progress.ProcessMessages();
     const std::string_view line = input.ReadLine();
     const bool language_index = Contains(line, "langidx:");
     if (language_index || Contains(line, "index:")) {
@@ -37,7 +37,7 @@ void WriteIndexHeader(const std::string& input_path, const std::string& merged_p
       int position = header_ids;
       std::optional<int> found;
       while (!found && wanted && input.HasLine()) {
-        window.ProcessMessages();
+        progress.ProcessMessages();
         const std::string_view rest = input.ReadLine();
         if (!BeginsWith(rest, "id: ")) continue;
         if (DeclaredIndex(rest) == wanted) found = position;

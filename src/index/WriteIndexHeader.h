@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/Window.h"
+#include "core/Progress.h"
 
 namespace braidwell::index {
 
@@ -19,6 +19,6 @@ namespace braidwell::index {
 // first one that declares index N (DeclaredIndex), or 0 when none does; the
 // rest of the input is read to find it. Throws IoError.
 void WriteIndexHeader(const std::string& input_path, const std::string& merged_path,
-                      Window& window);
+                      Progress& progress);
 
 }  // namespace braidwell::index

@@ -12,19 +12,19 @@ MergedIndexAppender::MergedIndexAppender(const PathTable& idx_paths,
     : idx_paths_(idx_paths), stream_counts_(stream_counts), merged_idx_(std::move(merged_idx)) {}
 
 vobsub::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64_t end,
-                                                  Window& window) {
+                                                  Progress& progress) {
   const std::size_t i = next_++;
   const std::string& idx = idx_paths_[i];
   vobsub::InputSpan span;
   span.begin = begin;
   span.end = end;
   for (auto& stream : index::AppendStreamBlocks(idx, merged_idx_, streams_before_,
-                                                static_cast<std::int32_t>(begin), window)) {
+                                                static_cast<std::int32_t>(begin), progress)) {
     span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
   }
   streams_before_ += stream_counts_[i];
 
-  const index::PictureSettings settings = index::ReadPictureSettings(idx, window);
+  const index::PictureSettings settings = index::ReadPictureSettings(idx, progress);
   if (i == 0) {
     first_settings_ = settings;
   } else if (settings != first_settings_) {
@@ -38,11 +38,11 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
                                             std::span<const int> stream_counts,
                                             std::span<const std::int64_t> starts,
                                             const std::string& merged_idx,
-                                            std::vector<std::string>& warnings, Window& window) {
+                                            std::vector<std::string>& warnings, Progress& progress) {
   MergedIndexAppender appender(idx_paths, stream_counts, merged_idx);
   std::vector<vobsub::InputSpan> spans;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
-    spans.push_back(appender.AppendNext(starts[i], starts[i + 1], window));
+    spans.push_back(appender.AppendNext(starts[i], starts[i + 1], progress));
   }
   for (std::string& warning : appender.TakeWarnings()) warnings.push_back(std::move(warning));
   return spans;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/MuxTables.h"
-#include "core/Window.h"
+#include "core/Progress.h"
 #include "index/PictureSettings.h"
 #include "vobsub/PackOwnership.h"
 
@@ -25,7 +25,7 @@ class MergedIndexAppender {
 
   // Appends the next input, whose .sub fills [begin, end) of the merged .sub,
   // and returns its span with its streams. Throws what the index stages throw.
-  vobsub::InputSpan AppendNext(std::int64_t begin, std::int64_t end, Window& window);
+  vobsub::InputSpan AppendNext(std::int64_t begin, std::int64_t end, Progress& progress);
 
   // A warning for each input whose pictures would show otherwise than the first's.
   [[nodiscard]] std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
@@ -46,6 +46,6 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
                                             std::span<const int> stream_counts,
                                             std::span<const std::int64_t> starts,
                                             const std::string& merged_idx,
-                                            std::vector<std::string>& warnings, Window& window);
+                                            std::vector<std::string>& warnings, Progress& progress);
 
 }  // namespace braidwell

@@ -7,7 +7,7 @@
 #include "index/WriteIndexHeader.h"
 #include "mux/MergedIndex.h"
 #include "mux/PlanFeed.h"
-#include "mux/ThreadWindows.h"
+#include "mux/ThreadProgress.h"
 #include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
 #include "vobsub/PackLayout.h"
@@ -39,24 +39,24 @@ std::optional<OpenedInputs> OpenInputs(const MuxTables& tables, std::size_t coun
 
 // Which numbers the packs of an input of several streams carry decides how its
 // streams share them.
-void GatherNumbersPresent(vobsub::InputSpan& span, subdata::OpenedSub& sub, Window& window) {
+void GatherNumbersPresent(vobsub::InputSpan& span, subdata::OpenedSub& sub, Progress& progress) {
   if (span.streams.size() < 2) return;
-  span.numbers_present = subdata::SubstreamsPresent(sub.file, 0, sub.size, window);
+  span.numbers_present = subdata::SubstreamsPresent(sub.file, 0, sub.size, progress);
 }
 
 // The plan made first, then the copy.
 std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int> stream_counts,
                                           OpenedInputs& inputs, const PendingOutputs& outputs,
                                           const std::function<void()>& copy_begins,
-                                          Window& window) {
+                                          Progress& progress) {
   OnePassResult result;
   vobsub::SubstreamPlan plan;
   try {
-    index::WriteIndexHeader(tables.IdxPaths[0], outputs.TempIdx(), window);
+    index::WriteIndexHeader(tables.IdxPaths[0], outputs.TempIdx(), progress);
     std::vector<vobsub::InputSpan> spans = AppendInputs(
-        tables.IdxPaths, stream_counts, inputs.starts, outputs.TempIdx(), result.warnings, window);
+        tables.IdxPaths, stream_counts, inputs.starts, outputs.TempIdx(), result.warnings, progress);
     for (std::size_t i = 0; i < spans.size(); ++i) {
-      GatherNumbersPresent(spans[i], inputs.subs[i], window);
+      GatherNumbersPresent(spans[i], inputs.subs[i], progress);
     }
     plan = vobsub::PlanSubstreams(spans);
   } catch (const std::exception&) {
@@ -67,7 +67,7 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
     return k == 1 ? std::move(plan) : vobsub::SubstreamPlan{};
   };
   result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), runs_of,
-                                                    tables.StreamOffsets, window);
+                                                    tables.StreamOffsets, progress);
   return result;
 }
 
@@ -82,7 +82,7 @@ bool RunsKnownFromCount(int stream_count) { return stream_count == 1; }
 void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const int> stream_counts,
                        OpenedInputs& inputs, const std::string& merged_idx) {
   try {
-    IndexThreadWindow quiet(feed);
+    IndexThreadProgress quiet(feed);
     index::WriteIndexHeader(tables.IdxPaths[0], merged_idx, quiet);
     MergedIndexAppender appender(tables.IdxPaths, stream_counts, merged_idx);
     for (std::size_t i = 0; i < stream_counts.size(); ++i) {
@@ -127,7 +127,7 @@ class IndexThread {
 std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const int> stream_counts,
                                             OpenedInputs& inputs, const PendingOutputs& outputs,
                                             const std::function<void()>& copy_begins,
-                                            Window& window) {
+                                            Progress& progress) {
   PlanFeed feed;
   // The runs of the inputs whose copy does not wait for their index; they are
   // checked against the plan once it is made.
@@ -143,11 +143,11 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   }
   const auto foresight_held = [&] {
     for (std::size_t i = 0; i < foreseen.size(); ++i) {
-      if (foreseen[i] && feed.RunsOf(i, window) != foreseen[i]) return false;
+      if (foreseen[i] && feed.RunsOf(i, progress) != foreseen[i]) return false;
     }
     return true;
   };
-  HeldProgressWindow held(window, [&] {
+  HeldProgress held(progress, [&] {
     if (held.Released()) return;
     switch (feed.state()) {
       case PlanFeed::State::kMade:
@@ -163,7 +163,7 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   });
   // Tells the window what it would have been told had the plan been made first.
   const auto settle = [&] {
-    if (!feed.WaitUntilSettled(window) || !foresight_held()) return false;
+    if (!feed.WaitUntilSettled(progress) || !foresight_held()) return false;
     if (!held.Released()) {
       copy_begins();
       held.Release();
@@ -200,7 +200,7 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
 
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
                                         const PendingOutputs& outputs,
-                                        const std::function<void()>& copy_begins, Window& window) {
+                                        const std::function<void()>& copy_begins, Progress& progress) {
   std::optional<OpenedInputs> inputs;
   try {
     inputs = OpenInputs(tables, stream_counts.size());
@@ -209,9 +209,9 @@ std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> 
   }
   if (!inputs) return std::nullopt;
   if (subdata::IsLargeCopy(inputs->starts.back())) {
-    return PlanBesideCopy(tables, stream_counts, *inputs, outputs, copy_begins, window);
+    return PlanBesideCopy(tables, stream_counts, *inputs, outputs, copy_begins, progress);
   }
-  return PlanThenCopy(tables, stream_counts, *inputs, outputs, copy_begins, window);
+  return PlanThenCopy(tables, stream_counts, *inputs, outputs, copy_begins, progress);
 }
 
 }  // namespace braidwell

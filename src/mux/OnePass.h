@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/MuxTables.h"
-#include "core/Window.h"
+#include "core/Progress.h"
 #include "mux/PendingOutputs.h"
 
 namespace braidwell {
@@ -37,6 +37,6 @@ struct OnePassResult {
 // same order as when the plan is made first.
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
                                         const PendingOutputs& outputs,
-                                        const std::function<void()>& copy_begins, Window& window);
+                                        const std::function<void()>& copy_begins, Progress& progress);
 
 }  // namespace braidwell

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Window.h"
+#include "core/Progress.h"
 #include "vobsub/PackOwnership.h"
 
 namespace braidwell {
@@ -55,16 +55,16 @@ class PlanFeed {
 
   // The runs of input i (from 0), once known; nothing when the plan cannot be
   // made. `window` handles its messages while this waits.
-  std::optional<vobsub::SubstreamPlan> RunsOf(std::size_t i, Window& window) {
+  std::optional<vobsub::SubstreamPlan> RunsOf(std::size_t i, Progress& progress) {
     std::unique_lock lock(mutex_);
-    WaitWhile(lock, window, [&] { return published_.size() <= i && state_ == State::kPlanning; });
+    WaitWhile(lock, progress, [&] { return published_.size() <= i && state_ == State::kPlanning; });
     if (published_.size() <= i) return std::nullopt;
     return published_[i];
   }
   // Waits until the plan is made (true) or cannot be (false).
-  bool WaitUntilSettled(Window& window) {
+  bool WaitUntilSettled(Progress& progress) {
     std::unique_lock lock(mutex_);
-    WaitWhile(lock, window, [this] { return state_ == State::kPlanning; });
+    WaitWhile(lock, progress, [this] { return state_ == State::kPlanning; });
     return state_ == State::kMade;
   }
   [[nodiscard]] std::vector<std::string> TakeWarnings() {
@@ -74,12 +74,12 @@ class PlanFeed {
 
  private:
   template <typename Waiting>
-  void WaitWhile(std::unique_lock<std::mutex>& lock, Window& window, Waiting waiting) {
+  void WaitWhile(std::unique_lock<std::mutex>& lock, Progress& progress, Waiting waiting) {
     // Well inside the window's own interval between looks at its messages.
     constexpr auto kLookEvery = std::chrono::milliseconds(10);
     while (!changed_.wait_for(lock, kLookEvery, [&] { return !waiting(); })) {
       lock.unlock();
-      window.ProcessMessages();
+      progress.ProcessMessages();
       lock.lock();
     }
   }

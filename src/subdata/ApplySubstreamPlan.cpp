@@ -23,12 +23,12 @@ constexpr auto kPack = static_cast<std::int64_t>(kPackSize);
 // packs of [begin, end) of `file`. The number is passed by reference: when
 // `write_back` is set, the numbers `visit` changed are written to the file.
 template <typename Visit>
-void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_back, Window& window,
+void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_back, Progress& progress,
                 Visit visit) {
   std::vector<std::uint8_t> batch;
   const std::int64_t packs = (end - begin) / kPack;
   for (std::int64_t p = 0; p < packs;) {
-    if (p % (kPacksPerBatch * kBatchesPerLook) == 0) window.ProcessMessages();
+    if (p % (kPacksPerBatch * kBatchesPerLook) == 0) progress.ProcessMessages();
     const std::int64_t at = begin + p * kPack;
     const std::int64_t count = std::min(packs - p, kPacksPerBatch);
     batch.resize(static_cast<std::size_t>(count * kPack));
@@ -60,28 +60,28 @@ void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_bac
 }  // namespace
 
 std::bitset<256> SubstreamsPresent(File& file, std::int64_t begin, std::int64_t end,
-                                   Window& window) {
+                                   Progress& progress) {
   std::bitset<256> present;
-  VisitPacks(file, begin, end, false, window,
+  VisitPacks(file, begin, end, false, progress,
              [&present](std::uint8_t& number) { present.set(number); });
   return present;
 }
 
 void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs,
-                             Window& window) {
+                             Progress& progress) {
   File file(path, File::Mode::kRead);
   for (vobsub::InputSpan& input : inputs) {
     if (input.streams.size() < 2) continue;
-    input.numbers_present = SubstreamsPresent(file, input.begin, input.end, window);
+    input.numbers_present = SubstreamsPresent(file, input.begin, input.end, progress);
   }
   file.Close();
 }
 
 void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan,
-                        Window& window) {
+                        Progress& progress) {
   File file(path, File::Mode::kReadWrite);
   for (const vobsub::PackRun& run : plan) {
-    VisitPacks(file, run.begin, run.end, true, window, [&run](std::uint8_t& number) {
+    VisitPacks(file, run.begin, run.end, true, progress, [&run](std::uint8_t& number) {
       if (const auto renumbered = vobsub::NumberUnder(run, number)) number = *renumbered;
     });
   }

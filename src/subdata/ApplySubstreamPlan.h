@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "core/Window.h"
+#include "core/Progress.h"
 #include "io/File.h"
 #include "vobsub/PackOwnership.h"
 
@@ -19,18 +19,18 @@ namespace braidwell::subdata {
 // [begin, end) of `file` carry. Throws IoError ("Read beyond end of file" when
 // the range runs past the end of the file).
 [[nodiscard]] std::bitset<256> SubstreamsPresent(File& file, std::int64_t begin, std::int64_t end,
-                                                 Window& window);
+                                                 Progress& progress);
 
 // Fills `numbers_present` of every input with two or more streams from the
 // valid packs of its span in the .sub file at `path`. Throws IoError ("Read
 // beyond end of file" when a span runs past the end of the file).
 void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpan> inputs,
-                             Window& window);
+                             Progress& progress);
 
 // Rewrites, in the .sub file at `path`, the substream number of every valid
 // pack (SubstreamOffset) that begins inside a run of `plan` and lies whole
 // inside it, as NumberUnder says. Nothing else changes. Throws IoError ("Read
 // beyond end of file" when a run runs past the end of the file).
-void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan, Window& window);
+void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan, Progress& progress);
 
 }  // namespace braidwell::subdata

@@ -139,7 +139,7 @@ struct CopyWay {
 template <typename Open>
 std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
                                        const RunsOf* runs_of, CopyWay way, OffsetTable& offsets,
-                                       Window& window) {
+                                       Progress& progress) {
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
@@ -149,9 +149,9 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   // page at a time during the writes (about a tenth of a 100 MiB copy on ext4).
   if (way.expected_size != 0) merged.Reserve(way.expected_size);
   offsets.fill(0);
-  window.SetProgressMin(0);
-  window.SetProgressMax(count + 1);
-  window.SetProgressPosition(0);
+  progress.SetProgressMin(0);
+  progress.SetProgressMax(count + 1);
+  progress.SetProgressPosition(0);
 
   std::vector<std::uint8_t> piece(kPieceSize);
   std::vector<std::uint8_t> second_piece(way.two_threads ? kPieceSize : 0);
@@ -162,9 +162,9 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   std::size_t next_run = 0;
   std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
-  const std::function<void()> look = [&window] { window.ProcessMessages(); };
+  const std::function<void()> look = [&progress] { progress.ProcessMessages(); };
   for (int k = 1; k <= count; ++k) {
-    window.SetProgressPosition(k);
+    progress.SetProgressPosition(k);
     vobsub::SubstreamPlan runs;
     if (runs_of != nullptr) runs = (*runs_of)(k);
     OpenedSub opened = open(k);
@@ -216,7 +216,7 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   // An input that shrank after the plan leaves room set aside past the end.
   if (total < way.expected_size) merged.Truncate(total);
   merged.Close();
-  window.SetProgressPosition(window.ProgressMax());
+  progress.SetProgressPosition(progress.ProgressMax());
   return renumbered_until;
 }
 
@@ -231,15 +231,15 @@ OpenedSub OpenSub(const std::string& path) {
 }
 
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
-                OffsetTable& offsets, Window& window) {
+                OffsetTable& offsets, Progress& progress) {
   CopyInputs(
       count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, CopyWay{},
-      offsets, window);
+      offsets, progress);
 }
 
 std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                               const std::string& merged_path, const RunsOf& runs_of,
-                                              OffsetTable& offsets, Window& window) {
+                                              OffsetTable& offsets, Progress& progress) {
   std::int64_t size = 0;
   std::int64_t whole_blocks = 0;
   for (const OpenedSub& input : inputs) {
@@ -251,7 +251,7 @@ std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
   return CopyInputs(
       static_cast<int>(inputs.size()),
       [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path,
-      &runs_of, way, offsets, window);
+      &runs_of, way, offsets, progress);
 }
 
 }  // namespace braidwell::subdata

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/MuxTables.h"
-#include "core/Window.h"
+#include "core/Progress.h"
 #include "io/File.h"
 #include "vobsub/PackOwnership.h"
 
@@ -32,7 +32,7 @@ struct OpenedSub {
 // blocks throws "Read beyond end of file" once its whole blocks are written;
 // other failures throw IoError.
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
-                OffsetTable& offsets, Window& window);
+                OffsetTable& offsets, Progress& progress);
 
 // The runs of a plan that concern input k (from 1), in file order; the runs of
 // input k + 1 come after those of input k. It may wait for them, and throw.
@@ -58,6 +58,6 @@ using RunsOf = std::function<vobsub::SubstreamPlan(int k)>;
 [[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                                             const std::string& merged_path,
                                                             const RunsOf& runs_of,
-                                                            OffsetTable& offsets, Window& window);
+                                                            OffsetTable& offsets, Progress& progress);
 
 }  // namespace braidwell::subdata
