@@ -124,8 +124,8 @@ TEST(WindowsFiles, BackslashesAndDrivesSeparateFolders) {
   // The .sub of an index in a folder named with backslashes, whatever its
   // case: names that differ by case are one name here.
   testing::WriteFile(folder + "\\C.SUB", "");
-  EXPECT_EQ(FindSubPath(folder + "\\C.idx"), folder + "\\C.sub");
-  EXPECT_NO_THROW(File(FindSubPath(folder + "\\C.idx"), File::Mode::kRead));
+  EXPECT_EQ(vobsub::FindSubPath(folder + "\\C.idx"), folder + "\\C.sub");
+  EXPECT_NO_THROW(File(vobsub::FindSubPath(folder + "\\C.idx"), File::Mode::kRead));
 
   // A split into a folder named with backslashes and no separator at its end.
   const std::string pair = testing::WriteStreamPair(dir, "P", {{"en"}, {"it", 2, 1, 0x21}});
