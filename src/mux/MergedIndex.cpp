@@ -38,7 +38,8 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
                                             std::span<const int> stream_counts,
                                             std::span<const std::int64_t> starts,
                                             const std::string& merged_idx,
-                                            std::vector<std::string>& warnings, Progress& progress) {
+                                            std::vector<std::string>& warnings,
+                                            Progress& progress) {
   MergedIndexAppender appender(idx_paths, stream_counts, merged_idx);
   std::vector<vobsub::InputSpan> spans;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {

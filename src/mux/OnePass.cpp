@@ -1,5 +1,6 @@
 #include "mux/OnePass.h"
 
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -53,8 +54,9 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
   vobsub::SubstreamPlan plan;
   try {
     index::WriteIndexHeader(tables.IdxPaths[0], outputs.TempIdx(), progress);
-    std::vector<vobsub::InputSpan> spans = AppendInputs(
-        tables.IdxPaths, stream_counts, inputs.starts, outputs.TempIdx(), result.warnings, progress);
+    std::vector<vobsub::InputSpan> spans =
+        AppendInputs(tables.IdxPaths, stream_counts, inputs.starts, outputs.TempIdx(),
+                     result.warnings, progress);
     for (std::size_t i = 0; i < spans.size(); ++i) {
       GatherNumbersPresent(spans[i], inputs.subs[i], progress);
     }
@@ -80,9 +82,10 @@ bool RunsKnownFromCount(int stream_count) { return stream_count == 1; }
 // only before it hands over input i's runs, and never when they are known from
 // its count of streams.
 void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const int> stream_counts,
-                       OpenedInputs& inputs, const std::string& merged_idx) {
+                       OpenedInputs& inputs, const std::string& merged_idx,
+                       const std::stop_token& stop) {
   try {
-    IndexThreadProgress quiet(feed);
+    IndexThreadProgress quiet(stop);
     index::WriteIndexHeader(tables.IdxPaths[0], merged_idx, quiet);
     MergedIndexAppender appender(tables.IdxPaths, stream_counts, merged_idx);
     for (std::size_t i = 0; i < stream_counts.size(); ++i) {
@@ -102,26 +105,6 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
     feed.Fail();
   }
 }
-
-// The thread that writes the index, stopped and joined however the copy ends.
-class IndexThread {
- public:
-  IndexThread(PlanFeed& feed, const MuxTables& tables, std::span<const int> stream_counts,
-              OpenedInputs& inputs, const std::string& merged_idx)
-      : feed_(feed), thread_([&, stream_counts] {
-          WriteIndexAndPlan(feed, tables, stream_counts, inputs, merged_idx);
-        }) {}
-  ~IndexThread() {
-    feed_.Cancel();
-    thread_.join();
-  }
-  IndexThread(const IndexThread&) = delete;
-  IndexThread& operator=(const IndexThread&) = delete;
-
- private:
-  PlanFeed& feed_;
-  std::thread thread_;
-};
 
 // The plan made on a second thread while the copy follows it input by input.
 std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const int> stream_counts,
@@ -178,7 +161,10 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
     return *std::move(runs);
   };
 
-  IndexThread index_thread(feed, tables, stream_counts, inputs, outputs.TempIdx());
+  // Stopped and joined however the copy ends.
+  const std::jthread index_thread([&, stream_counts](const std::stop_token& stop) {
+    WriteIndexAndPlan(feed, tables, stream_counts, inputs, outputs.TempIdx(), stop);
+  });
   OnePassResult result;
   try {
     result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), runs_of,
@@ -200,7 +186,8 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
 
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
                                         const PendingOutputs& outputs,
-                                        const std::function<void()>& copy_begins, Progress& progress) {
+                                        const std::function<void()>& copy_begins,
+                                        Progress& progress) {
   std::optional<OpenedInputs> inputs;
   try {
     inputs = OpenInputs(tables, stream_counts.size());

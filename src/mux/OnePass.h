@@ -37,6 +37,7 @@ struct OnePassResult {
 // same order as when the plan is made first.
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
                                         const PendingOutputs& outputs,
-                                        const std::function<void()>& copy_begins, Progress& progress);
+                                        const std::function<void()>& copy_begins,
+                                        Progress& progress);
 
 }  // namespace braidwell

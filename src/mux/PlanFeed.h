@@ -50,8 +50,6 @@ class PlanFeed {
   }
 
   [[nodiscard]] State state() const { return state_; }
-  void Cancel() { cancelled_ = true; }
-  [[nodiscard]] bool Cancelled() const { return cancelled_; }
 
   // The runs of input i (from 0), once known; nothing when the plan cannot be
   // made. `window` handles its messages while this waits.
@@ -89,7 +87,6 @@ class PlanFeed {
   std::vector<vobsub::SubstreamPlan> published_;
   std::vector<std::string> warnings_;
   std::atomic<State> state_ = State::kPlanning;
-  std::atomic<bool> cancelled_ = false;
 };
 
 }  // namespace braidwell

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -12,13 +13,12 @@
 namespace braidwell {
 
 // The progress of the thread that writes the index: nothing is shown from
-// there. Its looks at the messages are where that thread stops when it is
-// cancelled.
+// there. Its looks at the messages are where that thread stops when asked to.
 class IndexThreadProgress final : public Progress {
  public:
-  explicit IndexThreadProgress(const PlanFeed& feed) : feed_(feed) {}
+  explicit IndexThreadProgress(std::stop_token stop) : stop_(std::move(stop)) {}
   void ProcessMessages() override {
-    if (feed_.Cancelled()) throw PlanAbandoned{};
+    if (stop_.stop_requested()) throw PlanAbandoned{};
   }
   void SetProgressMin(int) override {}
   void SetProgressMax(int) override {}
@@ -26,7 +26,7 @@ class IndexThreadProgress final : public Progress {
   [[nodiscard]] int ProgressMax() const override { return 0; }
 
  private:
-  const PlanFeed& feed_;
+  std::stop_token stop_;
 };
 
 // The copy's progress while the plan is still being made: messages are

@@ -56,8 +56,7 @@ void NamingOutput(const std::string& temp_path, const std::string& final_path, W
     work();
   } catch (const IoError& failure) {
     if (failure.named()) throw;
-    throw IoError::Named(failure.what(),
-                         failure.path() == temp_path ? final_path : failure.path());
+    throw IoError::Named(failure.what(), failure.path() == temp_path ? final_path : failure.path());
   }
 }
 
@@ -90,8 +89,8 @@ SubCopyPlan PlanSubCopy(const PackTable& table, std::span<const int> owners,
     const auto o = static_cast<std::size_t>(output);
     const std::int64_t from = static_cast<std::int64_t>(p) * kPack;
     const std::int64_t length = PackLength(table, p);
-    const bool renumber = table.numbers[p] != vobsub::kNotSubtitle &&
-                          table.numbers[p] != vobsub::kFirstSubstream;
+    const bool renumber =
+        table.numbers[p] != vobsub::kNotSubtitle && table.numbers[p] != vobsub::kFirstSubstream;
     plan.moved_to[p] = plan.output_sizes[o];
     CopyRun* last = plan.runs.empty() ? nullptr : &plan.runs.back();
     if (last != nullptr && last->output == o && last->from + last->length == from &&
@@ -110,7 +109,8 @@ void CopySubs(const std::string& sub_path, const SubCopyPlan& plan,
   File sub = OnFile(sub_path, [&] { return File(sub_path, File::Mode::kRead); });
   std::vector<File> outputs;
   for (std::size_t o = 0; o < temp_paths.size(); ++o) {
-    outputs.push_back(OnFile(final_paths[o], [&] { return File(temp_paths[o], File::Mode::kCreate); }));
+    outputs.push_back(
+        OnFile(final_paths[o], [&] { return File(temp_paths[o], File::Mode::kCreate); }));
     // Room found once saves the file system finding it page by page.
     outputs.back().Reserve(plan.output_sizes[o]);
   }

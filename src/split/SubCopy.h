@@ -28,9 +28,9 @@ struct CopyRun {
 };
 
 struct SubCopyPlan {
-  std::vector<CopyRun> runs;                // in the order of the .sub
-  std::vector<std::int64_t> output_sizes;   // per output
-  std::vector<std::int64_t> moved_to;       // per pack, where it begins in its output, or -1
+  std::vector<CopyRun> runs;               // in the order of the .sub
+  std::vector<std::int64_t> output_sizes;  // per output
+  std::vector<std::int64_t> moved_to;      // per pack, where it begins in its output, or -1
 };
 
 // `owners` gives each pack's stream (or vobsub::kNoStream), `output_of` each

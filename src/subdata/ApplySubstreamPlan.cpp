@@ -23,8 +23,8 @@ constexpr auto kPack = static_cast<std::int64_t>(kPackSize);
 // packs of [begin, end) of `file`. The number is passed by reference: when
 // `write_back` is set, the numbers `visit` changed are written to the file.
 template <typename Visit>
-void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_back, Progress& progress,
-                Visit visit) {
+void VisitPacks(File& file, std::int64_t begin, std::int64_t end, bool write_back,
+                Progress& progress, Visit visit) {
   std::vector<std::uint8_t> batch;
   const std::int64_t packs = (end - begin) / kPack;
   for (std::int64_t p = 0; p < packs;) {

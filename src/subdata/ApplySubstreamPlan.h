@@ -31,6 +31,7 @@ void GatherSubstreamsPresent(const std::string& path, std::span<vobsub::InputSpa
 // pack (SubstreamOffset) that begins inside a run of `plan` and lies whole
 // inside it, as NumberUnder says. Nothing else changes. Throws IoError ("Read
 // beyond end of file" when a run runs past the end of the file).
-void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan, Progress& progress);
+void ApplySubstreamPlan(const std::string& path, const vobsub::SubstreamPlan& plan,
+                        Progress& progress);
 
 }  // namespace braidwell::subdata

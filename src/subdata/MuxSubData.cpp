@@ -10,8 +10,8 @@
 #include "core/Errors.h"
 #include "core/Limits.h"
 #include "core/Messages.h"
+#include "core/WorkerThread.h"
 #include "io/IoError.h"
-#include "subdata/CopyThread.h"
 #include "vobsub/PackLayout.h"
 
 namespace braidwell::subdata {
@@ -27,7 +27,7 @@ constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
 // Blocks that get new numbers go through memory in pieces of this size, small
 // enough to stay in the processor's cache between the read and the write.
 constexpr std::size_t kPieceSize = 256 * 1024;
-// A planned copy of at least this many bytes uses a second thread (CopyThread).
+// A planned copy of at least this many bytes uses a second thread (WorkerThread).
 // Below it the thread costs about what it saves.
 constexpr std::int64_t kSecondThreadFrom = 16 * 1024 * 1024;
 // Inputs of at least this many blocks (2 MiB) are shared between the threads;
@@ -155,7 +155,7 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
 
   std::vector<std::uint8_t> piece(kPieceSize);
   std::vector<std::uint8_t> second_piece(way.two_threads ? kPieceSize : 0);
-  std::optional<CopyThread> second;
+  std::optional<WorkerThread> second;
   if (way.two_threads) second.emplace();
   const vobsub::SubstreamPlan no_runs;
   vobsub::SubstreamPlan plan_so_far;

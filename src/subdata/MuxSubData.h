@@ -58,6 +58,7 @@ using RunsOf = std::function<vobsub::SubstreamPlan(int k)>;
 [[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                                             const std::string& merged_path,
                                                             const RunsOf& runs_of,
-                                                            OffsetTable& offsets, Progress& progress);
+                                                            OffsetTable& offsets,
+                                                            Progress& progress);
 
 }  // namespace braidwell::subdata

@@ -1,9 +1,9 @@
-#include "subdata/CopyThread.h"
+#include "core/WorkerThread.h"
 
 #include <chrono>
 #include <utility>
 
-namespace braidwell::subdata {
+namespace braidwell {
 namespace {
 
 // How often the caller looks at the window's messages while it waits for a job.
@@ -11,32 +11,26 @@ constexpr auto kLookEvery = std::chrono::milliseconds(5);
 
 }  // namespace
 
-CopyThread::CopyThread() : thread_([this] { RunJobs(); }) {}
+WorkerThread::WorkerThread()
+    : thread_([this](const std::stop_token& thread_stop) { RunJobs(thread_stop); }) {}
 
-CopyThread::~CopyThread() {
-  Abandon();
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
+// The thread itself is asked to stop and joined by its jthread.
+WorkerThread::~WorkerThread() { Abandon(); }
 
-void CopyThread::Start(Job job) {
+void WorkerThread::Start(Job job) {
   {
     std::lock_guard lock(mutex_);
     job_ = std::move(job);
     running_ = true;
     failure_ = nullptr;
-    abandoned_ = false;
+    job_stop_ = std::stop_source();
     blocks_looked_ = 0;
     blocks_counted_ = 0;
   }
   changed_.notify_all();
 }
 
-void CopyThread::Finish(const std::function<void()>& look) {
+void WorkerThread::Finish(const std::function<void()>& look) {
   std::unique_lock lock(mutex_);
   for (bool over = false; !over;) {
     over = changed_.wait_for(lock, kLookEvery, [this] { return !running_; });
@@ -53,24 +47,24 @@ void CopyThread::Finish(const std::function<void()>& look) {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void CopyThread::Abandon() noexcept {
-  abandoned_ = true;
+void WorkerThread::Abandon() noexcept {
   std::unique_lock lock(mutex_);
+  job_stop_.request_stop();
   changed_.wait(lock, [this] { return !running_; });
   failure_ = nullptr;
 }
 
-void CopyThread::RunJobs() {
+void WorkerThread::RunJobs(const std::stop_token& thread_stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return job_.has_value() || stopping_; });
-    if (stopping_) return;
+    if (!changed_.wait(lock, thread_stop, [this] { return job_.has_value(); })) return;
     const Job job = *std::exchange(job_, std::nullopt);
+    const std::stop_token job_stop = job_stop_.get_token();
     lock.unlock();
     std::exception_ptr failure;
     try {
-      job([this] {
-        if (abandoned_) throw Stopped{};
+      job([this, &job_stop] {
+        if (job_stop.stop_requested()) throw Stopped{};
         ++blocks_looked_;
       });
     } catch (const Stopped&) {
@@ -85,4 +79,4 @@ void CopyThread::RunJobs() {
   }
 }
 
-}  // namespace braidwell::subdata
+}  // namespace braidwell
