@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "core/Errors.h"
@@ -118,21 +119,49 @@ MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
 
 MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) {
   window_.ProcessMessages();
+  auto start = MayMuxStart();
+  if (auto* refused = std::get_if<MuxOutcome>(&start)) return *std::move(refused);
+  const MuxStart& inputs = std::get<MuxStart>(start);
 
+  // Once, however many ways the copy is tried.
+  std::optional<ControlsDisabled> controls;
+  const auto copy_begins = [&] {
+    if (controls) return;
+    controls.emplace(window_);
+    SetStatus("Muxing *.SUB...");
+  };
+  std::vector<std::string> warnings = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
+  outputs->Commit();
+  SetStatus("All Done");
+  if (inputs.streams > kStreamWarningLimit) {
+    warnings.insert(warnings.begin(), StreamLimitWarning(inputs.streams));
+  }
+  controls->Restore();
+  if (mode == MuxMode::kBatch) {
+    window_.Terminate();
+  } else {
+    std::string message =
+        "All done !\rGenerated Files : \r" + MergedSubPath() + "\r" + MergedIdxPath();
+    for (const auto& warning : warnings) message += "\rWarning: " + warning;
+    window_.ShowMessage(message);
+  }
+  window_.SetProgressPosition(0);
+  return {MuxOutcome::Kind::kDone, {}, warnings};
+}
+
+std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   const int count = InputCount();
   if (count < 2) return Refuse(kSelectTwoMessage);
 
-  const std::string merged_sub = MergedSubPath();
-  const std::string merged_idx = MergedIdxPath();
-  if (RegularFileExists(merged_idx) || RegularFileExists(merged_sub)) {
+  if (RegularFileExists(MergedIdxPath()) || RegularFileExists(MergedSubPath())) {
     return Refuse("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
                   " already exists.");
   }
 
-  const std::vector<int> stream_counts = StreamCounts(tables_.IdxPaths);
-  int streams = 0;
-  for (const int input_streams : stream_counts) streams += input_streams;
-  if (streams < 2 || streams > kMaxStreams) {
+  MuxStart start;
+  start.stream_counts = StreamCounts(tables_.IdxPaths);
+  for (const int input_streams : start.stream_counts) start.streams += input_streams;
+  if (start.streams < 2 || start.streams > kMaxStreams) {
     MuxOutcome refused = Refuse(kTooManyStreamsMessage);
     window_.SetProgressPosition(0);
     return refused;
@@ -149,74 +178,60 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     window_.SetProgressPosition(0);
     return refused;
   }
+  return start;
+}
 
-  // The one-pass mux writes every byte once; where its plan cannot be made
-  // up front, the staged mux copies first and renumbers the copy afterwards.
-  // Both give the same files, status texts, progress and errors.
-  std::optional<ControlsDisabled> controls;
-  const auto copy_begins = [&] {
-    controls.emplace(window_);
-    SetStatus("Muxing *.SUB...");
-  };
+std::vector<std::string> Engine::WriteMergedPair(std::span<const int> stream_counts,
+                                                 std::optional<PendingOutputs>& outputs,
+                                                 const std::function<void()>& copy_begins) {
+  // The one-pass mux writes every byte once. Where its plan cannot be made up
+  // front (a file that does not open or read, a .sub that is not whole packs),
+  // the staged mux copies first and renumbers the copy afterwards, so that
+  // the failure it meets is reported where the staged order meets it. Both
+  // give the same files, status texts, progress and errors.
   std::optional<OnePassResult> one_pass;
   if (one_pass_allowed_) {
     try {
-      outputs.emplace(merged_sub, merged_idx);
+      outputs.emplace(MergedSubPath(), MergedIdxPath());
     } catch (const std::exception&) {
       outputs.reset();  // the staged mux creates them again below and reports the failure
     }
     if (outputs) one_pass = RunOnePass(tables_, stream_counts, *outputs, copy_begins, window_);
   }
-  std::vector<std::string> warnings;
   std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
   if (one_pass) {
     renumber_from = one_pass->renumber_from;
   } else {
-    if (!controls) copy_begins();
-    if (!outputs) outputs.emplace(merged_sub, merged_idx);
-    subdata::MuxSubData(count, tables_.SubPaths, outputs->TempSub(), tables_.StreamOffsets,
-                        window_);
+    copy_begins();
+    if (!outputs) outputs.emplace(MergedSubPath(), MergedIdxPath());
+    subdata::MuxSubData(static_cast<int>(stream_counts.size()), tables_.SubPaths,
+                        outputs->TempSub(), tables_.StreamOffsets, window_);
   }
   SetStatus("Subtitles muxed now wait for the idx generation");
   if (!renumber_from) {
     // Written during the plan, exactly as below.
     SetStatus("IDX Generated");
-    warnings = std::move(one_pass->warnings);
     SetStatus("Sub fixing...");
-  } else {
-    // The staged mux; also the rest of a one-pass mux whose inputs changed
-    // size after the plan was made: its index is written again and the
-    // renumbering finishes where the copy stopped.
-    const auto& offsets = tables_.StreamOffsets;
-    index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
-    SetStatus("IDX Generated");
-
-    // Input k fills the merged .sub from where it begins to where input k + 1 does.
-    std::vector<std::int64_t> starts;
-    for (int i = 0; i <= count; ++i) starts.push_back(offsets[i + 1]);
-    std::vector<vobsub::InputSpan> spans = AppendInputs(tables_.IdxPaths, stream_counts, starts,
-                                                        outputs->TempIdx(), warnings, window_);
-    SetStatus("Sub fixing...");
-
-    std::erase_if(spans,
-                  [&](const vobsub::InputSpan& span) { return span.begin < *renumber_from; });
-    subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
-    subdata::ApplySubstreamPlan(outputs->TempSub(), vobsub::PlanSubstreams(spans), window_);
+    return std::move(one_pass->warnings);
   }
-  outputs->Commit();
-  SetStatus("All Done");
-  if (streams > kStreamWarningLimit) warnings.insert(warnings.begin(), StreamLimitWarning(streams));
-
-  controls->Restore();
-  if (mode == MuxMode::kBatch) {
-    window_.Terminate();
-  } else {
-    std::string message = "All done !\rGenerated Files : \r" + merged_sub + "\r" + merged_idx;
-    for (const auto& warning : warnings) message += "\rWarning: " + warning;
-    window_.ShowMessage(message);
+  // The staged mux; also the rest of a one-pass mux whose inputs changed size
+  // after the plan was made: its index is written again and the renumbering
+  // finishes where the copy stopped.
+  index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
+  SetStatus("IDX Generated");
+  // Input k fills the merged .sub from where it begins to where input k + 1 does.
+  std::vector<std::int64_t> starts;
+  for (std::size_t i = 0; i <= stream_counts.size(); ++i) {
+    starts.push_back(tables_.StreamOffsets[i + 1]);
   }
-  window_.SetProgressPosition(0);
-  return {MuxOutcome::Kind::kDone, {}, warnings};
+  std::vector<std::string> warnings;
+  std::vector<vobsub::InputSpan> spans =
+      AppendInputs(tables_.IdxPaths, stream_counts, starts, outputs->TempIdx(), warnings, window_);
+  SetStatus("Sub fixing...");
+  std::erase_if(spans, [&](const vobsub::InputSpan& span) { return span.begin < *renumber_from; });
+  subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
+  subdata::ApplySubstreamPlan(outputs->TempSub(), vobsub::PlanSubstreams(spans), window_);
+  return warnings;
 }
 
 std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {

@@ -3,9 +3,11 @@
 // batch mode.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/MuxTables.h"
@@ -75,6 +77,18 @@ class Engine {
   void RebuildTables();
   // `outputs` holds the outputs under way, so that a failure can name them.
   MuxOutcome RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs);
+  // What a mux the rules let start is about: each input's count of streams.
+  struct MuxStart {
+    std::vector<int> stream_counts;
+    int streams = 0;
+  };
+  // The refusal, shown, when the rules do not let the mux start.
+  std::variant<MuxOutcome, MuxStart> MayMuxStart();
+  // Writes the merged pair to `outputs` and returns its warnings; `copy_begins`
+  // runs before the copy's first call of the window, and may run again.
+  std::vector<std::string> WriteMergedPair(std::span<const int> stream_counts,
+                                           std::optional<PendingOutputs>& outputs,
+                                           const std::function<void()>& copy_begins);
   // Shows a refusal and returns it as the outcome.
   MuxOutcome Refuse(const std::string& message);
   void SetStatus(std::string_view text);
