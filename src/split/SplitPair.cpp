@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "core/MuxTables.h"
+#include "core/WorkerThread.h"
 #include "io/File.h"
 #include "io/IoError.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
 #include "split/SplitOutputs.h"
 #include "split/SubCopy.h"
+#include "subdata/MuxSubData.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/IndexLines.h"
 #include "vobsub/PackLayout.h"
@@ -145,7 +147,7 @@ class Splitter {
     for (std::size_t i = 0; i < chosen_.size(); ++i) output_of_[chosen_[i]] = static_cast<int>(i);
   }
 
-  SplitResult Run(const PackTable& table, const std::vector<int>& owners) {
+  SplitResult Run(const PackTable& table, const std::vector<int>& owners, WorkerThread* second) {
     for (const std::string& stem : stems_) {
       OnFile(stem + ".sub", [&] {
         try {
@@ -156,8 +158,7 @@ class Splitter {
         }
       });
     }
-    WriteSubs(table, owners);
-    WriteIdxs();
+    WriteOutputs(table, owners, second);
     outputs_.Commit();
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       result_.written.push_back(outputs_.FinalSub(i));
@@ -192,16 +193,51 @@ class Splitter {
   }
 
  private:
-  void WriteSubs(const PackTable& table, const std::vector<int>& owners) {
+  // Writes every output: its .sub, then its .idx. A large .sub is copied in
+  // two halves at once, the second on `second`, while the indexes are
+  // written after the first; a failure of the copy comes before one of the
+  // indexes, as it would on one thread.
+  void WriteOutputs(const PackTable& table, const std::vector<int>& owners, WorkerThread* second) {
     const SubCopyPlan plan = PlanSubCopy(table, owners, output_of_, outputs_.size());
+    MoveFileposes(table, owners, plan);
     std::vector<std::string> temp_paths;
     std::vector<std::string> final_paths;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       temp_paths.push_back(outputs_.TempSub(i));
       final_paths.push_back(outputs_.FinalSub(i));
     }
-    CopySubs(request_.sub_path, plan, temp_paths, final_paths);
-    // Each filepos follows its pack, at the same place inside it.
+    SubCopier copier(request_.sub_path, plan, temp_paths, final_paths);
+    const std::function<void()> no_look = [] {};
+    if (second == nullptr) {
+      copier.Copy(plan.runs, no_look);
+      copier.Close();
+      WriteIdxs();
+      return;
+    }
+    const auto [first_half, second_half] = Halves(plan);
+    second->Start([&copier, runs = second_half](const std::function<void()>& look) {
+      copier.Copy(runs, look);
+    });
+    try {
+      copier.Copy(first_half, no_look);
+    } catch (...) {
+      second->Abandon();
+      throw;
+    }
+    std::exception_ptr index_failure;
+    try {
+      WriteIdxs();
+    } catch (...) {
+      index_failure = std::current_exception();
+    }
+    second->Finish(no_look);
+    copier.Close();
+    if (index_failure) std::rethrow_exception(index_failure);
+  }
+
+  // Each filepos follows its pack, at the same place inside it.
+  void MoveFileposes(const PackTable& table, const std::vector<int>& owners,
+                     const SubCopyPlan& plan) {
     for (std::size_t t = 0; t < index_.timestamps.size(); ++t) {
       const vobsub::TimestampRef& ref = index_.timestamps[t];
       const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
@@ -303,14 +339,28 @@ class Splitter {
 }  // namespace
 
 SplitResult SplitPair(const SplitRequest& request) {
+  // A large .sub is read and copied on two threads; a small one is done
+  // before a second thread would have started.
+  const auto sub_info = sys::Stat(request.sub_path.c_str());
+  std::optional<WorkerThread> second;
+  if (sub_info && subdata::IsLargeCopy(sub_info->size)) second.emplace();
+
+  PackTable table;
+  if (second) {
+    second->Start([&](const std::function<void()>&) { table = ReadPackTable(request.sub_path); });
+  }
   const PairIndex index = vobsub::ReadPairIndex(request.idx_path);
   RefuseHiddenLines(request, index);
   Splitter splitter(request, index, ChosenStreams(index, request));
   splitter.NameOutputs();
-  const PackTable table = ReadPackTable(request.sub_path);
+  if (second) {
+    second->Finish([] {});
+  } else {
+    table = ReadPackTable(request.sub_path);
+  }
   const std::vector<int> owners = PackOwners(index, table);
   splitter.RefuseSharedPictures(owners);
-  return splitter.Run(table, owners);
+  return splitter.Run(table, owners, second ? &*second : nullptr);
 }
 
 }  // namespace braidwell::split

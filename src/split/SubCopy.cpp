@@ -104,30 +104,51 @@ SubCopyPlan PlanSubCopy(const PackTable& table, std::span<const int> owners,
   return plan;
 }
 
-void CopySubs(const std::string& sub_path, const SubCopyPlan& plan,
-              std::span<const std::string> temp_paths, std::span<const std::string> final_paths) {
-  File sub = OnFile(sub_path, [&] { return File(sub_path, File::Mode::kRead); });
-  std::vector<File> outputs;
+SubCopier::SubCopier(const std::string& sub_path, const SubCopyPlan& plan,
+                     std::span<const std::string> temp_paths,
+                     std::span<const std::string> final_paths)
+    : sub_path_(sub_path),
+      temp_paths_(temp_paths),
+      final_paths_(final_paths),
+      sub_(OnFile(sub_path, [&] { return File(sub_path, File::Mode::kRead); })) {
   for (std::size_t o = 0; o < temp_paths.size(); ++o) {
-    outputs.push_back(
+    outputs_.push_back(
         OnFile(final_paths[o], [&] { return File(temp_paths[o], File::Mode::kCreate); }));
     // Room found once saves the file system finding it page by page.
-    outputs.back().Reserve(plan.output_sizes[o]);
+    outputs_.back().Reserve(plan.output_sizes[o]);
   }
-  std::vector<std::uint8_t> piece(kPieceSize);
-  for (const CopyRun& run : plan.runs) {
-    File& output = outputs[run.output];
-    NamingOutput(temp_paths[run.output], final_paths[run.output], [&] {
+}
+
+void SubCopier::Copy(std::span<const CopyRun> runs, const std::function<void()>& look) {
+  std::vector<std::uint8_t> piece;
+  for (const CopyRun& run : runs) {
+    look();
+    File& output = outputs_[run.output];
+    NamingOutput(temp_paths_[run.output], final_paths_[run.output], [&] {
       if (run.renumber) {
-        CopyRenumbered(sub, output, run, piece);
+        if (piece.empty()) piece.resize(kPieceSize);
+        CopyRenumbered(sub_, output, run, piece);
       } else {
-        CopyAsItIs(sub, output, run);
+        CopyAsItIs(sub_, output, run);
       }
     });
   }
-  for (std::size_t o = 0; o < outputs.size(); ++o) {
-    OnFile(final_paths[o], [&] { outputs[o].Close(); });
+}
+
+void SubCopier::Close() {
+  for (std::size_t o = 0; o < outputs_.size(); ++o) {
+    OnFile(final_paths_[o], [&] { outputs_[o].Close(); });
   }
+}
+
+std::pair<std::span<const CopyRun>, std::span<const CopyRun>> Halves(const SubCopyPlan& plan) {
+  std::int64_t total = 0;
+  for (const CopyRun& run : plan.runs) total += run.length;
+  std::int64_t first = 0;
+  std::size_t split = 0;
+  while (split < plan.runs.size() && first < total / 2) first += plan.runs[split++].length;
+  const std::span<const CopyRun> runs(plan.runs);
+  return {runs.first(split), runs.subspan(split)};
 }
 
 }  // namespace braidwell::split

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "io/File.h"
 
 namespace braidwell::split {
 
@@ -39,10 +43,30 @@ struct SubCopyPlan {
                                       std::span<const int> output_of, std::size_t outputs);
 
 // Writes every output's .sub to `temp_paths` as the plan says, each subtitle
-// pack's number becoming 0x20. Failures throw IoError naming the .sub or the
+// pack's number becoming 0x20. Its positioned calls let two threads copy
+// runs of one plan at once. Failures throw IoError naming the .sub or the
 // output's entry of `final_paths`; a .sub that shrank since it was read gives
-// "Read beyond end of file".
-void CopySubs(const std::string& sub_path, const SubCopyPlan& plan,
-              std::span<const std::string> temp_paths, std::span<const std::string> final_paths);
+// "Read beyond end of file". Outputs not closed are left for their owner to remove.
+class SubCopier {
+ public:
+  SubCopier(const std::string& sub_path, const SubCopyPlan& plan,
+            std::span<const std::string> temp_paths, std::span<const std::string> final_paths);
+
+  // Copies `runs`, calling `look` before each; `look` may throw to stop.
+  void Copy(std::span<const CopyRun> runs, const std::function<void()>& look);
+  // Closes the outputs, reporting a failure to.
+  void Close();
+
+ private:
+  std::string sub_path_;
+  std::span<const std::string> temp_paths_;
+  std::span<const std::string> final_paths_;
+  File sub_;
+  std::vector<File> outputs_;
+};
+
+// The runs of `plan` in two parts of about equal bytes, for two threads.
+[[nodiscard]] std::pair<std::span<const CopyRun>, std::span<const CopyRun>> Halves(
+    const SubCopyPlan& plan);
 
 }  // namespace braidwell::split

@@ -160,7 +160,6 @@ TimestampFields ParseTimestampLine(std::string_view line) {
   SkipBlanks(rest);
   fields.filepos = WholeFilepos(TrimBlanks(rest));
   if (fields.filepos) fields.filepos_at = line.size() - rest.size();
-  fields.usual_spelling = fields.time && fields.filepos && TimestampTimeOf(line).has_value();
   return fields;
 }
 

@@ -65,7 +65,6 @@ struct TimestampFields {
   std::optional<std::int64_t> time;      // nothing when the time does not parse
   std::optional<std::uint32_t> filepos;  // nothing when the filepos does not parse
   std::size_t filepos_at = 0;            // where the filepos digits begin, when it parses
-  bool usual_spelling = false;           // blanks exactly as in the usual spelling
 };
 [[nodiscard]] TimestampFields ParseTimestampLine(std::string_view line);
 
