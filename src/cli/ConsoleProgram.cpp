@@ -4,6 +4,7 @@
 
 #include "cli/ConsoleWindow.h"
 #include "cli/Interruption.h"
+#include "cli/Options.h"
 #include "core/Version.h"
 #include "io/Sys.h"
 #include "mux/Engine.h"
@@ -23,34 +24,38 @@ constexpr char kUsage[] =
     "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
+constexpr OptionSpec kOptions[] = {
+    {.name = "--help", .other_name = "-h"},
+    {.name = "--version", .other_name = "-V"},
+};
+
+int UsageError(std::ostream& err, const std::string& what) {
+  err << kProgramName << ": " << what << "\n" << kUsage;
+  return 1;
+}
+
 }  // namespace
 
 int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                bool err_is_terminal) {
-  std::vector<std::string> paths;
-  bool options_ended = false;
-  for (const auto& argument : arguments) {
-    if (options_ended || argument.size() < 2 || argument.front() != '-') {
-      paths.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "--help" || argument == "-h") {
+  const ParsedArguments parsed = ParseArguments(arguments, kOptions);
+  for (const OptionMet& option : parsed.options) {
+    if (option.name == "--help") {
       out << kUsage;
       return 0;
-    } else if (argument == "--version" || argument == "-V") {
+    }
+    if (option.name == "--version") {
       out << "braidwell-mux " << kVersion << '\n';
       return 0;
-    } else {
-      err << kProgramName << ": unknown option " << argument << "\n" << kUsage;
-      return 1;
     }
   }
+  if (parsed.error) return UsageError(err, *parsed.error);
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
   std::optional<MuxOutcome> outcome;
   try {
-    outcome = engine.FormActivate(paths);
+    outcome = engine.FormActivate(parsed.paths);
   } catch (const Interrupted& interruption) {
     // The mux has unwound: its outputs under way are gone.
     window.EndStatus();
