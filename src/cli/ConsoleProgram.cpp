@@ -1,6 +1,8 @@
 #include "cli/ConsoleProgram.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "cli/ConsoleWindow.h"
 #include "cli/Interruption.h"
@@ -8,15 +10,18 @@
 #include "core/Version.h"
 #include "io/Sys.h"
 #include "mux/Engine.h"
+#include "vobsub/Ascii.h"
 
 namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
+    "Usage: braidwell-mux [-o PATH] [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
+    "  -o PATH        write the merged pair as PATH (ending in .idx) and the .sub\n"
+    "                 of the same name instead\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -27,7 +32,16 @@ constexpr char kUsage[] =
 constexpr OptionSpec kOptions[] = {
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
+    {.name = "-o", .takes_value = true},
 };
+
+// The merged index's name is the user's own, so any letter case will do.
+bool EndsInIdx(const std::string& path) {
+  constexpr std::string_view kIdx = ".idx";
+  if (path.size() < kIdx.size()) return false;
+  return std::equal(kIdx.begin(), kIdx.end(), path.end() - kIdx.size(),
+                    [](char wanted, char c) { return wanted == vobsub::ToLower(c); });
+}
 
 int UsageError(std::ostream& err, const std::string& what) {
   err << kProgramName << ": " << what << "\n" << kUsage;
@@ -39,6 +53,7 @@ int UsageError(std::ostream& err, const std::string& what) {
 int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                bool err_is_terminal) {
   const ParsedArguments parsed = ParseArguments(arguments, kOptions);
+  std::optional<std::string> output_path;
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
       out << kUsage;
@@ -48,11 +63,18 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       out << "braidwell-mux " << kVersion << '\n';
       return 0;
     }
+    if (option.name == "-o") {
+      if (!EndsInIdx(option.value)) {
+        return UsageError(err, "-o needs a path ending in .idx, not " + option.value);
+      }
+      output_path = option.value;
+    }
   }
   if (parsed.error) return UsageError(err, *parsed.error);
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
+  engine.SetOutputPath(output_path);
   std::optional<MuxOutcome> outcome;
   try {
     outcome = engine.FormActivate(parsed.paths);

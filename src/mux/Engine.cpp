@@ -78,10 +78,12 @@ void Engine::RebuildTables() {
 }
 
 std::string Engine::MergedSubPath() const {
+  if (output_idx_) return SubPathFor(*output_idx_);
   return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.sub");
 }
 
 std::string Engine::MergedIdxPath() const {
+  if (output_idx_) return *output_idx_;
   return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.idx");
 }
 
@@ -125,8 +127,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   const std::string merged_sub = MergedSubPath();
   const std::string merged_idx = MergedIdxPath();
   if (RegularFileExists(merged_idx) || RegularFileExists(merged_sub)) {
-    return Refuse("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
-                  " already exists.");
+    return Refuse("The file " + ReplaceExtension(merged_idx, ".idx/sub") + " already exists.");
   }
 
   const std::vector<int> stream_counts = StreamCounts(tables_.IdxPaths);

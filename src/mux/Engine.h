@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/MuxTables.h"
@@ -63,6 +64,11 @@ class Engine {
   // give the same outputs, texts and errors: tests compare them.
   void AllowOnePass(bool allowed) noexcept { one_pass_allowed_ = allowed; }
 
+  // Where a mux writes its merged .idx, the .sub beside it under the same name
+  // (the last four characters replaced by ".sub"); nothing, as by default,
+  // names them after the first input (FIRST.Muxed.idx and .sub).
+  void SetOutputPath(std::optional<std::string> idx_path) { output_idx_ = std::move(idx_path); }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
@@ -84,6 +90,7 @@ class Engine {
   MuxTables tables_;
   bool activated_ = false;
   bool one_pass_allowed_ = true;
+  std::optional<std::string> output_idx_;
 };
 
 }  // namespace braidwell
