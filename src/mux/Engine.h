@@ -11,8 +11,8 @@
 
 #include "core/MuxTables.h"
 #include "core/Window.h"
+#include "io/PendingOutputs.h"
 #include "mux/Outcomes.h"
-#include "mux/PendingOutputs.h"
 
 namespace braidwell {
 
