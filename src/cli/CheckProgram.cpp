@@ -4,6 +4,7 @@
 
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
+#include "cli/Options.h"
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
@@ -27,6 +28,12 @@ constexpr char kUsage[] =
     "Exit status: 0 no problem found, 1 a problem found, 2 a file could not be\n"
     "read or the arguments are wrong.\n";
 
+constexpr OptionSpec kOptions[] = {
+    {.name = "--json"},
+    {.name = "--help", .other_name = "-h"},
+    {.name = "--version", .other_name = "-V"},
+};
+
 constexpr int kNoProblem = 0;
 constexpr int kProblemFound = 1;
 constexpr int kTrouble = 2;
@@ -34,27 +41,24 @@ constexpr int kTrouble = 2;
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> paths;
+  const ParsedArguments parsed = ParseArguments(arguments, kOptions);
   bool json = false;
-  bool options_ended = false;
-  for (const auto& argument : arguments) {
-    if (options_ended || argument.size() < 2 || argument.front() != '-') {
-      paths.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "--json") {
-      json = true;
-    } else if (argument == "--help" || argument == "-h") {
+  for (const OptionMet& option : parsed.options) {
+    if (option.name == "--help") {
       out << kUsage;
       return kNoProblem;
-    } else if (argument == "--version" || argument == "-V") {
+    }
+    if (option.name == "--version") {
       out << "braidwell-check " << kVersion << '\n';
       return kNoProblem;
-    } else {
-      err << "braidwell-check: unknown option " << argument << "\n" << kUsage;
-      return kTrouble;
     }
+    if (option.name == "--json") json = true;
   }
+  if (parsed.error) {
+    err << "braidwell-check: " << *parsed.error << "\n" << kUsage;
+    return kTrouble;
+  }
+  const std::vector<std::string>& paths = parsed.paths;
   if (paths.empty()) {
     err << kUsage;
     return kTrouble;

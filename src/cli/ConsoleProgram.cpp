@@ -1,21 +1,27 @@
 #include "cli/ConsoleProgram.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "cli/ConsoleWindow.h"
 #include "cli/Interruption.h"
+#include "cli/Options.h"
 #include "core/Version.h"
 #include "io/Sys.h"
 #include "mux/Engine.h"
+#include "vobsub/Ascii.h"
 
 namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
+    "Usage: braidwell-mux [-o PATH] [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
+    "  -o PATH        write the merged pair as PATH (ending in .idx) and the .sub\n"
+    "                 of the same name instead\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -23,34 +29,55 @@ constexpr char kUsage[] =
     "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
+constexpr OptionSpec kOptions[] = {
+    {.name = "--help", .other_name = "-h"},
+    {.name = "--version", .other_name = "-V"},
+    {.name = "-o", .takes_value = true},
+};
+
+// The merged index's name is the user's own, so any letter case will do.
+bool EndsInIdx(const std::string& path) {
+  constexpr std::string_view kIdx = ".idx";
+  if (path.size() < kIdx.size()) return false;
+  return std::equal(kIdx.begin(), kIdx.end(), path.end() - kIdx.size(),
+                    [](char wanted, char c) { return wanted == vobsub::ToLower(c); });
+}
+
+int UsageError(std::ostream& err, const std::string& what) {
+  err << kProgramName << ": " << what << "\n" << kUsage;
+  return 1;
+}
+
 }  // namespace
 
 int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                bool err_is_terminal) {
-  std::vector<std::string> paths;
-  bool options_ended = false;
-  for (const auto& argument : arguments) {
-    if (options_ended || argument.size() < 2 || argument.front() != '-') {
-      paths.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "--help" || argument == "-h") {
+  const ParsedArguments parsed = ParseArguments(arguments, kOptions);
+  std::optional<std::string> output_path;
+  for (const OptionMet& option : parsed.options) {
+    if (option.name == "--help") {
       out << kUsage;
       return 0;
-    } else if (argument == "--version" || argument == "-V") {
+    }
+    if (option.name == "--version") {
       out << "braidwell-mux " << kVersion << '\n';
       return 0;
-    } else {
-      err << kProgramName << ": unknown option " << argument << "\n" << kUsage;
-      return 1;
+    }
+    if (option.name == "-o") {
+      if (!EndsInIdx(option.value)) {
+        return UsageError(err, "-o needs a path ending in .idx, not " + option.value);
+      }
+      output_path = option.value;
     }
   }
+  if (parsed.error) return UsageError(err, *parsed.error);
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
+  engine.SetOutputPath(output_path);
   std::optional<MuxOutcome> outcome;
   try {
-    outcome = engine.FormActivate(paths);
+    outcome = engine.FormActivate(parsed.paths);
   } catch (const Interrupted& interruption) {
     // The mux has unwound: its outputs under way are gone.
     window.EndStatus();

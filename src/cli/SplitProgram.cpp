@@ -1,6 +1,7 @@
 // braidwell-split: one one-language pair per stream of a VobSub pair.
 #include <new>
 
+#include "cli/Options.h"
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
@@ -27,6 +28,14 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 split, 1 refused or usage error, 2 failed.\n";
 
+constexpr OptionSpec kOptions[] = {
+    {.name = "--stream", .takes_value = true},
+    {.name = "--lang", .takes_value = true},
+    {.name = "--output", .other_name = "-o", .takes_value = true},
+    {.name = "--help", .other_name = "-h"},
+    {.name = "--version", .other_name = "-V"},
+};
+
 constexpr int kDone = 0;
 constexpr int kRefused = 1;
 constexpr int kFailed = 2;
@@ -49,38 +58,30 @@ int UsageError(std::ostream& err, const std::string& what) {
 }  // namespace
 
 int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const ParsedArguments parsed = ParseArguments(arguments, kOptions);
   split::SplitRequest request;
-  std::vector<std::string> paths;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool has_value = i + 1 < arguments.size();
-    if (options_ended || argument.size() < 2 || argument.front() != '-') {
-      paths.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "--help" || argument == "-h") {
+  for (const OptionMet& option : parsed.options) {
+    if (option.name == "--help") {
       out << kUsage;
       return kDone;
-    } else if (argument == "--version" || argument == "-V") {
+    }
+    if (option.name == "--version") {
       out << "braidwell-split " << kVersion << '\n';
       return kDone;
-    } else if (argument == "--stream" || argument == "--lang" || argument == "-o" ||
-               argument == "--output") {
-      if (!has_value) return UsageError(err, argument + " needs a value");
-      const std::string& value = arguments[++i];
-      if (argument == "--stream") {
-        request.stream = StreamNumber(value);
-        if (!request.stream) return UsageError(err, "--stream needs a stream number, not " + value);
-      } else if (argument == "--lang") {
-        request.language = value;
-      } else {
-        request.folder = value;
+    }
+    if (option.name == "--stream") {
+      request.stream = StreamNumber(option.value);
+      if (!request.stream) {
+        return UsageError(err, "--stream needs a stream number, not " + option.value);
       }
-    } else {
-      return UsageError(err, "unknown option " + argument);
+    } else if (option.name == "--lang") {
+      request.language = option.value;
+    } else if (option.name == "--output") {
+      request.folder = option.value;
     }
   }
+  if (parsed.error) return UsageError(err, *parsed.error);
+  const std::vector<std::string>& paths = parsed.paths;
   if (request.stream && request.language) {
     return UsageError(err, "--stream and --lang cannot be used together");
   }

@@ -79,10 +79,12 @@ void Engine::RebuildTables() {
 }
 
 std::string Engine::MergedSubPath() const {
+  if (output_idx_) return SubPathFor(*output_idx_);
   return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.sub");
 }
 
 std::string Engine::MergedIdxPath() const {
+  if (output_idx_) return *output_idx_;
   return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.idx");
 }
 
@@ -154,8 +156,7 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   if (count < 2) return Refuse(kSelectTwoMessage);
 
   if (RegularFileExists(MergedIdxPath()) || RegularFileExists(MergedSubPath())) {
-    return Refuse("The file " + ReplaceExtension(inputs_.front(), ".Muxed.idx/sub") +
-                  " already exists.");
+    return Refuse("The file " + ReplaceExtension(MergedIdxPath(), ".idx/sub") + " already exists.");
   }
 
   MuxStart start;

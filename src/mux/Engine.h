@@ -7,13 +7,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "core/MuxTables.h"
 #include "core/Window.h"
+#include "io/PendingOutputs.h"
 #include "mux/Outcomes.h"
-#include "mux/PendingOutputs.h"
 
 namespace braidwell {
 
@@ -65,6 +66,11 @@ class Engine {
   // give the same outputs, texts and errors: tests compare them.
   void AllowOnePass(bool allowed) noexcept { one_pass_allowed_ = allowed; }
 
+  // Where a mux writes its merged .idx, the .sub beside it under the same name
+  // (the last four characters replaced by ".sub"); nothing, as by default,
+  // names them after the first input (FIRST.Muxed.idx and .sub).
+  void SetOutputPath(std::optional<std::string> idx_path) { output_idx_ = std::move(idx_path); }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
@@ -98,6 +104,7 @@ class Engine {
   MuxTables tables_;
   bool activated_ = false;
   bool one_pass_allowed_ = true;
+  std::optional<std::string> output_idx_;
 };
 
 }  // namespace braidwell

@@ -12,7 +12,7 @@
 
 #include "core/MuxTables.h"
 #include "core/Progress.h"
-#include "mux/PendingOutputs.h"
+#include "io/PendingOutputs.h"
 
 namespace braidwell {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mux/PendingOutputs.h"
+#include "io/PendingOutputs.h"
 
 namespace braidwell::split {
 
@@ -35,7 +35,7 @@ class SplitOutputs {
   // Moves every pair to its final names, never over an existing file. When a
   // pair cannot be moved, the pairs moved before it are removed again, so that
   // either every output is in place or none. Throws what PendingOutputs::Commit
-  // throws (MuxError for a name taken meanwhile, IoError otherwise).
+  // throws (OutputNameTaken for a name taken meanwhile, IoError otherwise).
   void Commit();
 
  private:

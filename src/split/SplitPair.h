@@ -50,7 +50,7 @@ class SplitRefusal : public std::runtime_error {
 // a file.
 //
 // Throws SplitRefusal; IoError for a file that cannot be read or
-// written (the output's final name for an output); MuxError when an output
+// written (the output's final name for an output); OutputNameTaken when an output
 // name is taken while the split runs.
 [[nodiscard]] SplitResult SplitPair(const SplitRequest& request);
 

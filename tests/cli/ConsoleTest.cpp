@@ -36,6 +36,8 @@ TEST(Console, ExitStatusesAndStreams) {
   testing::WriteFile(dir.File("C.sub"), "not whole packs");
   const std::string hex = testing::WritePair(dir, "D", {"de"});
   testing::WriteFile(hex, "id: de, index: 0\ntimestamp: 00:00:01:000, filepos: 0000zz000\n");
+  testing::MakeFolder(dir.File("out"));
+  testing::WriteFile(dir.File("out/Taken.sub"), "theirs");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -83,6 +85,27 @@ TEST(Console, ExitStatusesAndStreams) {
        1,
        "",
        "braidwell-mux: The file " + dir.File("A.Muxed.idx") + "/sub" + " already exists.\n"},
+      {"-o names the outputs",
+       {"-o", dir.File("out/Both.idx"), a, b},
+       0,
+       dir.File("out/Both.sub") + "\n" + dir.File("out/Both.idx") + "\n",
+       ""},
+      {"-o in any letter case, its .sub taken",
+       {a, b, "-o", dir.File("out/Taken.IDX")},
+       1,
+       "",
+       "braidwell-mux: The file " + dir.File("out/Taken.idx") + "/sub" + " already exists.\n"},
+      {"-o to a name not ending in .idx",
+       {"-o", dir.File("out/Both.sub"), a, b},
+       1,
+       "",
+       "braidwell-mux: -o needs a path ending in .idx, not " + dir.File("out/Both.sub") + "\n" +
+           kUsageStart},
+      {"-o without its value",
+       {a, b, "-o"},
+       1,
+       "",
+       std::string("braidwell-mux: -o needs a value\n") + kUsageStart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +122,8 @@ TEST(Console, ExitStatusesAndStreams) {
       EXPECT_EQ(run.err, c.err);
     }
   }
+  EXPECT_EQ(testing::FolderEntries(dir.File("out")),
+            (std::vector<std::string>{"Both.idx", "Both.sub", "Taken.sub"}));
 }
 
 TEST(Console, WarningsOfAMergeThatSucceeds) {

@@ -10,11 +10,10 @@
 
 #include "cli/ConsoleProgram.h"
 #include "cli/PairPrograms.h"
-#include "core/Errors.h"
 #include "io/File.h"
 #include "io/IoError.h"
+#include "io/PendingOutputs.h"
 #include "io/WideText.h"
-#include "mux/PendingOutputs.h"
 #include "support/ChildProcess.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
@@ -210,7 +209,7 @@ TEST(WindowsFiles, AnOutputNameTakenBeforeTheCommitIsNeverReplaced) {
       EXPECT_EQ(dir.Entries().size(), 2u);
       testing::WriteFile(outputs.TempSub(), "ours");
       testing::WriteFile(dir.File(taken), "theirs");
-      EXPECT_THROW_MSG(outputs.Commit(), MuxError,
+      EXPECT_THROW_MSG(outputs.Commit(), OutputNameTaken,
                        "The file " + dir.File(taken) + " already exists");
     }
     EXPECT_EQ(testing::ReadFile(dir.File(taken)), "theirs");

@@ -1,12 +1,22 @@
-// The two outputs of a mux, written under temporary names beside their final
-// names and moved into place only when the whole mux has succeeded.
+// Two outputs, a .sub and its .idx (a mux's, or one pair of a split), written
+// without a name or under temporary names beside their final names, and given
+// those names only when the whole job has succeeded.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "io/Sys.h"
 
 namespace braidwell {
+
+// An output's final name taken by another file while the outputs were being
+// written: they never replace it. The text ("The file ... already exists") is
+// the user's message and holds the name, so it names no file apart as IoError does.
+class OutputNameTaken : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class PendingOutputs {
  public:
@@ -29,7 +39,7 @@ class PendingOutputs {
   [[nodiscard]] std::string FinalNameOf(const std::string& path) const;
 
   // Gives both files their final names. A final name that has appeared in the
-  // meantime is never overwritten: that throws MuxError and leaves neither
+  // meantime is never overwritten: that throws OutputNameTaken and leaves neither
   // output behind. Other failures throw IoError.
   void Commit();
 

@@ -1,10 +1,9 @@
-#include "mux/PendingOutputs.h"
+#include "io/PendingOutputs.h"
 
 #include <cstdio>
 #include <random>
 #include <utility>
 
-#include "core/Errors.h"
 #include "io/IoError.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
@@ -23,14 +22,14 @@ std::string RandomTag() {
 void MoveNoReplace(const std::string& from, const std::string& to) {
   if (sys::RenameNoReplace(from.c_str(), to.c_str()) == 0) return;
   const int error = sys::LastError();
-  if (sys::NameTaken(error)) throw MuxError("The file " + to + " already exists");
+  if (sys::NameTaken(error)) throw OutputNameTaken("The file " + to + " already exists");
   throw IoError::FromSystemError(error, to);
 }
 
 void LinkNoReplace(sys::NativeFile file, const std::string& to) {
   if (sys::LinkUnnamed(file, to.c_str()) == 0) return;
   const int error = sys::LastError();
-  if (sys::NameTaken(error)) throw MuxError("The file " + to + " already exists");
+  if (sys::NameTaken(error)) throw OutputNameTaken("The file " + to + " already exists");
   throw IoError::FromSystemError(error, to);
 }
 

@@ -1,0 +1,41 @@
+#include "cli/Options.h"
+
+#include <algorithm>
+
+namespace braidwell::cli {
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
+                               std::span<const OptionSpec> known) {
+  ParsedArguments parsed;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_ended || argument.size() < 2 || argument.front() != '-') {
+      parsed.paths.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& option) {
+      return argument == option.name || argument == option.other_name;
+    });
+    if (spec == known.end()) {
+      parsed.error = "unknown option " + argument;
+      return parsed;
+    }
+    if (!spec->takes_value) {
+      parsed.options.push_back({spec->name, {}});
+    } else if (i + 1 < arguments.size()) {
+      // The next argument whatever it looks like: "--lang --" asks for language "--".
+      parsed.options.push_back({spec->name, arguments[++i]});
+    } else {
+      parsed.error = argument + " needs a value";
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+}  // namespace braidwell::cli
