@@ -194,7 +194,7 @@ class Splitter {
 
  private:
   // Writes every output: its .sub, then its .idx. A large .sub is copied in
-  // two halves at once, the second on `second`, while the indexes are
+  // two parts at once, the second on `second`, while the indexes are
   // written after the first; a failure of the copy comes before one of the
   // indexes, as it would on one thread.
   void WriteOutputs(const PackTable& table, const std::vector<int>& owners, WorkerThread* second) {
@@ -214,7 +214,9 @@ class Splitter {
       WriteIdxs();
       return;
     }
-    const auto [first_half, second_half] = Halves(plan);
+    // This thread writes the indexes too, so it takes the smaller part.
+    constexpr double kFirstShare = 1.0 / 3;
+    const auto [first_half, second_half] = Parts(plan, kFirstShare);
     second->Start([&copier, runs = second_half](const std::function<void()>& look) {
       copier.Copy(runs, look);
     });

@@ -141,12 +141,14 @@ void SubCopier::Close() {
   }
 }
 
-std::pair<std::span<const CopyRun>, std::span<const CopyRun>> Halves(const SubCopyPlan& plan) {
+std::pair<std::span<const CopyRun>, std::span<const CopyRun>> Parts(const SubCopyPlan& plan,
+                                                                    double first_share) {
   std::int64_t total = 0;
   for (const CopyRun& run : plan.runs) total += run.length;
+  const auto first_bytes = static_cast<std::int64_t>(static_cast<double>(total) * first_share);
   std::int64_t first = 0;
   std::size_t split = 0;
-  while (split < plan.runs.size() && first < total / 2) first += plan.runs[split++].length;
+  while (split < plan.runs.size() && first < first_bytes) first += plan.runs[split++].length;
   const std::span<const CopyRun> runs(plan.runs);
   return {runs.first(split), runs.subspan(split)};
 }

@@ -65,8 +65,9 @@ class SubCopier {
   std::vector<File> outputs_;
 };
 
-// The runs of `plan` in two parts of about equal bytes, for two threads.
-[[nodiscard]] std::pair<std::span<const CopyRun>, std::span<const CopyRun>> Halves(
-    const SubCopyPlan& plan);
+// The runs of `plan` in two parts for two threads, the first holding about
+// `first_share` of the bytes.
+[[nodiscard]] std::pair<std::span<const CopyRun>, std::span<const CopyRun>> Parts(
+    const SubCopyPlan& plan, double first_share);
 
 }  // namespace braidwell::split

@@ -180,5 +180,54 @@ TEST_F(SplitFaults, ShortTransfersGiveTheSameOutputs) {
   }
 }
 
+// A large split copies on two threads: a failure in either part is reported
+// on the file the user named, and nothing is left behind.
+TEST(SplitFaultsOnTwoThreads, AFailureInEitherPartLeavesNothing) {
+  constexpr std::int64_t kPacks = 3000 * 2 + 2500;
+  struct Case {
+    const char* name;
+    testing::Fault fault;
+    const char* message;
+    const char* names;  // the end of the path the failure names
+  };
+  const Case cases[] = {
+      {"a kernel copy of the first part",
+       {0, FaultKind::kError, EIO, SysCall::kCopy, "P.sub", 0},
+       "I/O error 5",
+       "P.sub"},
+      {"a read of the second part",
+       {0, FaultKind::kError, EIO, SysCall::kPRead, "P.sub", (kPacks - 1) * 2048},
+       "I/O error 5",
+       "P.sub"},
+      {"a write of the second part",
+       {0, FaultKind::kError, ENOSPC, SysCall::kPWrite, ".sub", 0},
+       "Disk full",
+       "P.it.sub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testing::WriteStreamPair(dir, "P", {{"en", 3000, 2, 0x20}, {"it", 2500, 1, 0x21}});
+    const auto before = dir.Entries();
+    split::SplitRequest request;
+    request.idx_path = dir.File("P.idx");
+    request.sub_path = dir.File("P.sub");
+    FaultInjector::Get().Arm(c.fault);
+    std::string failure;
+    std::string path;
+    try {
+      (void)split::SplitPair(request);
+    } catch (const IoError& error) {
+      failure = error.what();
+      path = error.path();
+    }
+    EXPECT_TRUE(FaultInjector::Get().Fired());
+    FaultInjector::Get().Disarm();
+    EXPECT_EQ(failure, c.message);
+    EXPECT_TRUE(path.ends_with(c.names)) << path;
+    EXPECT_EQ(dir.Entries(), before);
+  }
+}
+
 }  // namespace
 }  // namespace braidwell

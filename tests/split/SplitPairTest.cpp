@@ -88,6 +88,17 @@ TEST(SplitPair, RoundTripOfPairsWithSeveralPacksPerSubtitle) {
   ExpectRoundTrip(dir, inputs, {"en", "it", "el", "de"});
 }
 
+// A large pair is read and copied on two threads: the outputs are the same.
+TEST(SplitPair, RoundTripOfALargePair) {
+  TempDir dir;
+  testing::MakeFolder(dir.File("out"));
+  const std::vector<std::string> inputs = {
+      testing::WriteStreamPair(dir, "A", {{"en", 3000, 2}}),
+      testing::WriteStreamPair(dir, "B", {{"it", 2500, 1}}),
+  };
+  ExpectRoundTrip(dir, inputs, {"en", "it"});
+}
+
 TEST(SplitPair, WhichPacksEachOutputGets) {
   struct Case {
     const char* name;
