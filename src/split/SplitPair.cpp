@@ -315,8 +315,7 @@ class Splitter {
     const bool has_filepos =
         timestamp < index_.timestamps.size() && index_.timestamps[timestamp].line == number;
     if (has_filepos && new_filepos_[timestamp]) {
-      const auto fields = vobsub::ParseTimestampLine(line);
-      return std::string(line.substr(0, fields.filepos_at)) +
+      return std::string(line.substr(0, index_.timestamps[timestamp].filepos_at)) +
              vobsub::NineHexDigits(*new_filepos_[timestamp]);
     }
     result_.warnings.push_back(

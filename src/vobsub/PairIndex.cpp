@@ -140,7 +140,10 @@ class IndexBuilder {
     if (!IsTimestampLine(line)) return;
     ++stream.subtitles;
     const TimestampFields fields = ParseTimestampLine(line);
-    if (fields.filepos) index_.timestamps.push_back({*fields.filepos, number, position});
+    if (fields.filepos) {
+      index_.timestamps.push_back(
+          {*fields.filepos, number, position, static_cast<std::uint32_t>(fields.filepos_at)});
+    }
     if (!fields.time) {
       Add(ProblemKind::kTimestampUnparsable, number, position,
           fields.filepos

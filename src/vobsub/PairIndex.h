@@ -43,7 +43,8 @@ struct StreamReport {
 struct TimestampRef {
   std::uint32_t filepos = 0;
   int line = 0;
-  int stream = 0;  // counted from 0 in the order of the id lines
+  int stream = 0;                // counted from 0 in the order of the id lines
+  std::uint32_t filepos_at = 0;  // where the filepos's digits begin in the line
 };
 
 // Where a stream's lines lie, as line numbers counted from 1. Its introduction
