@@ -291,6 +291,48 @@ TEST(SplitPair, LinesThatCannotBeMovedAreKeptWithAWarning) {
   EXPECT_EQ(ReadFile(dir.File("P.it.sub")).size(), 2 * kPack);
 }
 
+// Every byte a player reads for a stream goes into its pair: a padding
+// packet before the subtitle packet, an MPEG-1 pack header, a last pack the
+// file cuts short. Only each subtitle pack's number changes.
+TEST(SplitPair, EveryByteAPlayerReadsGoesIntoItsPair) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x21}});
+  // en's second pack: a padding packet of 10 bytes before its subtitle packet.
+  std::string padded = pair.sub.substr(0, 14) + std::string("\0\0\1\xBE\0\x04", 6) + "pad!" +
+                       pair.sub.substr(kPack + 14, kPack - 24);
+  padded[24 + 4] = '\x07';
+  padded[24 + 5] = static_cast<char>(0xEC - 10);
+  pair.sub.replace(kPack, kPack, padded);
+  // it's first pack: a 12-byte MPEG-1 pack header, its packet 2 bytes longer.
+  std::string mpeg1 = std::string("\0\0\1\xBA\x21\0\x01\0\x01\x80\0\x01", 12) +
+                      pair.sub.substr(2 * kPack + 14).substr(0, kPack - 14) + "++";
+  mpeg1[12 + 5] = static_cast<char>(0xEE);
+  pair.sub.replace(2 * kPack, kPack, mpeg1);
+  // it's second pack, cut short.
+  pair.sub.resize(pair.sub.size() - 100);
+  WriteFile(dir.File("P.idx"), pair.idx);
+  WriteFile(dir.File("P.sub"), pair.sub);
+
+  const SplitResult result = SplitPair(Request(dir.File("P.idx")));
+  ASSERT_EQ(result.written.size(), 4u);
+  EXPECT_TRUE(ReadFile(result.written[0]) == pair.sub.substr(0, 2 * kPack));
+  std::string it = pair.sub.substr(2 * kPack);
+  it[12 + 9 + 5] = '\x20';      // behind the MPEG-1 pack header
+  it[kPack + 23 + 5] = '\x20';  // in the pack cut short
+  EXPECT_TRUE(ReadFile(result.written[2]) == it);
+  EXPECT_NE(ReadFile(result.written[3]).find("filepos: 000000800"), std::string::npos);
+}
+
+TEST(SplitPair, ALineThatBeginsWithCtrlZIsRefused) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x21}});
+  pair.idx.replace(pair.idx.find("id: en"), 0, "\x1A\r\n");
+  WriteFile(dir.File("P.idx"), pair.idx);
+  WriteFile(dir.File("P.sub"), pair.sub);
+  EXPECT_THROW((void)SplitPair(Request(dir.File("P.idx"))), SplitRefusal);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"P.idx", "P.sub"}));
+}
+
 TEST(SplitPair, APictureInAnotherStreamsPackIsRefused) {
   TempDir dir;
   PairBytes pair = testing::MakeStreamPair({{"en", 2, 1, 0x20}, {"it", 2, 1, 0x21}});
