@@ -298,8 +298,12 @@ class Splitter {
           write(output, vobsub::WithDeclaredIndex(line, 0));
           // Players time this stream by the delay the streams before it left behind.
           if (carried_delays_[stream]) write(output, DelayLineText(*carried_delays_[stream]));
-        } else if (vobsub::IsTimestampLine(line)) {
-          write(output, MovedTimestamp(line, number, stream, timestamp));
+        } else if (const auto moved = MovedFilepos(number, stream, timestamp, line)) {
+          // The line up to its filepos, then the filepos where its pack now lies.
+          OnFile(outputs_.FinalIdx(output), [&] {
+            writers[output]->WriteLine({line.substr(0, index_.timestamps[timestamp].filepos_at),
+                                        vobsub::NineHexDigits(*moved)});
+          });
         } else {
           write(output, line);
         }
@@ -310,20 +314,21 @@ class Splitter {
     }
   }
 
-  std::string MovedTimestamp(std::string_view line, int number, std::size_t stream,
-                             std::size_t timestamp) {
+  // The new filepos of timestamp line `number` of `stream`, the one at
+  // `timestamp` among those whose filepos parses; nothing for any other line,
+  // and with a warning for a timestamp line whose filepos cannot be moved.
+  std::optional<std::uint32_t> MovedFilepos(int number, std::size_t stream, std::size_t timestamp,
+                                            std::string_view line) {
+    if (!vobsub::IsTimestampLine(line)) return std::nullopt;
     const bool has_filepos =
         timestamp < index_.timestamps.size() && index_.timestamps[timestamp].line == number;
-    if (has_filepos && new_filepos_[timestamp]) {
-      return std::string(line.substr(0, index_.timestamps[timestamp].filepos_at)) +
-             vobsub::NineHexDigits(*new_filepos_[timestamp]);
-    }
+    if (has_filepos && new_filepos_[timestamp]) return new_filepos_[timestamp];
     result_.warnings.push_back(
         request_.idx_path + ": line " + std::to_string(number) + ": " +
         (has_filepos ? "the filepos points at no pack of stream " + std::to_string(stream)
                      : std::string("the filepos does not parse")) +
         "; the line is kept as it was");
-    return std::string(line);
+    return std::nullopt;
   }
 
   const SplitRequest& request_;
