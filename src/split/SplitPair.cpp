@@ -26,7 +26,6 @@ namespace {
 using vobsub::kNoStream;
 using vobsub::kPackSize;
 using vobsub::PairIndex;
-constexpr auto kPackBytes = static_cast<std::int64_t>(kPackSize);
 
 // True when anything, even a folder, has that name.
 bool NameTaken(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
