@@ -14,6 +14,7 @@
 #include "split/SplitOutputs.h"
 #include "split/SubCopy.h"
 #include "subdata/MuxSubData.h"
+#include "vobsub/Ascii.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/IndexLines.h"
 #include "vobsub/PackLayout.h"
@@ -30,10 +31,14 @@ using vobsub::PairIndex;
 // True when anything, even a folder, has that name.
 bool NameTaken(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
 
+// Language codes are read as written, whatever their length: one too long to
+// be a code (language tags' parts have at most 8 characters) would make a
+// name the file system may refuse.
+constexpr std::size_t kMaxCodeLength = 8;
+
 std::string LanguagePart(const std::string& code) {
-  const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
+  const bool plain = !code.empty() && code.size() <= kMaxCodeLength &&
+                     std::all_of(code.begin(), code.end(), vobsub::IsLetterOrDigit);
   return plain ? code : "und";
 }
 

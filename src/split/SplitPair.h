@@ -31,7 +31,7 @@ class SplitRefusal : public std::runtime_error {
 // The output pair of a stream is <base>.<lang>.idx and .sub, where <base> is
 // the index's path without its last four characters (in `folder` when one is
 // given) and <lang> the stream's language code ("und" when the code is not
-// letters and digits); when two streams of the pair share a code, both names
+// 1 to 8 letters and digits); when two streams of the pair share a code, both names
 // carry the stream's number too: <base>.<lang>.<N>.idx.
 //
 // The .sub of a stream holds the packs that belong to it (see PackOwners), in

@@ -239,6 +239,17 @@ TEST(SplitPair, ChoiceNamesAndRefusals) {
   }
 }
 
+// A code is read as written, whatever its length; one too long to be a
+// language code must not make a name the file system refuses.
+TEST(SplitPair, ACodeTooLongForANameIsWrittenUnd) {
+  TempDir dir;
+  const std::string idx =
+      testing::WriteStreamPair(dir, "P", {{"en"}, {std::string(300, 'x'), 1, 1, 0x21}});
+  EXPECT_EQ(SplitPair(Request(idx)).written,
+            (std::vector<std::string>{dir.File("P.en.sub"), dir.File("P.en.idx"),
+                                      dir.File("P.und.sub"), dir.File("P.und.idx")}));
+}
+
 TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
   TempDir dir;
   const std::string idx = testing::WriteStreamPair(dir, "P", {{"en"}, {"it", 2, 1, 0x21}});
