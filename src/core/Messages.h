@@ -32,6 +32,12 @@ inline constexpr char kLoadStreamsMessage[] = "The total subtitles are more than
   return "the merged pair has " + std::to_string(streams) + " streams: players show at most " +
          std::to_string(kStreamWarningLimit) + ", and ffmpeg refuses the whole pair";
 }
+// For a later input whose custom colours are on and differ from the first input's.
+[[nodiscard]] inline std::string CustomColoursWarning(const std::string& path) {
+  return path +
+         ": its custom colours are on and differ from the first input's; a pair holds one "
+         "\"custom colors:\" line, so the merged pair has the first input's";
+}
 // For an input whose palette, frame size or both differ from the first input's.
 [[nodiscard]] inline std::string PictureSettingsWarning(const std::string& path, bool palette,
                                                         bool size) {

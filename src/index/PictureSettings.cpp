@@ -1,5 +1,6 @@
 #include "index/PictureSettings.h"
 
+#include "vobsub/IndexFields.h"
 #include "vobsub/IndexLines.h"
 
 namespace braidwell::index {
@@ -31,6 +32,8 @@ PictureSettings ReadPictureSettings(const std::string& path, Progress& progress)
       settings.palette = Normalized(line.substr(8));
     } else if (!settings.size && BeginsWith(line, "size:")) {
       settings.size = Normalized(line.substr(5));
+    } else if (!settings.custom_colours && BeginsWith(line, "custom colors:")) {
+      settings.custom_colours = std::string(vobsub::SettingValue(line, "custom colors:"));
     }
   }
   return settings;

@@ -14,6 +14,8 @@ struct PictureSettings {
   // nothing when the header has no such line.
   std::optional<std::string> palette;
   std::optional<std::string> size;
+  // The text after "custom colors:", trimmed, as written.
+  std::optional<std::string> custom_colours;
 
   bool operator==(const PictureSettings&) const = default;
 };

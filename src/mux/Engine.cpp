@@ -16,6 +16,7 @@
 #include "io/File.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
+#include "mux/KeepColours.h"
 #include "mux/MergedIndex.h"
 #include "mux/OnePass.h"
 #include "subdata/ApplySubstreamPlan.h"
@@ -133,6 +134,14 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     SetStatus("Muxing *.SUB...");
   };
   std::vector<std::string> warnings = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
+  if (!keep_first_palette_) {
+    std::vector<std::int64_t> starts;
+    for (std::size_t i = 0; i <= inputs.stream_counts.size(); ++i) {
+      starts.push_back(tables_.StreamOffsets[i + 1]);
+    }
+    KeepColours(tables_.IdxPaths, starts, outputs->TempSub(), outputs->TempIdx(), warnings,
+                window_);
+  }
   outputs->Commit();
   SetStatus("All Done");
   if (inputs.streams > kStreamWarningLimit) {

@@ -71,6 +71,10 @@ class Engine {
   // names them after the first input (FIRST.Muxed.idx and .sub).
   void SetOutputPath(std::optional<std::string> idx_path) { output_idx_ = std::move(idx_path); }
 
+  // Whether a mux keeps the first input's palette for all (packs change only
+  // in their substream numbers), rather than each input's colours.
+  void KeepFirstPalette(bool keep) noexcept { keep_first_palette_ = keep; }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
@@ -104,6 +108,7 @@ class Engine {
   MuxTables tables_;
   bool activated_ = false;
   bool one_pass_allowed_ = true;
+  bool keep_first_palette_ = false;
   std::optional<std::string> output_idx_;
 };
 

@@ -4,8 +4,24 @@
 
 #include "core/Messages.h"
 #include "index/AppendStreamBlocks.h"
+#include "vobsub/IndexFields.h"
 
 namespace braidwell {
+namespace {
+
+// A pair holds one "custom colors:" line: a later input's that is on and holds
+// other colours than the first's is lost.
+bool CustomColoursDiffer(const index::PictureSettings& first, const index::PictureSettings& later) {
+  const auto custom_of = [](const index::PictureSettings& s) {
+    return s.custom_colours ? vobsub::ParseCustomColours(*s.custom_colours) : std::nullopt;
+  };
+  const auto first_custom = custom_of(first);
+  const auto custom = custom_of(later);
+  return custom && (!first_custom || first_custom->colours != custom->colours ||
+                    first_custom->tridx != custom->tridx);
+}
+
+}  // namespace
 
 MergedIndexAppender::MergedIndexAppender(const PathTable& idx_paths,
                                          std::span<const int> stream_counts, std::string merged_idx)
@@ -27,9 +43,12 @@ vobsub::InputSpan MergedIndexAppender::AppendNext(std::int64_t begin, std::int64
   const index::PictureSettings settings = index::ReadPictureSettings(idx, progress);
   if (i == 0) {
     first_settings_ = settings;
-  } else if (settings != first_settings_) {
+  } else if (settings.palette != first_settings_.palette || settings.size != first_settings_.size) {
     warnings_.push_back(PictureSettingsWarning(idx, settings.palette != first_settings_.palette,
                                                settings.size != first_settings_.size));
+  }
+  if (i > 0 && CustomColoursDiffer(first_settings_, settings)) {
+    warnings_.push_back(CustomColoursWarning(idx));
   }
   return span;
 }

@@ -266,6 +266,27 @@ std::optional<std::uint32_t> ParsePaletteEntry(std::string_view entry) {
   return value;
 }
 
+std::optional<Palette> ParsePalette(const std::vector<std::string>& entries) {
+  Palette palette{};
+  if (entries.size() > palette.size()) return std::nullopt;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto colour = ParsePaletteEntry(entries[i]);
+    if (!colour) return std::nullopt;
+    palette[i] = *colour;
+  }
+  return palette;
+}
+
+std::string FormatPalette(const Palette& palette) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint32_t colour : palette) {
+    if (!text.empty()) text += ", ";
+    for (int shift = 20; shift >= 0; shift -= 4) text += kDigits[(colour >> shift) & 0xF];
+  }
+  return text;
+}
+
 std::optional<CustomColours> ParseCustomColours(std::string_view value) {
   const auto comma = value.find(',');
   if (ParseOnOff(TrimBlanks(value.substr(0, comma))) != true) return std::nullopt;

@@ -2,6 +2,7 @@
 // one place: the mux, the check and the split all call these.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -123,6 +124,16 @@ struct FrameSize {
 // A palette entry as players read it: up to six hexadecimal digits, RGB.
 // Nothing when the entry holds any other character or no digit.
 [[nodiscard]] std::optional<std::uint32_t> ParsePaletteEntry(std::string_view entry);
+
+// The 16 colours of a pair's palette, 0xRRGGBB each.
+using Palette = std::array<std::uint32_t, 16>;
+// The entries of a "palette:" line (SplitList) as colours; entries it lacks are
+// black, as players leave them. Nothing when an entry is not a colour or there
+// are more than 16.
+[[nodiscard]] std::optional<Palette> ParsePalette(const std::vector<std::string>& entries);
+// The entries written as a "palette:" line writes them: six lower-case digits
+// each, separated by a comma and a blank.
+[[nodiscard]] std::string FormatPalette(const Palette& palette);
 
 // The custom colours of a "custom colors:" value when they are switched on:
 // "ON, tridx: 1000, colors: 000000, ffffff, 808080, 000000".

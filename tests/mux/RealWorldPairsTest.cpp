@@ -206,12 +206,19 @@ TEST(RealWorldPairs, TheFinalMessageSaysWhatTheUserMustKnow) {
         {"B", other_palette, {0x20}},
         {"C", other_size, {0x20}},
         {"D", both, {0x20}}},
-       {"{dir}/B.idx: its palette differs from the first input's; the merged pair shows it with "
-        "the first input's colours and frame size",
-        "{dir}/C.idx: its frame size differs from the first input's; the merged pair shows it "
+       // The pictures of these packs are no pictures: their colours cannot be kept.
+       {"{dir}/C.idx: its frame size differs from the first input's; the merged pair shows it "
         "with the first input's colours and frame size",
-        "{dir}/D.idx: its palette and frame size differ from the first input's; the merged pair "
-        "shows it with the first input's colours and frame size"}},
+        "{dir}/D.idx: its frame size differs from the first input's; the merged pair shows it "
+        "with the first input's colours and frame size",
+        "{dir}/A.idx line 23: its picture cannot be read, so its colour numbers are left as they "
+        "are",
+        "{dir}/B.idx line 23: its picture cannot be read, so its colour numbers are left as they "
+        "are",
+        "{dir}/C.idx line 23: its picture cannot be read, so its colour numbers are left as they "
+        "are",
+        "{dir}/D.idx line 23: its picture cannot be read, so its colour numbers are left as they "
+        "are"}},
       {"more than 32 streams",
        {{"A", pal_idx, {0x20}}, {"B", MakeIdx(many), std::vector<int>(33, 0x20)}},
        {"the merged pair has 34 streams: players show at most 32, and ffmpeg refuses the whole "

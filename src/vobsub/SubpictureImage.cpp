@@ -1,0 +1,181 @@
+#include "vobsub/SubpictureImage.h"
+
+#include <algorithm>
+
+namespace braidwell::vobsub {
+namespace {
+
+// The nibbles of a SET_COLOR or SET_CONTRAST argument: pixel values 3 and 2 in
+// the first byte, 1 and 0 in the second.
+ColourNibbles ReadNibbles(std::uint8_t first, std::uint8_t second) {
+  return {static_cast<std::uint8_t>(second & 0x0F), static_cast<std::uint8_t>(second >> 4),
+          static_cast<std::uint8_t>(first & 0x0F), static_cast<std::uint8_t>(first >> 4)};
+}
+
+int Read12High(std::uint8_t high, std::uint8_t low) { return (high << 4) | (low >> 4); }
+int Read12Low(std::uint8_t high, std::uint8_t low) { return ((high & 0x0F) << 8) | low; }
+
+// Reads the changes of a CHG_COLCON whose bytes after its size run from `at`
+// to `end`, and notes where their colour bytes lie.
+void ReadColourChanges(std::span<const std::uint8_t> unit, std::uint32_t at, std::uint32_t end,
+                       std::vector<ColourChange>& changes,
+                       std::vector<std::uint32_t>& colour_bytes) {
+  changes.clear();
+  while (at + 4 <= end) {
+    const std::uint8_t* line = &unit[at];
+    if (line[0] == 0x0F && line[1] == 0xFF && line[2] == 0xFF && line[3] == 0xFF) return;
+    const int first_row = Read12Low(line[0], line[1]);
+    const int count = line[2] >> 4;
+    const int last_row = Read12Low(line[2], line[3]);
+    at += 4;
+    for (int i = 0; i < count && at + 6 <= end; ++i, at += 6) {
+      const std::uint8_t* change = &unit[at];
+      changes.push_back({first_row, last_row, Read12Low(change[0], change[1]),
+                         ReadNibbles(change[2], change[3]), ReadNibbles(change[4], change[5])});
+      colour_bytes.push_back(at + 2);
+      colour_bytes.push_back(at + 3);
+    }
+  }
+}
+
+// Reads nibbles from the unit, as ffmpeg does: past the end it gives nothing.
+class NibbleReader {
+ public:
+  NibbleReader(std::span<const std::uint8_t> unit, std::size_t at) : unit_(unit), at_(at * 2) {}
+  [[nodiscard]] std::optional<int> Next() {
+    if (at_ / 2 >= unit_.size()) return std::nullopt;
+    const std::uint8_t byte = unit_[at_ / 2];
+    const int nibble = at_ % 2 == 0 ? byte >> 4 : byte & 0x0F;
+    ++at_;
+    return nibble;
+  }
+  void AlignToByte() { at_ += at_ % 2; }
+
+ private:
+  std::span<const std::uint8_t> unit_;
+  std::size_t at_;  // in nibbles
+};
+
+// Decodes the rows first_row, first_row + 2, ... of the picture from one field.
+void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_row,
+                 SubpictureImage& image) {
+  NibbleReader reader(unit, at);
+  for (int row = first_row; row < image.height; row += 2) {
+    std::uint8_t* out = &image.pixels[static_cast<std::size_t>(row) * image.width];
+    int x = 0;
+    while (x < image.width) {
+      // 4, 8, 12 or 16 bits: the run length, then the pixel value in two bits.
+      std::optional<int> code = reader.Next();
+      for (int bound : {0x4, 0x10, 0x40}) {
+        if (!code || *code >= bound) break;
+        const std::optional<int> nibble = reader.Next();
+        code = nibble ? std::optional<int>((*code << 4) | *nibble) : std::nullopt;
+      }
+      if (!code) return;  // the rest stays transparent
+      int length = *code >> 2;
+      if (length == 0 || length > image.width - x) length = image.width - x;
+      const auto value = static_cast<std::uint8_t>(*code & 3);
+      std::fill(out + x, out + x + length, value);
+      x += length;
+    }
+    reader.AlignToByte();
+  }
+}
+
+}  // namespace
+
+std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t> unit,
+                                                   const UnitLayout& layout) {
+  SubpictureImage image;
+  ColourNibbles colours{};
+  ColourNibbles contrasts{};
+  std::vector<ColourChange> changes;
+  std::optional<std::array<int, 4>> area;  // x1, x2, y1, y2
+  std::optional<std::array<std::size_t, 2>> fields;
+  bool started = false;
+  bool stopped = false;
+  for (const ControlSequence& sequence : layout.sequences) {
+    bool starts = false;
+    bool looks_change = false;
+    for (const ControlCommand& command : sequence.commands) {
+      const std::uint8_t* args = &unit[command.at + 1];
+      switch (static_cast<Command>(command.code)) {
+        case Command::kForcedStart:
+        case Command::kStart:
+          starts = true;
+          break;
+        case Command::kStop:
+          if (started) stopped = true;
+          break;
+        case Command::kSetColour:
+          colours = ReadNibbles(args[0], args[1]);
+          image.colour_bytes.push_back(command.at + 1);
+          image.colour_bytes.push_back(command.at + 2);
+          looks_change = true;
+          break;
+        case Command::kSetContrast:
+          contrasts = ReadNibbles(args[0], args[1]);
+          looks_change = true;
+          break;
+        case Command::kSetArea:
+          area = {Read12High(args[0], args[1]), Read12Low(args[1], args[2]),
+                  Read12High(args[3], args[4]), Read12Low(args[4], args[5])};
+          break;
+        case Command::kSetFieldOffsets:
+          fields = {static_cast<std::size_t>((args[0] << 8) | args[1]),
+                    static_cast<std::size_t>((args[2] << 8) | args[3])};
+          break;
+        case Command::kChangeColourContrast:
+          ReadColourChanges(unit, command.at + 3, command.at + 1 + command.length, changes,
+                            image.colour_bytes);
+          looks_change = true;
+          break;
+        case Command::kEnd:
+          break;
+      }
+    }
+    if ((starts && !started) || (started && !stopped && looks_change)) {
+      image.states.push_back({sequence.delay, colours, contrasts, changes});
+    }
+    started = started || starts;
+  }
+  if (!area || !fields) return std::nullopt;
+  image.x = (*area)[0];
+  image.y = (*area)[2];
+  image.width = (*area)[1] - (*area)[0] + 1;
+  image.height = (*area)[3] - (*area)[2] + 1;
+  if (image.width <= 0 || image.height <= 0) return std::nullopt;
+  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+  DecodeField(unit, (*fields)[0], 0, image);
+  DecodeField(unit, (*fields)[1], 1, image);
+  for (const std::uint8_t value : image.pixels) image.held[value] = true;
+  return image;
+}
+
+std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState& state) {
+  std::array<bool, 16> shown{};
+  const auto take = [&](const ColourNibbles& colours, const ColourNibbles& contrasts) {
+    for (int value = 0; value < 4; ++value) {
+      if (image.held[value] && contrasts[value] > 0) shown[colours[value]] = true;
+    }
+  };
+  take(state.colours, state.contrasts);
+  for (const ColourChange& change : state.changes) take(change.colours, change.contrasts);
+  return shown;
+}
+
+PixelLook LookAt(const SubpictureImage& image, const DisplayState& state, int column, int row) {
+  const std::uint8_t value = image.pixels[static_cast<std::size_t>(row) * image.width + column];
+  PixelLook look{state.colours[value], state.contrasts[value]};
+  const int screen_row = image.y + row;
+  const int screen_column = image.x + column;
+  for (const ColourChange& change : state.changes) {
+    if (screen_row >= change.first_row && screen_row <= change.last_row &&
+        screen_column >= change.first_column) {
+      look = {change.colours[value], change.contrasts[value]};
+    }
+  }
+  return look;
+}
+
+}  // namespace braidwell::vobsub

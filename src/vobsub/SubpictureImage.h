@@ -1,0 +1,75 @@
+// What a subpicture unit shows: its pixels (values 0 to 3, run-length coded
+// in two interlaced fields), the area they fill, and the colour and contrast
+// that each pixel value takes in each display state. Read as ffmpeg's DVD
+// subtitle decoder reads it, leniently: pixel data that ends early leaves the
+// rest of the picture transparent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "vobsub/Subpicture.h"
+
+namespace braidwell::vobsub {
+
+// A palette slot (0 to 15) and a contrast (0 transparent to 15 opaque) for
+// each pixel value 0 to 3.
+using ColourNibbles = std::array<std::uint8_t, 4>;
+
+// One change of colour and contrast over part of a line range
+// (CHG_COLCON): from `first_column` to the right, on lines first_row to last_row
+// of the screen, until the next change of the same lines.
+struct ColourChange {
+  int first_row = 0;
+  int last_row = 0;
+  int first_column = 0;
+  ColourNibbles colours{};
+  ColourNibbles contrasts{};
+};
+
+// How the picture looks from one control sequence on.
+struct DisplayState {
+  std::uint16_t delay = 0;  // in ticks of 1024/90000 s after the unit's time stamp
+  ColourNibbles colours{};
+  ColourNibbles contrasts{};
+  std::vector<ColourChange> changes;
+};
+
+struct SubpictureImage {
+  int x = 0;  // the area's left column and top row on the screen
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height values 0 to 3, row after row
+  std::array<bool, 4> held{};        // which pixel values the picture holds
+  // The states it is shown in: the one its start command begins and each later
+  // change of colour or contrast before its stop; none when it never starts.
+  std::vector<DisplayState> states;
+  // Where the bytes that name palette slots lie in the unit: the two bytes of
+  // each SET_COLOR and the two colour bytes of each change in a CHG_COLCON.
+  std::vector<std::uint32_t> colour_bytes;
+};
+
+// Reads a whole unit whose layout ReadUnitLayout() found sound. Nothing when
+// it names no area or no pixel data.
+[[nodiscard]] std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t> unit,
+                                                                 const UnitLayout& layout);
+
+// The palette slots a state shows: those of the pixel values the picture holds
+// with a contrast above 0, in the whole area or in a change's part of it.
+[[nodiscard]] std::array<bool, 16> SlotsShown(const SubpictureImage& image,
+                                              const DisplayState& state);
+
+// Palette slot and contrast of the pixel at column `column`, row `row` of the
+// area in `state`: the state's own, or those of the last change that covers it.
+struct PixelLook {
+  std::uint8_t slot = 0;
+  std::uint8_t contrast = 0;
+};
+[[nodiscard]] PixelLook LookAt(const SubpictureImage& image, const DisplayState& state, int column,
+                               int row);
+
+}  // namespace braidwell::vobsub
