@@ -16,12 +16,16 @@ namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [-o PATH] [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
+    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
     "  -o PATH        write the merged pair as PATH (ending in .idx) and the .sub\n"
     "                 of the same name instead\n"
+    "  --keep-palette keep the first input's palette for all, the pictures as they\n"
+    "                 are; by default, when the palettes differ, each input keeps\n"
+    "                 its own colours (the merged palette and the pictures' colour\n"
+    "                 numbers are rewritten)\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -33,6 +37,7 @@ constexpr OptionSpec kOptions[] = {
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},
+    {.name = "--keep-palette"},
 };
 
 // The merged index's name is the user's own, so any letter case will do.
@@ -54,6 +59,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
                bool err_is_terminal) {
   const ParsedArguments parsed = ParseArguments(arguments, kOptions);
   std::optional<std::string> output_path;
+  bool keep_palette = false;
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
       out << kUsage;
@@ -69,12 +75,14 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       }
       output_path = option.value;
     }
+    if (option.name == "--keep-palette") keep_palette = true;
   }
   if (parsed.error) return UsageError(err, *parsed.error);
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
   engine.SetOutputPath(output_path);
+  engine.KeepFirstPalette(keep_palette);
   std::optional<MuxOutcome> outcome;
   try {
     outcome = engine.FormActivate(parsed.paths);

@@ -88,8 +88,8 @@ void WritePaletteLine(const std::string& merged_idx, const vobsub::Palette& pale
   {
     File file(merged_idx, File::Mode::kRead);
     text.resize(static_cast<std::size_t>(file.Size()));
-    const std::size_t n = file.ReadFullAt(
-        std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), 0);
+    const std::size_t n =
+        file.ReadFullAt(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), 0);
     text.resize(n);
   }
   std::size_t at = 0;

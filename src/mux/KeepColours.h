@@ -19,8 +19,8 @@ namespace braidwell {
 // of `merged_sub`, and `merged_idx` has the first input's header. `warnings`
 // are the mux's so far: the warning that an input's palette differs gives way
 // to what is done about it. Throws IoError.
-void KeepColours(const PathTable& idx_paths, std::span<const std::int64_t> starts, const std::string& merged_sub,
-                 const std::string& merged_idx, std::vector<std::string>& warnings,
-                 Progress& progress);
+void KeepColours(const PathTable& idx_paths, std::span<const std::int64_t> starts,
+                 const std::string& merged_sub, const std::string& merged_idx,
+                 std::vector<std::string>& warnings, Progress& progress);
 
 }  // namespace braidwell

@@ -47,9 +47,9 @@ std::string FileposText(std::size_t filepos) {
   return text;
 }
 
-std::string HeaderText() {
+std::string HeaderText(const std::array<std::uint32_t, 16>& colours) {
   std::string palette;
-  for (std::uint32_t colour : SamplePalette()) {
+  for (std::uint32_t colour : colours) {
     char entry[8];
     std::snprintf(entry, sizeof entry, "%06x", static_cast<unsigned>(colour));
     if (!palette.empty()) palette += ", ";
@@ -121,6 +121,8 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 
 }  // namespace
 
+SampleLook DefaultLook() { return {SamplePalette(), {0, 1, 2, 3}}; }
+
 const std::array<std::uint32_t, 16>& SamplePalette() {
   static constexpr std::array<std::uint32_t, 16> kPalette = {
       0x000000, 0xffffff, 0x202020, 0x808080, 0xff0000, 0x00ff00, 0x0000ff, 0xffff00,
@@ -147,7 +149,7 @@ std::uint32_t SampleTimeMs(int index) {
   return kFirstTimeMs + kTimeStepMs * static_cast<std::uint32_t>(index);
 }
 
-Subpicture SampleSubpicture(std::string_view code, int index) {
+Subpicture SampleSubpicture(std::string_view code, int index, const SampleLook& look) {
   if (index < 0 || index >= kSubtitlesPerLanguage) {
     throw SampleError("Subtitle index must be 0 to " + std::to_string(kSubtitlesPerLanguage - 1) +
                       ": " + std::to_string(index));
@@ -156,19 +158,19 @@ Subpicture SampleSubpicture(std::string_view code, int index) {
   subpicture.bitmap = RenderText(SampleText(code, index));
   subpicture.x = (kScreenWidth - subpicture.bitmap.width) / 2;
   subpicture.y = kScreenHeight - kBottomDistance - subpicture.bitmap.height;
-  // Pixel value n shows palette entry n: transparent black, white text, dark outline, grey
-  // half-transparent shadow.
-  subpicture.colors = {0, 1, 2, 3};
+  // By default pixel value n shows palette entry n: transparent black, white text, dark
+  // outline, grey half-transparent shadow.
+  subpicture.colors = look.colors;
   subpicture.alpha = {0, 15, 15, 8};
   subpicture.start_delay = 0;
   subpicture.stop_delay = static_cast<std::uint16_t>((kShowTimeMs * kTicksPerMs + 512) / 1024);
   return subpicture;
 }
 
-SamplePair MakeSample(std::string_view code) {
+SamplePair MakeSample(std::string_view code, const SampleLook& look) {
   const std::string name = SampleLanguageName(code);
   SamplePair pair;
-  pair.idx = HeaderText();
+  pair.idx = HeaderText(look.palette);
   pair.idx += kCrLf;
   pair.idx += "# " + name;
   pair.idx += kCrLf;
@@ -185,7 +187,8 @@ SamplePair MakeSample(std::string_view code) {
   for (int index = 0; index < kSubtitlesPerLanguage; ++index) {
     const std::size_t filepos = pair.sub.size();
     const std::uint32_t time_ms = SampleTimeMs(index);
-    const std::vector<std::uint8_t> unit = EncodeSubpictureUnit(SampleSubpicture(code, index));
+    const std::vector<std::uint8_t> unit =
+        EncodeSubpictureUnit(SampleSubpicture(code, index, look));
     const std::vector<std::uint8_t> packs =
         PackSubpictureUnit(unit, kFirstSubstream, time_ms * kTicksPerMs);
     pair.sub.insert(pair.sub.end(), packs.begin(), packs.end());
@@ -195,8 +198,9 @@ SamplePair MakeSample(std::string_view code) {
   return pair;
 }
 
-std::filesystem::path WriteSample(const std::filesystem::path& folder, std::string_view code) {
-  const SamplePair pair = MakeSample(code);
+std::filesystem::path WriteSample(const std::filesystem::path& folder, std::string_view code,
+                                  const SampleLook& look) {
+  const SamplePair pair = MakeSample(code, look);
   const std::string base = "Sample." + std::string(code);
   const std::filesystem::path idx_path = folder / (base + ".idx");
   WriteFile(folder / (base + ".sub"),

@@ -22,6 +22,15 @@ inline constexpr int kScreenHeight = 576;
 // The 16 palette colours of every sample index, as 0xRRGGBB.
 [[nodiscard]] const std::array<std::uint32_t, 16>& SamplePalette();
 
+// How a pair's pictures look: its palette and the palette entry each pixel
+// value 0 to 3 shows.
+struct SampleLook {
+  std::array<std::uint32_t, 16> palette{};
+  std::array<std::uint8_t, 4> colors{};
+};
+// The look of every sample pair unless asked otherwise: SamplePalette(), colours 0 to 3.
+[[nodiscard]] SampleLook DefaultLook();
+
 // English name of a language code ("English" for "en"); a code outside the maker's small
 // table is named "Language <code>". Throws SampleError unless the code is two lower-case
 // letters.
@@ -36,7 +45,8 @@ inline constexpr int kScreenHeight = 576;
 // The subpicture the maker draws for subtitle index of a language: the bitmap of pixel values
 // 0 to 3 (0 transparent), its position on the 720x576 screen, colours, alpha and delays.
 // Throws SampleError for a bad code or an index outside 0 to kSubtitlesPerLanguage - 1.
-[[nodiscard]] Subpicture SampleSubpicture(std::string_view code, int index);
+[[nodiscard]] Subpicture SampleSubpicture(std::string_view code, int index,
+                                          const SampleLook& look = DefaultLook());
 
 struct SamplePair {
   std::string idx;                // the index text, CR LF line ends
@@ -44,11 +54,12 @@ struct SamplePair {
 };
 
 // Builds the pair of one language in memory; substream 0x20, the only stream of the pair.
-[[nodiscard]] SamplePair MakeSample(std::string_view code);
+[[nodiscard]] SamplePair MakeSample(std::string_view code, const SampleLook& look = DefaultLook());
 
 // Writes folder/Sample.<code>.idx and folder/Sample.<code>.sub and returns the .idx path.
 // Throws SampleError with the path when a file cannot be written.
-std::filesystem::path WriteSample(const std::filesystem::path& folder, std::string_view code);
+std::filesystem::path WriteSample(const std::filesystem::path& folder, std::string_view code,
+                                  const SampleLook& look = DefaultLook());
 
 // A binary greyscale picture (P5, maxval 3) whose grey levels are the pixel values.
 [[nodiscard]] std::string BitmapToPgm(const Bitmap& bitmap);
