@@ -51,7 +51,7 @@ void ReadPictures(const std::string& merged_sub, std::span<const std::int64_t> s
     const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
     std::optional<vobsub::SubpictureImage> image;
     if (unit.complete() && layout.fault == vobsub::UnitFault::kNone) {
-      image = vobsub::ReadSubpictureImage(unit.bytes, layout);
+      image = vobsub::ReadSubpictureImage(unit.bytes, layout, vobsub::PixelDetail::kHeldValues);
     }
     std::vector<std::int64_t> offsets;
     for (const std::uint32_t at : image ? image->colour_bytes : std::vector<std::uint32_t>{}) {

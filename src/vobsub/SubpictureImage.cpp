@@ -56,12 +56,19 @@ class NibbleReader {
   std::size_t at_;  // in nibbles
 };
 
-// Decodes the rows first_row, first_row + 2, ... of the picture from one field.
+// Decodes the rows first_row, first_row + 2, ... of the picture from one field,
+// into its pixels when it has them; notes which values it holds, and stops
+// early when only that is asked for and all four are held.
 void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_row,
                  SubpictureImage& image) {
+  const bool painting = !image.pixels.empty();
+  const auto all_held = [&image] {
+    return std::all_of(image.held.begin(), image.held.end(), [](bool held) { return held; });
+  };
   NibbleReader reader(unit, at);
   for (int row = first_row; row < image.height; row += 2) {
-    std::uint8_t* out = &image.pixels[static_cast<std::size_t>(row) * image.width];
+    std::uint8_t* out =
+        painting ? &image.pixels[static_cast<std::size_t>(row) * image.width] : nullptr;
     int x = 0;
     while (x < image.width) {
       // 4, 8, 12 or 16 bits: the run length, then the pixel value in two bits.
@@ -71,21 +78,26 @@ void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_r
         const std::optional<int> nibble = reader.Next();
         code = nibble ? std::optional<int>((*code << 4) | *nibble) : std::nullopt;
       }
-      if (!code) return;  // the rest stays transparent
+      if (!code) {
+        image.held[0] = true;  // the rest stays transparent: pixel value 0
+        return;
+      }
       int length = *code >> 2;
       if (length == 0 || length > image.width - x) length = image.width - x;
       const auto value = static_cast<std::uint8_t>(*code & 3);
-      std::fill(out + x, out + x + length, value);
+      if (painting) std::fill(out + x, out + x + length, value);
+      image.held[value] = true;
       x += length;
     }
     reader.AlignToByte();
+    if (!painting && all_held()) return;
   }
 }
 
 }  // namespace
 
 std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t> unit,
-                                                   const UnitLayout& layout) {
+                                                   const UnitLayout& layout, PixelDetail detail) {
   SubpictureImage image;
   ColourNibbles colours{};
   ColourNibbles contrasts{};
@@ -145,10 +157,11 @@ std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t>
   image.width = (*area)[1] - (*area)[0] + 1;
   image.height = (*area)[3] - (*area)[2] + 1;
   if (image.width <= 0 || image.height <= 0) return std::nullopt;
-  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+  if (detail == PixelDetail::kPixels) {
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+  }
   DecodeField(unit, (*fields)[0], 0, image);
   DecodeField(unit, (*fields)[1], 1, image);
-  for (const std::uint8_t value : image.pixels) image.held[value] = true;
   return image;
 }
 

@@ -53,10 +53,15 @@ struct SubpictureImage {
   std::vector<std::uint32_t> colour_bytes;
 };
 
+// How much of the pixel data to decode: all of it, or only until each pixel
+// value is known to be held or not (then `pixels` stays empty).
+enum class PixelDetail { kPixels, kHeldValues };
+
 // Reads a whole unit whose layout ReadUnitLayout() found sound. Nothing when
 // it names no area or no pixel data.
-[[nodiscard]] std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t> unit,
-                                                                 const UnitLayout& layout);
+[[nodiscard]] std::optional<SubpictureImage> ReadSubpictureImage(
+    std::span<const std::uint8_t> unit, const UnitLayout& layout,
+    PixelDetail detail = PixelDetail::kPixels);
 
 // The palette slots a state shows: those of the pixel values the picture holds
 // with a contrast above 0, in the whole area or in a change's part of it.

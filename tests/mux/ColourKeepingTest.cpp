@@ -174,8 +174,8 @@ TEST(ColourKeeping, ColoursBeyondSixteenShowInTheNearestAndAreWarnedOf) {
   std::vector<SampleLook> looks{samples::DefaultLook()};
   for (std::uint32_t i = 1; i <= 6; ++i) {
     const std::uint32_t base = 0x101010 * i;
-    looks.push_back(Look({{4, base + 0x000001}, {5, base + 0x000100}, {6, base + 0x010000}},
-                         {0, 4, 5, 6}));
+    looks.push_back(
+        Look({{4, base + 0x000001}, {5, base + 0x000100}, {6, base + 0x010000}}, {0, 4, 5, 6}));
   }
   TempDir dir;
   const Merge merged = MuxSamples(dir, looks, false);
