@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config libstb-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   fonts-liberation fonts-dejavu-core

@@ -1,26 +1,35 @@
 // braidwell-check: what a player will see in VobSub pairs.
 #include <algorithm>
+#include <cstdio>
 #include <new>
+#include <optional>
 
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
+#include "check/PairPictures.h"
 #include "cli/Options.h"
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
 #include "core/Version.h"
 #include "io/IoError.h"
+#include "io/Paths.h"
+#include "io/Sys.h"
 #include "vobsub/SubFileLookup.h"
 
 namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-check [--json] [--] PAIR.idx [MORE.idx ...]\n"
+    "Usage: braidwell-check [--json] [--pictures DIR] [--] PAIR.idx [MORE.idx ...]\n"
     "Reports what a player will see in each VobSub pair (the .idx and the .sub\n"
     "beside it): the header, each stream with the packs it owns, and every\n"
     "problem with its line or byte offset. Changes nothing.\n"
     "\n"
     "  --json         one JSON document per pair, one per line\n"
+    "  --pictures DIR also write every subtitle as players show it, as PNG files:\n"
+    "                 DIR/<stream>-<language>/<nnnn>.png and an overview sheet\n"
+    "                 DIR/<stream>-<language>.png per stream (with several pairs,\n"
+    "                 in DIR/<pair name>/)\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "  --             treat every later argument as a path\n"
@@ -30,9 +39,40 @@ constexpr char kUsage[] =
 
 constexpr OptionSpec kOptions[] = {
     {.name = "--json"},
+    {.name = "--pictures", .takes_value = true},
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
 };
+
+// With several pairs, each pair's pictures go to a folder of its own, named
+// after its index without the extension.
+std::string PicturesFolderOf(const std::string& dir, const std::string& idx) {
+  const std::size_t name_at = idx.find_last_of(kFolderEnds) + 1;
+  std::string name = idx.substr(name_at);
+  if (name.size() > 4) name.resize(name.size() - 4);
+  if (sys::MakeFolder(dir.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), dir);
+  return dir + "/" + name;
+}
+
+std::string PicturesSummary(const std::string& dir,
+                            const std::vector<check::StreamPictures>& streams) {
+  std::string text = "Pictures in " + dir + ":\n";
+  for (const check::StreamPictures& stream : streams) {
+    text += "  " + stream.folder + ": " + std::to_string(stream.pictures) + " pictures";
+    if (stream.unreadable > 0) {
+      text += ", " + std::to_string(stream.unreadable) + " subtitles without a readable picture";
+    }
+    text += "; colours shown:";
+    for (const std::uint32_t colour : stream.colours) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, " %06x", static_cast<unsigned>(colour));
+      text += hex;
+    }
+    if (stream.colours.empty()) text += " none";
+    text += "\n";
+  }
+  return text;
+}
 
 constexpr int kNoProblem = 0;
 constexpr int kProblemFound = 1;
@@ -43,6 +83,7 @@ constexpr int kTrouble = 2;
 int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   const ParsedArguments parsed = ParseArguments(arguments, kOptions);
   bool json = false;
+  std::optional<std::string> pictures;
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
       out << kUsage;
@@ -53,6 +94,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       return kNoProblem;
     }
     if (option.name == "--json") json = true;
+    if (option.name == "--pictures") pictures = option.value;
   }
   if (parsed.error) {
     err << "braidwell-check: " << *parsed.error << "\n" << kUsage;
@@ -75,6 +117,11 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       } else {
         out << (reported ? "\n" : "") << check::ReportAsText(report);
         reported = true;
+      }
+      if (pictures) {
+        const std::string dir = paths.size() > 1 ? PicturesFolderOf(*pictures, idx) : *pictures;
+        const auto streams = check::WritePairPictures(idx, dir);
+        if (!json) out << PicturesSummary(dir, streams);
       }
       out << std::flush;
       if (!report.problems.empty()) status = std::max(status, kProblemFound);

@@ -68,6 +68,8 @@ int RenameNoReplace(const char* from, const char* to);
 // Moves `from` to `to`, replacing whatever `to` names.
 int Rename(const char* from, const char* to);
 int Unlink(const char* path);
+// Makes the folder `path` (its parent must exist); 0 also when it is there already.
+int MakeFolder(const char* path);
 // Creates a file without a name in `folder`, open for reading and writing;
 // kNoFile where the system or the file system cannot.
 [[nodiscard]] NativeFile OpenUnnamed(const char* folder);

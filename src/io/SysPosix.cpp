@@ -120,6 +120,15 @@ int Rename(const char* from, const char* to) { return std::rename(from, to); }
 
 int Unlink(const char* path) { return ::unlink(path); }
 
+int MakeFolder(const char* path) {
+  if (::mkdir(path, 0777) == 0) return 0;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  errno = error;
+  return -1;
+}
+
 int ListFolder(const char* path, std::vector<std::string>& names) {
   names.clear();
   DIR* folder = ::opendir(path);

@@ -183,6 +183,18 @@ int Rename(const char* from, const char* to) {
 
 int Unlink(const char* path) { return ::DeleteFileW(WideFromUtf8(path).c_str()) != 0 ? 0 : -1; }
 
+int MakeFolder(const char* path) {
+  const std::wstring wide = WideFromUtf8(path);
+  if (::CreateDirectoryW(wide.c_str(), nullptr) != 0) return 0;
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  ::SetLastError(error);
+  return -1;
+}
+
 int ListFolder(const char* path, std::vector<std::string>& names) {
   names.clear();
   std::wstring pattern = WideFromUtf8(path);

@@ -141,8 +141,8 @@ class IndexBuilder {
     ++stream.subtitles;
     const TimestampFields fields = ParseTimestampLine(line);
     if (fields.filepos) {
-      index_.timestamps.push_back(
-          {*fields.filepos, number, position, static_cast<std::uint32_t>(fields.filepos_at)});
+      index_.timestamps.push_back({*fields.filepos, number, position,
+                                   static_cast<std::uint32_t>(fields.filepos_at), fields.time});
     }
     if (!fields.time) {
       Add(ProblemKind::kTimestampUnparsable, number, position,

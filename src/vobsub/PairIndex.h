@@ -43,8 +43,9 @@ struct StreamReport {
 struct TimestampRef {
   std::uint32_t filepos = 0;
   int line = 0;
-  int stream = 0;                // counted from 0 in the order of the id lines
-  std::uint32_t filepos_at = 0;  // where the filepos's digits begin in the line
+  int stream = 0;                    // counted from 0 in the order of the id lines
+  std::uint32_t filepos_at = 0;      // where the filepos's digits begin in the line
+  std::optional<std::int64_t> time;  // in ms as written, delays left out; nothing if unparsable
 };
 
 // Where a stream's lines lie, as line numbers counted from 1. Its introduction

@@ -315,6 +315,9 @@ int Unlink(const char* path) {
   return ::unlink(path);
 }
 
+// Only the check's pictures make folders, and no sweep runs them.
+int MakeFolder(const char* path) { return ::mkdir(path, 0777); }
+
 // The sweeps work on the hidden temporaries: no unnamed files here.
 NativeFile OpenUnnamed(const char*) {
   errno = EOPNOTSUPP;

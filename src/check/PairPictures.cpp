@@ -1,0 +1,136 @@
+#include "check/PairPictures.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "io/IoError.h"
+#include "io/Sys.h"
+#include "picture/Drawing.h"
+#include "picture/PngFile.h"
+#include "vobsub/PairIndex.h"
+#include "vobsub/PairUnits.h"
+#include "vobsub/SubFileLookup.h"
+
+namespace braidwell::check {
+namespace {
+
+constexpr std::size_t kSheetSubtitles = 12;
+constexpr int kSheetMargin = 8;
+
+void MakeFolder(const std::string& path) {
+  if (sys::MakeFolder(path.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), path);
+}
+
+std::string FolderName(int stream, const std::string& language) {
+  const bool plain =
+      !language.empty() && language.size() <= 8 &&
+      std::all_of(language.begin(), language.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      });
+  return std::to_string(stream) + "-" + (plain ? language : std::string("und"));
+}
+
+std::string TimeLabel(const std::optional<std::int64_t>& ms) {
+  if (!ms) return "no time";
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld",
+                static_cast<long long>(*ms / 3600000), static_cast<long long>(*ms / 60000 % 60),
+                static_cast<long long>(*ms / 1000 % 60), static_cast<long long>(*ms % 1000));
+  return text;
+}
+
+struct SheetEntry {
+  std::string label;
+  picture::RgbaImage image;
+};
+
+void WriteSheet(const std::string& path, const std::vector<SheetEntry>& entries) {
+  int width = picture::LabelWidth("no subtitle") + 2 * kSheetMargin;
+  int height = kSheetMargin;
+  for (const SheetEntry& entry : entries) {
+    width = std::max({width, entry.image.width + 2 * kSheetMargin,
+                      picture::LabelWidth(entry.label) + 2 * kSheetMargin});
+    height += picture::LabelHeight() + 4 + entry.image.height + kSheetMargin;
+  }
+  if (entries.empty()) height += picture::LabelHeight() + kSheetMargin;
+  picture::RgbaImage sheet = picture::Checkerboard(width, height);
+  int y = kSheetMargin;
+  if (entries.empty()) picture::DrawLabel(sheet, kSheetMargin, y, "no subtitle");
+  for (const SheetEntry& entry : entries) {
+    picture::DrawLabel(sheet, kSheetMargin, y, entry.label);
+    y += picture::LabelHeight() + 4;
+    picture::DrawOver(sheet, entry.image, kSheetMargin, y);
+    y += entry.image.height + kSheetMargin;
+  }
+  picture::WritePng(path, sheet);
+}
+
+}  // namespace
+
+std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const std::string& dir) {
+  const vobsub::PairIndex index = vobsub::ReadPairIndex(idx_path);
+  const auto& entries = index.header.palette;
+  const vobsub::Palette palette =
+      (entries ? vobsub::ParsePalette(*entries) : std::nullopt).value_or(vobsub::Palette{});
+  MakeFolder(dir);
+  std::vector<StreamPictures> streams;
+  for (std::size_t s = 0; s < index.streams.size(); ++s) {
+    streams.push_back({FolderName(static_cast<int>(s), index.streams[s].language), 0, 0, {}});
+    MakeFolder(dir + "/" + streams.back().folder);
+  }
+  // Each line's number in its stream, counted from 1 in line order.
+  std::vector<int> numbers;
+  std::vector<int> counted(index.streams.size(), 0);
+  for (const vobsub::TimestampRef& ref : index.timestamps) {
+    numbers.push_back(++counted[static_cast<std::size_t>(ref.stream)]);
+  }
+  std::vector<std::vector<std::pair<int, SheetEntry>>> sheets(index.streams.size());
+  std::vector<bool> found(index.timestamps.size(), false);
+  vobsub::ForEachPairUnit(
+      vobsub::FindSubPath(idx_path), index.timestamps,
+      [&](const vobsub::GatheredUnit& unit, std::size_t r) {
+        found[r] = true;
+        const vobsub::TimestampRef& ref = index.timestamps[r];
+        StreamPictures& stream = streams[static_cast<std::size_t>(ref.stream)];
+        const std::vector<picture::RgbaImage> states =
+            unit.complete() ? picture::PaintUnit(unit.bytes, palette)
+                            : std::vector<picture::RgbaImage>{};
+        if (states.empty()) {
+          ++stream.unreadable;
+          return;
+        }
+        for (const std::uint32_t colour : picture::ColoursShown(unit.bytes, palette)) {
+          if (std::find(stream.colours.begin(), stream.colours.end(), colour) ==
+              stream.colours.end()) {
+            stream.colours.push_back(colour);
+          }
+        }
+        char name[32];
+        for (std::size_t i = 0; i < states.size(); ++i) {
+          if (i == 0) {
+            std::snprintf(name, sizeof name, "/%04d.png", numbers[r]);
+          } else {
+            std::snprintf(name, sizeof name, "/%04d_%zu.png", numbers[r], i + 1);
+          }
+          picture::WritePng(dir + "/" + stream.folder + name, states[i]);
+          ++stream.pictures;
+        }
+        // The sheet shows the stream's first subtitles in line order.
+        auto& sheet = sheets[static_cast<std::size_t>(ref.stream)];
+        sheet.push_back({numbers[r], {TimeLabel(ref.time), states.front()}});
+        std::sort(sheet.begin(), sheet.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (sheet.size() > kSheetSubtitles) sheet.pop_back();
+      });
+  for (std::size_t r = 0; r < found.size(); ++r) {
+    if (!found[r]) ++streams[static_cast<std::size_t>(index.timestamps[r].stream)].unreadable;
+  }
+  for (std::size_t s = 0; s < streams.size(); ++s) {
+    std::vector<SheetEntry> entries_of_sheet;
+    for (auto& [number, entry] : sheets[s]) entries_of_sheet.push_back(std::move(entry));
+    WriteSheet(dir + "/" + streams[s].folder + ".png", entries_of_sheet);
+  }
+  return streams;
+}
+
+}  // namespace braidwell::check
