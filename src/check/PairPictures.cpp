@@ -92,9 +92,9 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
         found[r] = true;
         const vobsub::TimestampRef& ref = index.timestamps[r];
         StreamPictures& stream = streams[static_cast<std::size_t>(ref.stream)];
-        const std::vector<picture::RgbaImage> states =
-            unit.complete() ? picture::PaintUnit(unit.bytes, palette)
-                            : std::vector<picture::RgbaImage>{};
+        const std::vector<picture::RgbaImage> states = unit.complete()
+                                                           ? picture::PaintUnit(unit.bytes, palette)
+                                                           : std::vector<picture::RgbaImage>{};
         if (states.empty()) {
           ++stream.unreadable;
           return;

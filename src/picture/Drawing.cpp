@@ -83,9 +83,9 @@ void DrawOver(RgbaImage& under, const RgbaImage& top, int x, int y) {
     if (y + row < 0 || y + row >= under.height) continue;
     for (int column = 0; column < top.width; ++column) {
       if (x + column < 0 || x + column >= under.width) continue;
-      const std::uint8_t* source = &top.rgba[(static_cast<std::size_t>(row) * top.width +
-                                              static_cast<std::size_t>(column)) *
-                                             4];
+      const std::uint8_t* source =
+          &top.rgba[(static_cast<std::size_t>(row) * top.width + static_cast<std::size_t>(column)) *
+                    4];
       std::uint8_t* target = under.At(x + column, y + row);
       const int alpha = source[3];
       for (int channel = 0; channel < 3; ++channel) {

@@ -52,7 +52,8 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) 
 void AppendChunk(std::vector<std::uint8_t>& png, const char (&type)[5],
                  std::span<const std::uint8_t> data) {
   const auto put32 = [&png](std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      png.push_back(static_cast<std::uint8_t>(value >> shift));
   };
   put32(static_cast<std::uint32_t>(data.size()));
   const std::size_t type_at = png.size();
@@ -84,8 +85,8 @@ bool EncodeIndexed(const RgbaImage& image, std::vector<std::uint8_t>& png) {
           colours.push_back(rgba);
         }
         last = rgba;
-        last_index = static_cast<std::uint8_t>(
-            std::find(colours.begin(), colours.end(), rgba) - colours.begin());
+        last_index = static_cast<std::uint8_t>(std::find(colours.begin(), colours.end(), rgba) -
+                                               colours.begin());
       }
       rows[static_cast<std::size_t>(y) * row_bytes + 1 + static_cast<std::size_t>(x)] = last_index;
     }
@@ -95,16 +96,18 @@ bool EncodeIndexed(const RgbaImage& image, std::vector<std::uint8_t>& png) {
   png.assign(std::begin(kSignature), std::end(kSignature));
   std::vector<std::uint8_t> header;
   for (const int value : {image.width, image.height}) {
-    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header.push_back(static_cast<std::uint8_t>(value >> shift));
   }
-  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, indexed, deflate, no filter, no interlace
+  header.insert(header.end(),
+                {8, 3, 0, 0, 0});  // 8 bits, indexed, deflate, no filter, no interlace
   AppendChunk(png, "IHDR", header);
   std::vector<std::uint8_t> palette;
   std::vector<std::uint8_t> alpha;
   for (const std::uint32_t rgba : colours) {
-    palette.insert(palette.end(), {static_cast<std::uint8_t>(rgba >> 24),
-                                   static_cast<std::uint8_t>(rgba >> 16),
-                                   static_cast<std::uint8_t>(rgba >> 8)});
+    palette.insert(palette.end(),
+                   {static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
+                    static_cast<std::uint8_t>(rgba >> 8)});
     alpha.push_back(static_cast<std::uint8_t>(rgba));
   }
   AppendChunk(png, "PLTE", palette);
