@@ -14,6 +14,7 @@
 #include "samples/ProgramStream.h"
 #include "samples/SampleMaker.h"
 #include "samples/SpuDecoder.h"
+#include "samples/SpuEncoder.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -201,6 +202,68 @@ TEST(ColourKeeping, ColoursBeyondSixteenShowInTheNearestAndAreWarnedOf) {
                                     "are shown in the nearest of them"),
             std::string::npos)
       << merged.messages[0];
+}
+
+// How many bytes of a unit the first pack carries, and each later full one.
+std::pair<std::size_t, std::size_t> PayloadPerPack() {
+  const std::vector<std::uint8_t> packs =
+      samples::PackSubpictureUnit(std::vector<std::uint8_t>(3 * samples::kPackSize), 0x20, 90000);
+  const auto payload = [&packs](std::size_t pack) {
+    const std::uint8_t* at = &packs[pack * samples::kPackSize];
+    const std::size_t pes_length = (at[18] << 8) | at[19];
+    return pes_length - 3 - at[samples::kPesHeaderLengthOffset] - 1;
+  };
+  return {payload(0), payload(1)};
+}
+
+TEST(ColourKeeping, AColourCommandThatAPackEndCutsInTwoIsRewrittenByteByByte) {
+  const SampleLook yellow = Look({{1, 0xffff00}, {2, 0x000080}, {3, 0xff0000}}, {0, 1, 2, 3});
+  std::vector<std::uint8_t> unit =
+      samples::EncodeSubpictureUnit(samples::SampleSubpicture("it", 0, yellow));
+  // The encoder starts its first control sequence with SET_COLOR.
+  const std::size_t control = (unit[2] << 8) | unit[3];
+  ASSERT_EQ(unit[control + 4], 0x03);
+  const std::size_t first_colour_byte = control + 5;
+  // Blank bytes before the control sequences move the command's first byte to
+  // the last place of a pack.
+  const auto [first, later] = PayloadPerPack();
+  std::size_t pack_end = first;
+  std::size_t cut_pack = 0;
+  for (; pack_end <= first_colour_byte + 1; ++cut_pack) pack_end += later;
+  const std::size_t blank = pack_end - 1 - first_colour_byte;
+  unit.insert(unit.begin() + static_cast<std::ptrdiff_t>(control), blank, 0);
+  const auto put16 = [&unit](std::size_t at, std::size_t value) {
+    unit[at] = static_cast<std::uint8_t>(value >> 8);
+    unit[at + 1] = static_cast<std::uint8_t>(value);
+  };
+  put16(0, unit.size());
+  put16(2, control + blank);
+  for (std::size_t at = control + blank;;) {
+    const std::size_t next = ((unit[at + 2] << 8) | unit[at + 3]) + blank;
+    put16(at + 2, next);
+    if (next == at) break;
+    at = next;
+  }
+  const std::vector<std::uint8_t> packs = samples::PackSubpictureUnit(unit, 0x20, 90000);
+  // The command's first byte ends a pack, its second is in the next.
+  ASSERT_EQ(packs[(cut_pack + 1) * samples::kPackSize - 1], unit[pack_end - 1]);
+  ASSERT_EQ(unit[pack_end - 2], 0x03);
+
+  TempDir dir;
+  const std::string en = Utf8Of(samples::WriteSample(FsPath(dir.path()), "en"));
+  std::string idx = samples::MakeSample("it", yellow).idx;
+  idx.resize(idx.find("timestamp:"));
+  WriteFile(dir.File("cut.idx"), idx + "timestamp: 00:00:01:000, filepos: 000000000\r\n");
+  WriteFile(dir.File("cut.sub"), std::string(packs.begin(), packs.end()));
+  testing::RecordingWindow window;
+  Engine engine(window);
+  engine.SetInputs({en, dir.File("cut.idx")});
+  engine.ButtonMuxClick();
+  ASSERT_EQ(window.Calls("failure:"), std::vector<std::string>{});
+  const auto merged = ShownByStream(engine.MergedIdxPath());
+  ASSERT_EQ(merged.size(), 2U);
+  ASSERT_EQ(merged[1].size(), 1U);
+  EXPECT_EQ(merged[1][0], (Shown{std::nullopt, 0xffff00, 0x000080, 0xff0000}));
 }
 
 }  // namespace
