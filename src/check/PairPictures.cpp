@@ -6,6 +6,7 @@
 #include "io/IoError.h"
 #include "io/Sys.h"
 #include "picture/Drawing.h"
+#include "picture/PairPreview.h"
 #include "picture/PngFile.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/PairUnits.h"
@@ -28,15 +29,6 @@ std::string FolderName(int stream, const std::string& language) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
       });
   return std::to_string(stream) + "-" + (plain ? language : std::string("und"));
-}
-
-std::string TimeLabel(const std::optional<std::int64_t>& ms) {
-  if (!ms) return "no time";
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld",
-                static_cast<long long>(*ms / 3600000), static_cast<long long>(*ms / 60000 % 60),
-                static_cast<long long>(*ms / 1000 % 60), static_cast<long long>(*ms % 1000));
-  return text;
 }
 
 struct SheetEntry {
@@ -117,7 +109,7 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
         }
         // The sheet shows the stream's first subtitles in line order.
         auto& sheet = sheets[static_cast<std::size_t>(ref.stream)];
-        sheet.push_back({numbers[r], {TimeLabel(ref.time), states.front()}});
+        sheet.push_back({numbers[r], {picture::TimeText(ref.time), states.front()}});
         std::sort(sheet.begin(), sheet.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         if (sheet.size() > kSheetSubtitles) sheet.pop_back();

@@ -1,0 +1,82 @@
+#include "picture/PairPreview.h"
+
+#include <cstdio>
+
+#include "picture/Drawing.h"
+#include "vobsub/PairIndex.h"
+#include "vobsub/PairUnits.h"
+#include "vobsub/SubFileLookup.h"
+
+namespace braidwell::picture {
+namespace {
+
+constexpr int kMargin = 8;
+
+}  // namespace
+
+PairPreview ReadPairPreview(const std::string& idx_path) {
+  const vobsub::PairIndex index = vobsub::ReadPairIndex(idx_path);
+  PairPreview pair;
+  const auto& entries = index.header.palette;
+  pair.palette = (entries ? vobsub::ParsePalette(*entries) : std::nullopt).value_or(vobsub::Palette{});
+  for (const vobsub::StreamReport& stream : index.streams) pair.streams.push_back({stream.language, {}});
+  // Where each line's subtitle sits in its stream.
+  std::vector<std::size_t> places;
+  for (const vobsub::TimestampRef& ref : index.timestamps) {
+    auto& subtitles = pair.streams[static_cast<std::size_t>(ref.stream)].subtitles;
+    places.push_back(subtitles.size());
+    subtitles.push_back({ref.time, ref.line, {}});
+  }
+  vobsub::ForEachPairUnit(vobsub::FindSubPath(idx_path), index.timestamps,
+                          [&](const vobsub::GatheredUnit& unit, std::size_t r) {
+                            if (!unit.complete()) return;
+                            const auto stream = static_cast<std::size_t>(index.timestamps[r].stream);
+                            pair.streams[stream].subtitles[places[r]].unit = unit.bytes;
+                          });
+  return pair;
+}
+
+std::string TimeText(const std::optional<std::int64_t>& ms) {
+  if (!ms) return "no time";
+  char text[40];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld",
+                static_cast<long long>(*ms / 3600000), static_cast<long long>(*ms / 60000 % 60),
+                static_cast<long long>(*ms / 1000 % 60), static_cast<long long>(*ms % 1000));
+  return text;
+}
+
+std::string StreamSummary(const PairPreview& pair, std::size_t stream) {
+  const PreviewStream& shown = pair.streams.at(stream);
+  std::string text = std::to_string(stream) + "  " + (shown.language.empty() ? "?" : shown.language) +
+                     "  " + std::to_string(shown.subtitles.size()) +
+                     (shown.subtitles.size() == 1 ? " subtitle" : " subtitles");
+  if (!shown.subtitles.empty()) {
+    text += "  " + TimeText(shown.subtitles.front().time_ms) + " to " +
+            TimeText(shown.subtitles.back().time_ms);
+  }
+  return text;
+}
+
+std::string SubtitleCaption(const PairPreview& pair, std::size_t stream, std::size_t subtitle) {
+  const auto& subtitles = pair.streams.at(stream).subtitles;
+  const PreviewSubtitle& shown = subtitles.at(subtitle);
+  return std::to_string(subtitle + 1) + " of " + std::to_string(subtitles.size()) + "  " +
+         TimeText(shown.time_ms) + "  line " + std::to_string(shown.line);
+}
+
+RgbaImage PreviewPicture(const PairPreview& pair, std::size_t stream, std::size_t subtitle) {
+  const PreviewSubtitle& shown = pair.streams.at(stream).subtitles.at(subtitle);
+  const std::vector<RgbaImage> states = PaintUnit(shown.unit, pair.palette);
+  if (states.empty()) {
+    RgbaImage board = Checkerboard(LabelWidth("no picture") + 2 * kMargin,
+                                   LabelHeight() + 2 * kMargin);
+    DrawLabel(board, kMargin, kMargin, "no picture");
+    return board;
+  }
+  const RgbaImage& picture = states.front();
+  RgbaImage board = Checkerboard(picture.width + 2 * kMargin, picture.height + 2 * kMargin);
+  DrawOver(board, picture, kMargin, kMargin);
+  return board;
+}
+
+}  // namespace braidwell::picture

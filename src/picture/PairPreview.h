@@ -1,0 +1,48 @@
+// A pair read for looking at, one subtitle at a time: its streams with their
+// language, count and time range, and each subtitle's picture in its own
+// colours over a checkerboard. Reads, never writes. The windows show it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/RgbaImage.h"
+#include "vobsub/IndexFields.h"
+
+namespace braidwell::picture {
+
+struct PreviewSubtitle {
+  std::optional<std::int64_t> time_ms;  // as written on its line
+  int line = 0;
+  std::vector<std::uint8_t> unit;  // its subpicture unit; empty when its packs hold none
+};
+
+struct PreviewStream {
+  std::string language;  // as written on its id line
+  std::vector<PreviewSubtitle> subtitles;  // in line order
+};
+
+struct PairPreview {
+  vobsub::Palette palette{};
+  std::vector<PreviewStream> streams;
+};
+
+// Reads the pair whose index is at `idx_path` and the .sub beside it. Throws IoError.
+[[nodiscard]] PairPreview ReadPairPreview(const std::string& idx_path);
+
+// "0  en  24 subtitles  00:00:01.000 to 00:01:00.500"
+[[nodiscard]] std::string StreamSummary(const PairPreview& pair, std::size_t stream);
+// "3 of 24  00:00:06.000  line 12"
+[[nodiscard]] std::string SubtitleCaption(const PairPreview& pair, std::size_t stream,
+                                          std::size_t subtitle);
+// The subtitle's first display state over a checkerboard, with a margin; a
+// checkerboard with "no picture" when it cannot be read.
+[[nodiscard]] RgbaImage PreviewPicture(const PairPreview& pair, std::size_t stream,
+                                       std::size_t subtitle);
+
+// 01:02:03.456; "no time" for nothing.
+[[nodiscard]] std::string TimeText(const std::optional<std::int64_t>& ms);
+
+}  // namespace braidwell::picture

@@ -1,0 +1,47 @@
+// A pair read for the preview: its streams, its subtitles' times and lines, and
+// each picture painted in its own colours, checked against the sample maker's
+// own knowledge of what it drew.
+#include <gtest/gtest.h>
+
+#include "picture/PairPreview.h"
+#include "samples/SampleMaker.h"
+#include "support/Fixtures.h"
+
+namespace braidwell::picture {
+namespace {
+
+TEST(PairPreview, ShowsEveryStreamAndPaintsEachSubtitleInItsColours) {
+  testing::TempDir dir;
+  samples::SampleLook look = samples::DefaultLook();
+  look.palette[1] = 0xffff00;
+  const std::string idx =
+      testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "it", look));
+  const PairPreview pair = ReadPairPreview(idx);
+  ASSERT_EQ(pair.streams.size(), 1U);
+  EXPECT_EQ(StreamSummary(pair, 0), "0  it  24 subtitles  00:00:01.000 to 00:00:58.500");
+  EXPECT_EQ(SubtitleCaption(pair, 0, 2), "3 of 24  00:00:06.000  line 50");
+
+  for (const int index : {0, 23}) {
+    SCOPED_TRACE(index);
+    const samples::Subpicture drawn = samples::SampleSubpicture("it", index, look);
+    const RgbaImage shown = PreviewPicture(pair, 0, static_cast<std::size_t>(index));
+    constexpr int kMargin = 8;
+    ASSERT_EQ(shown.width, drawn.bitmap.width + 2 * kMargin);
+    ASSERT_EQ(shown.height, drawn.bitmap.height + 2 * kMargin);
+    // Every text pixel (value 1, opaque) shows the look's yellow.
+    int text_pixels = 0;
+    for (int y = 0; y < drawn.bitmap.height; ++y) {
+      for (int x = 0; x < drawn.bitmap.width; ++x) {
+        if (drawn.bitmap.At(x, y) != 1) continue;
+        RgbaImage copy = shown;
+        const std::uint8_t* pixel = copy.At(x + kMargin, y + kMargin);
+        EXPECT_EQ((pixel[0] << 16) | (pixel[1] << 8) | pixel[2], 0xffff00) << x << "," << y;
+        ++text_pixels;
+      }
+    }
+    EXPECT_GT(text_pixels, 100);
+  }
+}
+
+}  // namespace
+}  // namespace braidwell::picture
