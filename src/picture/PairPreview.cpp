@@ -18,8 +18,10 @@ PairPreview ReadPairPreview(const std::string& idx_path) {
   const vobsub::PairIndex index = vobsub::ReadPairIndex(idx_path);
   PairPreview pair;
   const auto& entries = index.header.palette;
-  pair.palette = (entries ? vobsub::ParsePalette(*entries) : std::nullopt).value_or(vobsub::Palette{});
-  for (const vobsub::StreamReport& stream : index.streams) pair.streams.push_back({stream.language, {}});
+  pair.palette =
+      (entries ? vobsub::ParsePalette(*entries) : std::nullopt).value_or(vobsub::Palette{});
+  for (const vobsub::StreamReport& stream : index.streams)
+    pair.streams.push_back({stream.language, {}});
   // Where each line's subtitle sits in its stream.
   std::vector<std::size_t> places;
   for (const vobsub::TimestampRef& ref : index.timestamps) {
@@ -30,7 +32,8 @@ PairPreview ReadPairPreview(const std::string& idx_path) {
   vobsub::ForEachPairUnit(vobsub::FindSubPath(idx_path), index.timestamps,
                           [&](const vobsub::GatheredUnit& unit, std::size_t r) {
                             if (!unit.complete()) return;
-                            const auto stream = static_cast<std::size_t>(index.timestamps[r].stream);
+                            const auto stream =
+                                static_cast<std::size_t>(index.timestamps[r].stream);
                             pair.streams[stream].subtitles[places[r]].unit = unit.bytes;
                           });
   return pair;
@@ -47,8 +50,9 @@ std::string TimeText(const std::optional<std::int64_t>& ms) {
 
 std::string StreamSummary(const PairPreview& pair, std::size_t stream) {
   const PreviewStream& shown = pair.streams.at(stream);
-  std::string text = std::to_string(stream) + "  " + (shown.language.empty() ? "?" : shown.language) +
-                     "  " + std::to_string(shown.subtitles.size()) +
+  std::string text = std::to_string(stream) + "  " +
+                     (shown.language.empty() ? "?" : shown.language) + "  " +
+                     std::to_string(shown.subtitles.size()) +
                      (shown.subtitles.size() == 1 ? " subtitle" : " subtitles");
   if (!shown.subtitles.empty()) {
     text += "  " + TimeText(shown.subtitles.front().time_ms) + " to " +
@@ -68,8 +72,8 @@ RgbaImage PreviewPicture(const PairPreview& pair, std::size_t stream, std::size_
   const PreviewSubtitle& shown = pair.streams.at(stream).subtitles.at(subtitle);
   const std::vector<RgbaImage> states = PaintUnit(shown.unit, pair.palette);
   if (states.empty()) {
-    RgbaImage board = Checkerboard(LabelWidth("no picture") + 2 * kMargin,
-                                   LabelHeight() + 2 * kMargin);
+    RgbaImage board =
+        Checkerboard(LabelWidth("no picture") + 2 * kMargin, LabelHeight() + 2 * kMargin);
     DrawLabel(board, kMargin, kMargin, "no picture");
     return board;
   }

@@ -20,7 +20,7 @@ struct PreviewSubtitle {
 };
 
 struct PreviewStream {
-  std::string language;  // as written on its id line
+  std::string language;                    // as written on its id line
   std::vector<PreviewSubtitle> subtitles;  // in line order
 };
 

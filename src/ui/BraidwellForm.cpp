@@ -31,6 +31,7 @@
 #include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
 #include "ui/MessageDialog.h"
+#include "ui/PreviewWindow.h"
 
 namespace braidwell::ui {
 namespace {
@@ -169,6 +170,16 @@ void TFormMain::CreateControls() {
   connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
   // Delete in the list does what "Remove selected" does.
   OnKeyPress(*ListBoxInputVobsubs, {Qt::Key_Delete}, [this] { ButtonRemoveSelectedVobsubClick(); });
+  // A double-click or Enter on an item opens a look at its pair.
+  connect(ListBoxInputVobsubs, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { OpenPreview(ListBoxInputVobsubs->row(item)); });
+}
+
+PreviewWindow* TFormMain::OpenPreview(int position) {
+  if (busy_ || position < 0 || position >= engine_.InputCount()) return nullptr;
+  auto* preview = new PreviewWindow(engine_.Inputs()[static_cast<std::size_t>(position)], this);
+  preview->show();
+  return preview;
 }
 
 void TFormMain::FitToFont() {

@@ -21,6 +21,7 @@ class QPushButton;
 namespace braidwell::ui {
 
 class InputListBox;
+class PreviewWindow;
 class TFormAbout;
 
 class TFormMain : public QWidget, public Window {
@@ -34,6 +35,10 @@ class TFormMain : public QWidget, public Window {
 
   // The engine behind the window, which holds the input list the window shows.
   [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+
+  // Opens a look at the pair at `position` of the input list, a window of its
+  // own; nothing while a command runs or for a position outside the list.
+  PreviewWindow* OpenPreview(int position);
 
   // The window as the engine sees it.
   // Appends the path and widens the list's scroll extent to fit it.

@@ -1,0 +1,151 @@
+#include "ui/PreviewWindow.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "core/ReportText.h"
+#include "io/IoError.h"
+
+namespace braidwell::ui {
+namespace {
+
+QImage ToQImage(const picture::RgbaImage& image) {
+  QImage copy(image.width, image.height, QImage::Format_RGBA8888);
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(&image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4],
+                image.width * 4, copy.scanLine(y));
+  }
+  return copy;
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
+    : QDialog(parent), idx_path_(std::move(idx_path)) {
+  setWindowTitle(tr("Preview - %1").arg(QString::fromStdString(idx_path_)));
+  setAttribute(Qt::WA_DeleteOnClose);
+  streams_ = new QListWidget(this);
+  streams_->setObjectName("ListBoxPreviewStreams");
+  streams_->setMaximumHeight(fontMetrics().height() * 6);
+  picture_ = new QLabel(tr("Reading the pair..."), this);
+  picture_->setObjectName("LabelPreviewPicture");
+  picture_->setAlignment(Qt::AlignCenter);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(picture_);
+  scroll->setWidgetResizable(true);
+  caption_ = new QLabel(this);
+  caption_->setObjectName("LabelPreviewCaption");
+  previous_ = new QPushButton(tr("Previous"), this);
+  previous_->setObjectName("ButtonPreviewPrevious");
+  next_ = new QPushButton(tr("Next"), this);
+  next_->setObjectName("ButtonPreviewNext");
+  previous_->setEnabled(false);
+  next_->setEnabled(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(previous_);
+  buttons->addWidget(caption_, 1, Qt::AlignCenter);
+  buttons->addWidget(next_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(streams_);
+  layout->addWidget(scroll, 1);
+  layout->addLayout(buttons);
+  resize(760, 360);
+
+  connect(previous_, &QPushButton::clicked, this, &PreviewWindow::ShowPrevious);
+  connect(next_, &QPushButton::clicked, this, &PreviewWindow::ShowNext);
+  connect(streams_, &QListWidget::currentRowChanged, this, &PreviewWindow::StreamChosen);
+  for (const auto& [key, slot] : {std::pair{Qt::Key_PageUp, &PreviewWindow::ShowPrevious},
+                                  std::pair{Qt::Key_PageDown, &PreviewWindow::ShowNext}}) {
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, slot);
+  }
+
+  // A large pair takes a while to read: the window stays alive meanwhile.
+  reader_ = std::jthread([this, path = idx_path_] {
+    std::shared_ptr<picture::PairPreview> pair;
+    QString failure;
+    try {
+      pair = std::make_shared<picture::PairPreview>(picture::ReadPairPreview(path));
+    } catch (const IoError& error) {
+      failure = QString::fromStdString(
+          (error.path().empty() ? path : error.path()) + ": " + ReportText(error.what()));
+    } catch (const std::exception& error) {
+      failure = QString::fromStdString(path + ": " + ReportText(error.what()));
+    }
+    QMetaObject::invokeMethod(
+        this, [this, pair, failure] { PairRead(pair, failure); }, Qt::QueuedConnection);
+  });
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::PairRead(std::shared_ptr<picture::PairPreview> pair, QString failure) {
+  loaded_ = true;
+  if (!pair) {
+    picture_->setText(failure);
+    return;
+  }
+  pair_ = std::move(pair);
+  for (std::size_t s = 0; s < pair_->streams.size(); ++s) {
+    streams_->addItem(QString::fromStdString(picture::StreamSummary(*pair_, s)));
+  }
+  if (pair_->streams.empty()) {
+    picture_->setText(tr("The pair has no stream."));
+    return;
+  }
+  streams_->setCurrentRow(0);
+}
+
+void PreviewWindow::StreamChosen(int row) {
+  if (!pair_ || row < 0) return;
+  stream_ = static_cast<std::size_t>(row);
+  subtitle_ = 0;
+  ShowSubtitle();
+}
+
+void PreviewWindow::ShowPrevious() {
+  if (!pair_ || subtitle_ == 0) return;
+  --subtitle_;
+  ShowSubtitle();
+}
+
+void PreviewWindow::ShowNext() {
+  if (!pair_ || subtitle_ + 1 >= pair_->streams[stream_].subtitles.size()) return;
+  ++subtitle_;
+  ShowSubtitle();
+}
+
+void PreviewWindow::ShowSubtitle() {
+  const auto& subtitles = pair_->streams[stream_].subtitles;
+  previous_->setEnabled(subtitle_ > 0);
+  next_->setEnabled(subtitle_ + 1 < subtitles.size());
+  if (subtitles.empty()) {
+    picture_->setPixmap({});
+    picture_->setText(tr("The stream has no subtitle."));
+    caption_->clear();
+    return;
+  }
+  picture_->setPixmap(
+      QPixmap::fromImage(ToQImage(picture::PreviewPicture(*pair_, stream_, subtitle_))));
+  caption_->setText(QString::fromStdString(picture::SubtitleCaption(*pair_, stream_, subtitle_)));
+}
+
+QString PreviewWindow::Caption() const { return caption_->text(); }
+
+QImage PreviewWindow::Picture() const { return picture_->pixmap().toImage(); }
+
+QStringList PreviewWindow::StreamLines() const {
+  QStringList lines;
+  for (int row = 0; row < streams_->count(); ++row) lines << streams_->item(row)->text();
+  return lines;
+}
+
+}  // namespace braidwell::ui

@@ -1,0 +1,56 @@
+// A look at one pair: its streams, and its subtitles one at a time as pictures
+// in their own colours over a checkerboard, with their time. Opens on a
+// double-click or Enter on an item of the input list; the pair is read off the
+// window's thread, and no file is changed.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "picture/PairPreview.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace braidwell::ui {
+
+class PreviewWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  PreviewWindow(std::string idx_path, QWidget* parent);
+  ~PreviewWindow() override;
+
+  // For tests: true once the pair is read (or failed to be).
+  [[nodiscard]] bool Loaded() const noexcept { return loaded_; }
+  [[nodiscard]] QString Caption() const;
+  [[nodiscard]] QImage Picture() const;
+  [[nodiscard]] QStringList StreamLines() const;
+
+ public slots:
+  void ShowPrevious();
+  void ShowNext();
+
+ private:
+  void PairRead(std::shared_ptr<picture::PairPreview> pair, QString failure);
+  void StreamChosen(int row);
+  void ShowSubtitle();
+
+  std::string idx_path_;
+  std::shared_ptr<picture::PairPreview> pair_;
+  std::size_t stream_ = 0;
+  std::size_t subtitle_ = 0;
+  bool loaded_ = false;
+  QListWidget* streams_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QLabel* caption_ = nullptr;
+  QPushButton* previous_ = nullptr;
+  QPushButton* next_ = nullptr;
+  std::jthread reader_;  // joined before the widgets go
+};
+
+}  // namespace braidwell::ui
