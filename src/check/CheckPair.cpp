@@ -6,6 +6,7 @@
 #include <map>
 
 #include "io/IoError.h"
+#include "picture/Drawing.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/PackOwnership.h"
 #include "vobsub/PackReader.h"
@@ -246,6 +247,11 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureControl, ref,
                     where + " cannot be read: " + FaultText(layout) +
                         "; ffmpeg shows nothing for it, mplayer a broken picture or none"));
+    } else {
+      auto& shown = report_.streams[static_cast<std::size_t>(ref.stream)].colours_shown;
+      for (const std::uint32_t colour : picture::ColoursShown(unit.bytes, palette_)) {
+        if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
+      }
     }
     for (std::size_t p = 1; p < unit.packs.size(); ++p) {
       if (unit.packs[p] != unit.packs[p - 1] + kPackBytes) {
@@ -360,6 +366,10 @@ class SubScan {
   }
 
   PairReport& report_;
+  // The colours the pictures name; black where the palette says nothing.
+  vobsub::Palette palette_ =
+      (report_.header.palette ? vobsub::ParsePalette(*report_.header.palette) : std::nullopt)
+          .value_or(vobsub::Palette{});
   std::vector<TimestampRef> refs_;        // sorted by filepos, then line
   std::vector<std::int64_t> first_pack_;  // per ref: the pack its picture begins in, or -1
   std::size_t next_ = 0;                  // the first subtitle whose pack has not come yet

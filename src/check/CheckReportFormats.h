@@ -1,6 +1,7 @@
 // The check's report as text for people, and as JSON for scripts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "check/PairReport.h"
@@ -18,6 +19,9 @@ namespace braidwell::check {
 // The document for a pair that could not be read: its paths and the error.
 [[nodiscard]] std::string ErrorAsJson(const std::string& idx_path, const std::string& sub_path,
                                       const std::string& error);
+
+// A colour 0xRRGGBB as six lower-case hexadecimal digits, as a palette writes it.
+[[nodiscard]] std::string RgbText(std::uint32_t colour);
 
 // `text` as a JSON string with its quotes. Bytes that are not UTF-8 are
 // written as the character of the same value (as if Latin-1).

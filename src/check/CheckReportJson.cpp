@@ -89,6 +89,12 @@ std::string HeaderJson(const Header& header) {
   return out;
 }
 
+std::vector<std::string> ColourTexts(const std::vector<std::uint32_t>& colours) {
+  std::vector<std::string> texts;
+  for (const std::uint32_t colour : colours) texts.push_back(RgbText(colour));
+  return texts;
+}
+
 std::string StreamJson(int number, const StreamReport& stream) {
   std::string delays = "[";
   for (std::size_t i = 0; i < stream.delays.size(); ++i) {
@@ -113,6 +119,7 @@ std::string StreamJson(int number, const StreamReport& stream) {
       .Number("packs", stream.packs)
       .Number("bytes", stream.packs * static_cast<std::int64_t>(vobsub::kPackSize))
       .Raw("delays", delays)
+      .Raw("colours_shown", StringArray(ColourTexts(stream.colours_shown)))
       .Close();
   return out;
 }

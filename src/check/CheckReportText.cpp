@@ -64,6 +64,9 @@ void WriteStream(std::ostream& out, int number, const StreamReport& stream) {
     out << ", " << FormatTime(*stream.first_time) << " to " << FormatTime(*stream.last_time);
   }
   out << '\n';
+  out << "    colours shown:";
+  for (const std::uint32_t colour : stream.colours_shown) out << ' ' << RgbText(colour);
+  out << (stream.colours_shown.empty() ? " none\n" : "\n");
   out << "    " << stream.packs << (stream.packs == 1 ? " pack, " : " packs, ")
       << stream.packs * static_cast<std::int64_t>(vobsub::kPackSize) << " bytes\n";
   for (const vobsub::DelayLine& delay : stream.delays) {
@@ -73,6 +76,12 @@ void WriteStream(std::ostream& out, int number, const StreamReport& stream) {
 }
 
 }  // namespace
+
+std::string RgbText(std::uint32_t colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(colour & 0xFFFFFF));
+  return text;
+}
 
 std::string ReportAsText(const PairReport& report) {
   std::ostringstream out;

@@ -62,13 +62,6 @@ std::string PicturesSummary(const std::string& dir,
     if (stream.unreadable > 0) {
       text += ", " + std::to_string(stream.unreadable) + " subtitles without a readable picture";
     }
-    text += "; colours shown:";
-    for (const std::uint32_t colour : stream.colours) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, " %06x", static_cast<unsigned>(colour));
-      text += hex;
-    }
-    if (stream.colours.empty()) text += " none";
     text += "\n";
   }
   return text;

@@ -20,8 +20,9 @@ namespace {
 QImage ToQImage(const picture::RgbaImage& image) {
   QImage copy(image.width, image.height, QImage::Format_RGBA8888);
   for (int y = 0; y < image.height; ++y) {
-    std::copy_n(&image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4],
-                image.width * 4, copy.scanLine(y));
+    std::copy_n(
+        &image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4],
+        image.width * 4, copy.scanLine(y));
   }
   return copy;
 }
@@ -75,8 +76,8 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
     try {
       pair = std::make_shared<picture::PairPreview>(picture::ReadPairPreview(path));
     } catch (const IoError& error) {
-      failure = QString::fromStdString(
-          (error.path().empty() ? path : error.path()) + ": " + ReportText(error.what()));
+      failure = QString::fromStdString((error.path().empty() ? path : error.path()) + ": " +
+                                       ReportText(error.what()));
     } catch (const std::exception& error) {
       failure = QString::fromStdString(path + ": " + ReportText(error.what()));
     }

@@ -37,6 +37,9 @@ struct StreamReport {
   std::optional<std::int64_t> last_time;   // of the last one
   std::int64_t packs = 0;                  // whole packs it owns in the .sub
   std::vector<DelayLine> delays;
+  // The colours (0xRRGGBB) its pictures show, each once, as first met; filled
+  // by a check, which reads the pictures.
+  std::vector<std::uint32_t> colours_shown;
 };
 
 // A timestamp line whose filepos parses.

@@ -8,6 +8,7 @@
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
 #include "io/IoError.h"
+#include "samples/SampleMaker.h"
 #include "support/ExpectThrow.h"
 #include "support/PairFixtures.h"
 
@@ -432,6 +433,21 @@ TEST(CheckPair, FilesThatCannotBeRead) {
   }
 }
 
+TEST(CheckPair, EachStreamListsTheColoursItsPicturesShow) {
+  testing::TempDir dir;
+  samples::SampleLook look = samples::DefaultLook();
+  look.palette[1] = 0xffff00;
+  const std::string idx =
+      testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "de", look));
+  const PairReport report = CheckPair(idx, dir.File("Sample.de.sub"));
+  ASSERT_EQ(report.streams.size(), 1U);
+  // Value 0 is transparent: its colour is not shown.
+  EXPECT_EQ(report.streams[0].colours_shown,
+            (std::vector<std::uint32_t>{0xffff00, 0x202020, 0x808080}));
+  EXPECT_NE(ReportAsText(report).find("    colours shown: ffff00 202020 808080\n"),
+            std::string::npos);
+}
+
 TEST(CheckPair, TextAndJsonForms) {
   TempDir dir;
   PairBytes pair = testing::MakeStreamPair({{"en", 2, 1}});
@@ -456,26 +472,28 @@ TEST(CheckPair, TextAndJsonForms) {
             "last before it\n"
             "  stream 0: en (ENGLISH), index 0, line 19\n"
             "    2 subtitles, 00:00:01:000 to 00:00:02:000\n"
+            "    colours shown: none\n"
             "    2 packs, 4096 bytes\n"
             "    delay: 0:00:00:100 (line 22)\n"
             "  1 problem:\n"
             "    line 25: filepos 000001000 lies past the end of the .sub (4096 bytes): players "
             "show nothing for this subtitle, and ffmpeg stops reading every stream when it "
             "gets there.\n");
-  EXPECT_EQ(ReportAsJson(named),
-            R"({"idx":"P.idx","sub":"P.sub","sub_bytes":4096,"packs":2,"subtitle_packs":2,)"
-            R"("header":{"frame_size":{"width":720,"height":576},"palette":["000000","828282",)"
-            R"("828282","828282","828282","828282","828282","ffffff","828282","bababa","828282",)"
-            R"("828282","828282","828282","828282","828282"],"custom_colors":null,"langidx":0,)"
-            R"("forced_subs":false},"ownership":"runs","streams":[{"number":0,"line":19,)"
-            R"("language":"en","language_name":"ENGLISH","index":0,"subtitles":2,)"
-            R"("first_timestamp":"00:00:01:000","last_timestamp":"00:00:02:000","packs":2,)"
-            R"("bytes":4096,"delays":[{"line":22,"text":"0:00:00:100","ms":100}]}],)"
-            R"("problems":[{"kind":"filepos-past-end","line":25,"offset":4096,"stream":0,)"
-            R"("text":"filepos 000001000 lies past the end of the .sub (4096 bytes): players show )"
-            R"(nothing for this subtitle, and ffmpeg stops reading every stream when it gets )"
-            R"(there"}]})"
-            "\n");
+  EXPECT_EQ(
+      ReportAsJson(named),
+      R"({"idx":"P.idx","sub":"P.sub","sub_bytes":4096,"packs":2,"subtitle_packs":2,)"
+      R"("header":{"frame_size":{"width":720,"height":576},"palette":["000000","828282",)"
+      R"("828282","828282","828282","828282","828282","ffffff","828282","bababa","828282",)"
+      R"("828282","828282","828282","828282","828282"],"custom_colors":null,"langidx":0,)"
+      R"("forced_subs":false},"ownership":"runs","streams":[{"number":0,"line":19,)"
+      R"("language":"en","language_name":"ENGLISH","index":0,"subtitles":2,)"
+      R"("first_timestamp":"00:00:01:000","last_timestamp":"00:00:02:000","packs":2,)"
+      R"("bytes":4096,"delays":[{"line":22,"text":"0:00:00:100","ms":100}],"colours_shown":[]}],)"
+      R"("problems":[{"kind":"filepos-past-end","line":25,"offset":4096,"stream":0,)"
+      R"("text":"filepos 000001000 lies past the end of the .sub (4096 bytes): players show )"
+      R"(nothing for this subtitle, and ffmpeg stops reading every stream when it gets )"
+      R"(there"}]})"
+      "\n");
   EXPECT_EQ(ErrorAsJson("a\"b.idx", "a\"b.sub", "File not found."),
             R"({"idx":"a\"b.idx","sub":"a\"b.sub","error":"File not found."})"
             "\n");
