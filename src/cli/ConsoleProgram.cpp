@@ -9,6 +9,7 @@
 #include "cli/Options.h"
 #include "core/Version.h"
 #include "io/Sys.h"
+#include "mux/BatchReport.h"
 #include "mux/Engine.h"
 #include "vobsub/Ascii.h"
 
@@ -107,16 +108,10 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   }
   // Warnings come before the outputs, so that whoever reads both sees them first.
   window.ShowWarnings(outcome->warnings);
-  switch (outcome->kind) {
-    case MuxOutcome::Kind::kDone:
-      out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';
-      return 0;
-    case MuxOutcome::Kind::kRefused:
-      return 1;
-    case MuxOutcome::Kind::kFailed:
-      return 2;
+  if (outcome->kind == MuxOutcome::Kind::kDone) {
+    out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';
   }
-  return 2;
+  return ExitStatus(outcome->kind);
 }
 
 }  // namespace braidwell::cli

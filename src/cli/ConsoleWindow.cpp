@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "cli/Interruption.h"
-#include "core/Errors.h"
-#include "core/ReportText.h"
-#include "io/IoError.h"
+#include "mux/BatchReport.h"
 
 namespace braidwell::cli {
 
@@ -60,29 +58,18 @@ void ConsoleWindow::EndStatus() {
 
 void ConsoleWindow::ShowMessage(std::string_view text) {
   EndStatus();
-  // The message stays whole on its line for programs that read it; on a
-  // terminal a carriage return would overwrite the line, so it starts a new one.
-  std::string line(text);
-  if (err_is_terminal_) std::replace(line.begin(), line.end(), '\r', '\n');
-  err_ << kProgramName << ": " << line << '\n' << std::flush;
+  err_ << MessageLine(kProgramName, text, err_is_terminal_) << std::flush;
 }
 
 void ConsoleWindow::ReportFailure(const std::exception& failure) {
   EndStatus();
-  err_ << kProgramName << ": ";
-  if (const std::string path = FailedPath(failure); !path.empty()) err_ << path << ": ";
-  err_ << ReportText(failure.what()) << '\n' << std::flush;
+  err_ << FailureLine(kProgramName, failure) << std::flush;
 }
 
 void ConsoleWindow::ShowWarnings(const std::vector<std::string>& warnings) {
   EndStatus();
-  for (const auto& warning : warnings) err_ << kProgramName << ": warning: " << warning << '\n';
+  for (const auto& warning : warnings) err_ << WarningLine(kProgramName, warning);
   err_ << std::flush;
-}
-
-std::string FailedPath(const std::exception& failure) {
-  if (const auto* io = dynamic_cast<const IoError*>(&failure)) return io->path();
-  return {};
 }
 
 }  // namespace braidwell::cli

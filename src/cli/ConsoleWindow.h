@@ -59,7 +59,4 @@ class ConsoleWindow : public Window {
   int calls_since_look_ = 0;
 };
 
-// The file a failure concerns (IoError), or an empty text.
-[[nodiscard]] std::string FailedPath(const std::exception& failure);
-
 }  // namespace braidwell::cli
