@@ -2,13 +2,14 @@
 #include "ui/AboutWindow.h"
 
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/Application.h"
 #include "ui/BuildSettings.h"
@@ -16,6 +17,7 @@
 #include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
 #include "ui/Pictures.h"
+#include "ui/ReadableColour.h"
 
 namespace braidwell::ui {
 namespace {
@@ -119,9 +121,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   link_font.setBold(true);
   link_font.setUnderline(true);
   LabelMadeByKorvane->setFont(link_font);
-  QPalette link_palette = LabelMadeByKorvane->palette();
-  link_palette.setColor(QPalette::WindowText, Qt::blue);
-  LabelMadeByKorvane->setPalette(link_palette);
+  ColourLink();
   LabelMadeByKorvane->setCursor(Qt::PointingHandCursor);
   LabelMadeByKorvane->move(56, 90);
   LabelMadeByKorvane->adjustSize();
@@ -147,9 +147,6 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
       QStringLiteral("Visit the official site ") + QString::fromUtf8(kWebDomain), this);
   ButtonVisitSite->setObjectName(QStringLiteral("ButtonVisitSite"));
   ButtonVisitSite->setGeometry(8, 420, 165, 25);
-  QPalette black_text = ButtonVisitSite->palette();
-  black_text.setColor(QPalette::ButtonText, Qt::black);
-  ButtonVisitSite->setPalette(black_text);
   ButtonVisitSite->setAutoDefault(false);
   PressOnEnter(*ButtonVisitSite);
 
@@ -181,14 +178,50 @@ void TFormAbout::FitToFont() {
   GrowDown(*LabelAbout, LabelHeightForText(*LabelAbout, QString::fromLatin1(kAboutText)));
   GrowDown(*MemoAbout, MemoHeightForText(*MemoAbout));
   GrowFixedSize(*this, WidenButtonRow({ButtonVisitSite, ButtonCheckVersion, ImageDonate}), 0);
+  memo_full_height_ = MemoAbout->height();
+}
+
+void TFormAbout::FitToScreen(const QRect& available) {
+  // The frame is known once the window has been shown; a title bar's worth
+  // of room is kept for it before.
+  const int frame_height = std::max(frameGeometry().height() - height(),
+                                    style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+  const int frame_width = frameGeometry().width() - width();
+  const int full_height = height() - MemoAbout->height() + memo_full_height_;
+  const int lines = MemoAbout->fontMetrics().lineSpacing();
+  const int least_memo = 5 * lines + 2 * MemoAbout->frameWidth();
+  const int memo_height =
+      std::clamp(memo_full_height_ - (full_height + frame_height - available.height()), least_memo,
+                 memo_full_height_);
+  ResizeDown(*MemoAbout, memo_height);
+  MemoAbout->setVerticalScrollBarPolicy(memo_height < memo_full_height_ ? Qt::ScrollBarAsNeeded
+                                                                        : Qt::ScrollBarAlwaysOff);
+  // Centred, but never beyond an edge: the title bar and its close button
+  // stay reachable.
+  const QPoint centred = available.center() - rect().center();
+  const int right = available.right() + 1 - (width() + frame_width);
+  const int bottom = available.bottom() + 1 - (height() + frame_height);
+  move(std::max(available.left(), std::min(centred.x(), right)),
+       std::max(available.top(), std::min(centred.y(), bottom)));
+}
+
+void TFormAbout::ColourLink() {
+  QPalette link_palette = LabelMadeByKorvane->palette();
+  link_palette.setColor(QPalette::WindowText,
+                        ReadableOnWindow(palette().color(QPalette::Link), palette()));
+  LabelMadeByKorvane->setPalette(link_palette);
+}
+
+void TFormAbout::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && LabelMadeByKorvane != nullptr) ColourLink();
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;  // a restore from the task bar is no new showing
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  // The screen of the main window, which a hidden dialog shares.
+  if (const QScreen* on = screen()) FitToScreen(on->availableGeometry());
   FormActivate();
 }
 

@@ -30,7 +30,10 @@ class TFormAbout : public QDialog {
   [[nodiscard]] static QStringList UsageLines();
 
  protected:
+  // Fits the window to the screen and centres it there, then runs FormActivate.
   void showEvent(QShowEvent* event) override;
+  // The link's colour follows the colour scheme.
+  void changeEvent(QEvent* event) override;
 
  private slots:
   void ButtonCheckVersionClick();
@@ -43,6 +46,12 @@ class TFormAbout : public QDialog {
   // Makes room for texts that the font in use draws wider or taller than the
   // layout's places.
   void FitToFont();
+  // Makes the window, with its frame, no taller than `available` by making
+  // the usage text box shorter (down to five lines; it then scrolls), and
+  // moves it to the middle of `available`, no part of it beyond an edge.
+  void FitToScreen(const QRect& available);
+  // The palette's link colour, made readable on its background.
+  void ColourLink();
 
   QLabel* LabelAbout = nullptr;
   QLabel* ImageVorivo = nullptr;
@@ -54,6 +63,8 @@ class TFormAbout : public QDialog {
   ClickableLabel* ImageDonate = nullptr;
   QLabel* LabelVersion = nullptr;
   ClickableLabel* LabelMadeByKorvane = nullptr;
+  // The height at which the usage text box shows every line without scrolling.
+  int memo_full_height_ = 0;
 };
 
 }  // namespace braidwell::ui

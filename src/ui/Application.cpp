@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QStringList>
+#include <QToolTip>
 
 #include "core/Version.h"
 #include "ui/Pictures.h"
@@ -19,6 +20,12 @@ void SetApplicationIdentity(QApplication& application) {
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral("braidwell"));
   application.setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
+  // Boxes, the open dialog and tooltips are drawn in the forms' font too, not
+  // in whatever the system's default resolves to (a monospaced font, where
+  // only Liberation is installed). Tooltips may have a font of their own
+  // from the desktop's theme, so they are set apart.
+  QApplication::setFont(FormFont());
+  QToolTip::setFont(FormFont());
 }
 
 QFont FormFont() {

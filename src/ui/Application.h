@@ -9,9 +9,12 @@ namespace braidwell::ui {
 
 // The application title, which is also the caption of every message and error box.
 inline constexpr char kApplicationTitle[] = "Braidwell";
+// The program's command, which begins every line it writes on standard error.
+inline constexpr char kCommandName[] = "braidwell";
 
 // Sets the title "Braidwell", the organisation "Korvane", the version and the
-// program icon on the application object.
+// program icon on the application object, and makes the forms' font the font
+// of every window, box, dialog and tooltip.
 void SetApplicationIdentity(QApplication& application);
 
 // "MS Sans Serif", 11 pixels high, with the nearest fonts of this system behind it.

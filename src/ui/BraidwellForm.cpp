@@ -1,13 +1,13 @@
 // The main window and its list commands.
 #include "ui/BraidwellForm.h"
 
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,10 +21,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/Limits.h"
 #include "core/ReportText.h"
+#include "mux/BatchReport.h"
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
 #include "ui/InputListBox.h"
@@ -32,6 +34,7 @@
 #include "ui/LayoutFit.h"
 #include "ui/MessageDialog.h"
 #include "ui/PreviewWindow.h"
+#include "ui/ReadableColour.h"
 
 namespace braidwell::ui {
 namespace {
@@ -91,8 +94,8 @@ QStringList IndexFilesIn(const QMimeData& data) {
 
 }  // namespace
 
-TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent)
-    : QWidget(parent), engine_(*this), arguments_(std::move(arguments)) {
+TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchStreams streams)
+    : QWidget(parent), engine_(*this), arguments_(std::move(arguments)), batch_streams_(streams) {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(QStringLiteral("Braidwell By Korvane"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -118,9 +121,7 @@ void TFormMain::CreateControls() {
   LabelStatus = MakeLabel(this, "LabelStatus", "Nothing to do", 48, 352);
   LabelWarning =
       MakeLabel(this, "LabelWarning", "WARNING: no player support [more than 32 subs]!", 8, 368);
-  QPalette warning_palette = LabelWarning->palette();
-  warning_palette.setColor(QPalette::WindowText, Qt::red);
-  LabelWarning->setPalette(warning_palette);
+  ColourWarning();
   LabelWarning->hide();
 
   GroupBoxVobsub = new QGroupBox(QStringLiteral("Input Vobsubs"), this);
@@ -200,28 +201,25 @@ void TFormMain::FitToFont() {
   ProgressBar->resize(width(), ProgressBar->height());
 }
 
+void TFormMain::ColourWarning() {
+  QPalette warning_palette = LabelWarning->palette();
+  warning_palette.setColor(QPalette::WindowText, ReadableOnWindow(Qt::red, palette()));
+  LabelWarning->setPalette(warning_palette);
+}
+
 // --- The window as the engine sees it ------------------------------------------------------
 
-void TFormMain::ShowInputAdded(const std::string& path) {
-  ListBoxInputVobsubs->AppendPath(path);
-  // One wide character of margin after the longest path.
-  const QString shown = ListBoxInputVobsubs->item(ListBoxInputVobsubs->count() - 1)->text();
-  const int width =
-      QFontMetrics(ListBoxInputVobsubs->font()).horizontalAdvance(shown + QLatin1Char('W'));
-  if (width > ListBoxInputVobsubs->HorizontalExtent()) {
-    ListBoxInputVobsubs->SetHorizontalExtent(width);
-  }
-}
+void TFormMain::ShowInputAdded(const std::string& path) { ListBoxInputVobsubs->AppendPath(path); }
 
 void TFormMain::ShowInputRemoved(int position) {
   const std::unique_ptr<QListWidgetItem> removed(ListBoxInputVobsubs->takeItem(position));
-  ListBoxInputVobsubs->clearSelection();
+  // The item that took its place (or the last) is selected, so that a second
+  // Delete removes it.
+  if (ListBoxInputVobsubs->count() == 0) return;
+  ListBoxInputVobsubs->setCurrentRow(std::min(position, ListBoxInputVobsubs->count() - 1));
 }
 
-void TFormMain::ShowInputsCleared() {
-  ListBoxInputVobsubs->clear();
-  ListBoxInputVobsubs->SetHorizontalExtent(0);
-}
+void TFormMain::ShowInputsCleared() { ListBoxInputVobsubs->clear(); }
 
 void TFormMain::ProcessMessages() {
   if (since_messages_.isValid() && since_messages_.elapsed() < kMessageInterval) return;
@@ -248,6 +246,10 @@ void TFormMain::SetProgressPosition(int value) {
 int TFormMain::ProgressMax() const { return ProgressBar->maximum(); }
 
 void TFormMain::ShowMessage(std::string_view text) {
+  if (batch_running_) {
+    *batch_streams_.err << MessageLine(kCommandName, text, batch_streams_.err_is_terminal)
+                        << std::flush;
+  }
   MessageDialog box(text, this);
   box.exec();
   // The box also ends when the program is asked to end; it must not stay on screen.
@@ -267,8 +269,21 @@ void TFormMain::Terminate() {
 }
 
 void TFormMain::ReportFailure(const std::exception& failure) {
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  QString::fromLocal8Bit(ReportText(failure.what())), QMessageBox::Ok, this);
+  if (batch_running_) *batch_streams_.err << FailureLine(kCommandName, failure) << std::flush;
+  // Nothing runs any more: the list's totals, or the last status between
+  // commands when a file of the list cannot be counted now.
+  try {
+    ShowListSummary(engine_.Summary());
+  } catch (const std::exception&) {
+    SetStatusText(idle_status_);
+  }
+  SetProgressPosition(ProgressBar->minimum());
+  QString text = QString::fromLocal8Bit(ReportText(failure.what()));
+  if (const std::string path = FailedPath(failure); !path.empty()) {
+    text = QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(": ") + text;
+  }
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                  this);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -286,6 +301,11 @@ void TFormMain::showEvent(QShowEvent* event) {
   QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
 }
 
+void TFormMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && LabelWarning != nullptr) ColourWarning();
+}
+
 void TFormMain::closeEvent(QCloseEvent* event) {
   event->accept();
   // A running command goes on to its end; the program then ends, and no box
@@ -299,7 +319,21 @@ void TFormMain::FormActivate() {
   const CommandScope command(busy_);
   if (!command) return;
   // The outcome has been shown; a batch mux that succeeded has ended the program.
-  engine_.FormActivate(arguments_);
+  batch_running_ = true;
+  const std::optional<MuxOutcome> outcome = engine_.FormActivate(arguments_);
+  batch_running_ = false;
+  if (!outcome) return;
+  // As the console program: warnings after the refusal or failure, before the names.
+  for (const auto& warning : outcome->warnings) {
+    *batch_streams_.err << WarningLine(kCommandName, warning);
+  }
+  *batch_streams_.err << std::flush;
+  if (outcome->kind == MuxOutcome::Kind::kDone) {
+    *batch_streams_.out << engine_.MergedSubPath() << '\n'
+                        << engine_.MergedIdxPath() << '\n'
+                        << std::flush;
+  }
+  batch_exit_status_ = ExitStatus(outcome->kind);
 }
 
 void TFormMain::ButtonMuxClick() {
@@ -315,7 +349,8 @@ void TFormMain::ButtonAboutClick() {
 }
 
 void TFormMain::ShowListSummary(const ListSummary& summary) {
-  SetStatusText(summary.StatusText());
+  idle_status_ = summary.StatusText();
+  SetStatusText(idle_status_);
   LabelWarning->setVisible(summary.ShowsWarning());
 }
 

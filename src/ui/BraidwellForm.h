@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,23 @@ class InputListBox;
 class PreviewWindow;
 class TFormAbout;
 
+// Where the batch mode reports, as the console program does: the two output
+// names after a mux on `out`; refusals, failures and warnings on `err`, a
+// carriage return starting a new line when `err` is a terminal.
+struct BatchStreams {
+  std::ostream* out = &std::cout;
+  std::ostream* err = &std::cerr;
+  bool err_is_terminal = false;
+};
+
 class TFormMain : public QWidget, public Window {
   Q_OBJECT
 
  public:
   // `arguments` are the program's arguments without the program itself, byte for
   // byte; the batch mode runs on them once the window is first shown.
-  explicit TFormMain(std::vector<std::string> arguments, QWidget* parent = nullptr);
+  explicit TFormMain(std::vector<std::string> arguments, QWidget* parent = nullptr,
+                     BatchStreams streams = {});
   ~TFormMain() override;
 
   // The engine behind the window, which holds the input list the window shows.
@@ -40,11 +51,14 @@ class TFormMain : public QWidget, public Window {
   // own; nothing while a command runs or for a position outside the list.
   PreviewWindow* OpenPreview(int position);
 
+  // The program's exit status as the console program's: 0 when the batch mode
+  // muxed or had nothing to do, 1 after it was refused, 2 after it failed.
+  [[nodiscard]] int BatchExitStatus() const noexcept { return batch_exit_status_; }
+
   // The window as the engine sees it.
-  // Appends the path and widens the list's scroll extent to fit it.
   void ShowInputAdded(const std::string& path) override;
+  // Selects the item that comes next in the list, or the last one.
   void ShowInputRemoved(int position) override;
-  // Empties the list and its scroll extent.
   void ShowInputsCleared() override;
   void ProcessMessages() override;
   void SetStatusText(std::string_view text) override;
@@ -56,11 +70,15 @@ class TFormMain : public QWidget, public Window {
   void ShowMessage(std::string_view text) override;
   void SetControlsEnabled(bool enabled) override;
   void Terminate() override;
+  // An error box naming the file the failure concerns; the status line and the
+  // progress bar are put back as they are between commands first.
   void ReportFailure(const std::exception& failure) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // The warning's colour follows the colour scheme.
+  void changeEvent(QEvent* event) override;
   // Dropped .idx files are loaded as "Load" loads the files chosen in its dialog.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -79,6 +97,8 @@ class TFormMain : public QWidget, public Window {
   void ShowListSummary(const ListSummary& summary);
   // Makes room for texts that the font in use draws wider than the layout's places.
   void FitToFont();
+  // Red, or as near red as still reads on the colour scheme's background.
+  void ColourWarning();
   // The part of "Load" after the dialog: `chosen` are the files' paths in the
   // order given, at least one. Limits end it with their message, a file that
   // cannot be read with the error report.
@@ -104,6 +124,12 @@ class TFormMain : public QWidget, public Window {
   // can arrive in the middle of one; every handler tests this first.
   bool busy_ = false;
   bool shown_before_ = false;
+  BatchStreams batch_streams_;
+  // True while the batch mode runs: its messages and failures go to `err` too.
+  bool batch_running_ = false;
+  int batch_exit_status_ = 0;
+  // The status line between commands, for when the list cannot be counted.
+  std::string idle_status_ = "Nothing to do";
   QElapsedTimer since_messages_;
 };
 

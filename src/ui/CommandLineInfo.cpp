@@ -1,5 +1,9 @@
-// The texts of `braidwell --help` and `braidwell --version`.
+// The texts of `braidwell --help` and `braidwell --version`, and the check for
+// a display.
 #include "ui/CommandLineInfo.h"
+
+#include <QtGlobal>
+#include <algorithm>
 
 #include "core/Version.h"
 
@@ -12,20 +16,45 @@ constexpr char kHelp[] =
     "with its .sub beside it) into one pair that carries every language.\n"
     "\n"
     "Given 2 to 99 .idx paths, it loads them, joins them into FIRST.Muxed.idx and\n"
-    "FIRST.Muxed.sub, and closes by itself once that has succeeded.\n"
+    "FIRST.Muxed.sub, writes their names on standard output and closes by itself\n"
+    "once that has succeeded. Warnings, a refusal or a failure also go to standard\n"
+    "error as \"braidwell: ...\" lines; after a refusal or a failure the window\n"
+    "stays open with its message.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the program's name and version and exit\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the program's name and version and exit\n"
     "\n"
+    "Exit status: 0 merged or nothing asked, 1 refused, 2 failed or no display.\n"
     "braidwell-mux does the same job without a window.\n";
 
 }  // namespace
 
 std::optional<std::string> CommandLineInfo(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 1) return std::nullopt;
-  if (arguments.front() == "--help") return kHelp;
-  if (arguments.front() == "--version") return std::string("braidwell ") + kVersion + "\n";
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "-h" || argument == "--help") return kHelp;
+    if (argument == "-V" || argument == "--version") {
+      return std::string("braidwell ") + kVersion + "\n";
+    }
+  }
   return std::nullopt;
+}
+
+std::optional<std::string> NoDisplayMessage(const std::vector<std::string>& arguments) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    return std::nullopt;
+  }
+  if (std::find(arguments.begin(), arguments.end(), "-platform") != arguments.end()) {
+    return std::nullopt;
+  }
+  return "braidwell: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set); braidwell-mux joins pairs without a window\n";
+#else
+  static_cast<void>(arguments);
+  return std::nullopt;
+#endif
 }
 
 }  // namespace braidwell::ui

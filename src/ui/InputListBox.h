@@ -1,6 +1,6 @@
-// The list box of input paths: shows each path decoded as a file name, and
-// scrolls sideways over a width that the program sets, not over the width of
-// its items.
+// The list box of input paths: shows each path decoded as a file name, elided
+// in the middle where it is wider than the list so that the file name stays in
+// sight, with the whole path as its tooltip; shows where the focus is.
 #pragma once
 
 #include <QListWidget>
@@ -14,19 +14,13 @@ class InputListBox : public QListWidget {
  public:
   explicit InputListBox(QWidget* parent);
 
-  // The width in pixels the list can be scrolled over sideways; a horizontal
-  // scroll bar shows when it is wider than the visible area.
-  [[nodiscard]] int HorizontalExtent() const noexcept { return horizontal_extent_; }
-  void SetHorizontalExtent(int width);
-
   // Appends a path as the last item, shown decoded as a file name.
   void AppendPath(const std::string& path);
 
  protected:
-  void updateGeometries() override;
-
- private:
-  int horizontal_extent_ = 10;
+  // With the focus comes a current item, the first when there was none, so
+  // that the focus shows on it; it is not selected by that.
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace braidwell::ui

@@ -75,8 +75,12 @@ void GrowFixedSize(QWidget& widget, int wider, int taller) {
 }
 
 void GrowDown(QWidget& box, int height) {
+  if (height > box.height()) ResizeDown(box, height);
+}
+
+void ResizeDown(QWidget& box, int height) {
   const int growth = height - box.height();
-  if (growth <= 0) return;
+  if (growth == 0) return;
   const int old_bottom = box.y() + box.height();
   QWidget& parent = *box.parentWidget();
   for (QWidget* sibling : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

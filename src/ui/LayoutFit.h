@@ -35,6 +35,10 @@ void MoveRight(std::initializer_list<QWidget*> widgets, int distance);
 // below it moves down by the growth, and its fixed-size parent grows with it.
 void GrowDown(QWidget& box, int height);
 
+// Makes `box` `height` pixels tall, taller or shorter. Every sibling that lies
+// below it moves by as much, and its fixed-size parent grows or shrinks with it.
+void ResizeDown(QWidget& box, int height);
+
 // Widens the push buttons of a row (given left to right) to their texts; the
 // controls after a button that grew move right by its growth. Returns how far
 // the row's right edge moved.

@@ -75,8 +75,9 @@ QPixmap LogoPicture() {
 }
 
 QPixmap DonatePicture() {
-  QImage image(62, 30, QImage::Format_RGB32);
-  image.fill(QColor(0xec, 0xe9, 0xd8));
+  // Transparent around the button, so that it sits on any window background.
+  QImage image(62, 30, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   QLinearGradient face(0, 0, 0, 30);

@@ -17,7 +17,7 @@ void PaintProgramIcon(QPainter& painter);
 [[nodiscard]] QImage ProgramIconImage(int size = 64);
 // 80 x 80, the braid on a transparent background.
 [[nodiscard]] QPixmap LogoPicture();
-// 62 x 30, opaque: a "Donate" button.
+// 62 x 30: a "Donate" button, transparent around its rounded edge.
 [[nodiscard]] QPixmap DonatePicture();
 
 }  // namespace braidwell::ui

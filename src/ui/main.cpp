@@ -1,9 +1,11 @@
 // Braidwell, the desktop program: joins one-language VobSub pairs into one pair.
 #include <QApplication>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "io/Process.h"
 #include "mux/CommandLine.h"
 #include "ui/Application.h"
 #include "ui/BraidwellForm.h"
@@ -18,9 +20,17 @@ int main(int argc, char* argv[]) {
     std::fputs(info->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // Qt would abort without a display; the console programs' way is one line.
+  if (const auto message = braidwell::ui::NoDisplayMessage(arguments)) {
+    std::fputs(message->c_str(), stderr);
+    return 2;
+  }
+  const braidwell::sys::ConsoleOutput console;
   QApplication application(argc, argv);
   braidwell::ui::SetApplicationIdentity(application);
-  braidwell::ui::TFormMain form_main(std::move(arguments));
+  braidwell::ui::TFormMain form_main(std::move(arguments), nullptr,
+                                     {&std::cout, &std::cerr, console.ErrIsTerminal()});
   form_main.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return status != 0 ? status : form_main.BatchExitStatus();
 }

@@ -1,7 +1,9 @@
 // The About window: layout, texts, the usage text box, and the four links.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -9,6 +11,8 @@
 #include "ui/AboutWindow.h"
 #include "ui/BuildSettings.h"
 #include "ui/ClickableLabel.h"
+#include "ui/LayoutFit.h"
+#include "ui/ReadableColour.h"
 #include "ui/UiTestSupport.h"
 
 namespace braidwell::testing {
@@ -224,6 +228,118 @@ TEST_F(AboutWindowTest, EachLinkOpensItsPageAndTheWindowStaysOpen) {
   EXPECT_EQ(browser.Urls(),
             (std::vector<QUrl>{QUrl(ui::kHomePageUrl), QUrl(ui::kProductPageUrl),
                                QUrl(ui::kDownloadPageUrl), QUrl(ui::kDonationPageUrl)}));
+}
+
+// Puts a colour scheme on the whole program while it lives, the one before
+// back afterwards.
+class SchemeOnTheProgram {
+ public:
+  explicit SchemeOnTheProgram(const QPalette& scheme) : before_(QApplication::palette()) {
+    QApplication::setPalette(scheme);
+  }
+  ~SchemeOnTheProgram() { QApplication::setPalette(before_); }
+  SchemeOnTheProgram(const SchemeOnTheProgram&) = delete;
+  SchemeOnTheProgram& operator=(const SchemeOnTheProgram&) = delete;
+
+ private:
+  QPalette before_;
+};
+
+TEST_F(AboutWindowTest, ColoursComeFromTheSchemeAndReadOnADarkOne) {
+  // A dark scheme as a dark desktop theme gives it, with the link colour left
+  // at Qt's pure blue.
+  QPalette dark = QApplication::palette();
+  const QColor grey(0x35, 0x35, 0x35);
+  const QColor light(0xee, 0xee, 0xee);
+  for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) {
+    dark.setColor(role, grey);
+  }
+  for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    dark.setColor(role, light);
+  }
+  dark.setColor(QPalette::Link, Qt::blue);
+  const SchemeOnTheProgram scheme(dark);
+  QCoreApplication::processEvents();
+
+  ui::TFormAbout& about = About();
+  EXPECT_EQ(Control<QPushButton>(about, "ButtonVisitSite")->palette().color(QPalette::ButtonText),
+            light)
+      << "the button's text is the scheme's";
+  struct Case {
+    const char* name;
+    QWidget* label;
+    QColor wanted;  // the colour's meaning, which stays the strongest of its parts
+  };
+  const Case cases[] = {
+      {"link", Control<QWidget>(about, "LabelMadeByKorvane"), Qt::blue},
+      {"warning", Control<QWidget>(form_, "LabelWarning"), Qt::red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor shown = c.label->palette().color(QPalette::WindowText);
+    EXPECT_GE(ui::ContrastRatio(shown, grey), 3.0);
+    EXPECT_NE(shown, light) << "still its own colour";
+    const int strongest = std::max({shown.red(), shown.green(), shown.blue()});
+    EXPECT_EQ(c.wanted == QColor(Qt::blue) ? shown.blue() : shown.red(), strongest);
+  }
+
+  // The donation picture lets the background through around its button.
+  const QImage donate = Control<QLabel>(about, "ImageDonate")->pixmap().toImage();
+  for (const QPoint corner : {QPoint(0, 0), QPoint(61, 0), QPoint(0, 29), QPoint(61, 29)}) {
+    SCOPED_TRACE(corner.x() * 100 + corner.y());
+    EXPECT_EQ(donate.pixelColor(corner).alpha(), 0);
+  }
+  EXPECT_EQ(donate.pixelColor(31, 15).alpha(), 255) << "the button itself is opaque";
+}
+
+TEST(ReadableColourTest, KeepsAColourThatReadsAndBlendsOneThatDoesNot) {
+  struct Case {
+    const char* name;
+    QColor wanted, background, text;
+    bool kept;  // the wanted colour unchanged
+  };
+  const Case cases[] = {
+      {"blue on white", Qt::blue, Qt::white, Qt::black, true},
+      {"red on light grey", Qt::red, QColor(0xef, 0xef, 0xef), Qt::black, true},
+      {"blue on dark grey", Qt::blue, QColor(0x35, 0x35, 0x35), Qt::white, false},
+      {"the background itself", QColor(0x35, 0x35, 0x35), QColor(0x35, 0x35, 0x35), Qt::white,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor shown = ui::ReadableColour(c.wanted, c.background, c.text);
+    EXPECT_EQ(shown == c.wanted, c.kept);
+    EXPECT_GE(ui::ContrastRatio(shown, c.background), 3.0);
+  }
+  EXPECT_DOUBLE_EQ(ui::ContrastRatio(Qt::black, Qt::white), 21.0);
+  EXPECT_DOUBLE_EQ(ui::ContrastRatio(Qt::red, Qt::red), 1.0);
+}
+
+TEST_F(AboutWindowTest, FitsTheScreenAndScrollsWhatDoesNotFit) {
+  // CTest runs this once more on a 1280 x 1024 screen at scale 2, where the
+  // window as the font makes it is taller than the screen.
+  WhileShown([&](ui::TFormAbout& about) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const QRect desktop = about.screen()->availableGeometry();
+    EXPECT_TRUE(desktop.contains(about.frameGeometry())) << "no part beyond an edge";
+    auto* memo = Control<QPlainTextEdit>(about, "MemoAbout");
+    const int full = ui::MemoHeightForText(*memo);
+    const int frame = about.frameGeometry().height() - about.height();
+    if (about.height() - memo->height() + full + frame <= desktop.height()) {
+      EXPECT_GE(memo->height(), full) << "shrunk though it fits";
+      EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_LT(memo->height(), full);
+      EXPECT_GT(memo->verticalScrollBar()->maximum(), 0) << "the hidden lines scroll";
+      EXPECT_NE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+      EXPECT_GT(about.frameGeometry().height(), desktop.height() * 3 / 4)
+          << "no shorter than the screen needs";
+    }
+    // Whatever its height, the buttons lie below the text box, inside the window.
+    const auto* visit = Control<QWidget>(about, "ButtonVisitSite");
+    EXPECT_GT(visit->y(), memo->geometry().bottom());
+    EXPECT_TRUE(about.rect().contains(visit->geometry()));
+  });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // a window of this test.
 #include <QProcess>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "ui/UiTestSupport.h"
 
@@ -12,6 +14,8 @@ namespace {
 QProcess* StartProgram(QProcess& process, const QStringList& arguments) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // Qt's own notes (such as a missing runtime folder) would mix with the program's lines.
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=false"));
   process.setProcessEnvironment(environment);
   process.start(QStringLiteral(BRAIDWELL_EXECUTABLE), arguments);
   EXPECT_TRUE(process.waitForStarted(10000));
@@ -22,41 +26,58 @@ TEST(BatchModeProgramTest, TwoInputsAreMuxedAndTheProgramEnds) {
   TempDir dir;
   const std::string a = WritePair(dir, "A", {"en"}, 2);
   const std::string b = WritePair(dir, "B", {"it"}, 3);
+  const std::string missing = dir.File("missing.idx");
   QProcess program;
-  StartProgram(program, {QString::fromStdString(a), QString::fromStdString(b)});
+  StartProgram(program, {QString::fromStdString(a), QString::fromStdString(missing),
+                         QString::fromStdString(b)});
   ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end by itself";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+  // As the console program: the names on stdout, the warning on stderr.
+  EXPECT_EQ(program.readAllStandardOutput().toStdString(),
+            dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n");
+  EXPECT_EQ(program.readAllStandardError().toStdString(),
+            "braidwell: warning: " + missing + ": no such file, skipped\n");
   EXPECT_EQ(SubstreamNumbers(ReadFile(dir.File("A.Muxed.sub"))),
             (std::vector<int>{0x20, 0x20, 0x21, 0x21, 0x21}));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("A.Muxed.idx")));
 }
 
-TEST(BatchModeProgramTest, HelpAndVersionNeedNoDisplay) {
+TEST(BatchModeProgramTest, HelpVersionAndNoDisplayAsTheConsolePrograms) {
   struct Case {
-    const char* argument;
-    const char* starts;  // the beginning of what goes to stdout
+    QStringList arguments;
+    int exit_code;
+    const char* out;  // the beginning of what goes to stdout
+    const char* err;  // all that goes to stderr
   };
+  const char* no_display =
+      "braidwell: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+      "braidwell-mux joins pairs without a window\n";
   const Case cases[] = {
-      {"--help", "Usage: braidwell [FIRST.idx SECOND.idx ...]\n"},
-      {"--version", "braidwell 1.7.0.0\n"},
+      {{"--help"}, 0, "Usage: braidwell [FIRST.idx SECOND.idx ...]\n", ""},
+      {{"-h"}, 0, "Usage: braidwell [FIRST.idx SECOND.idx ...]\n", ""},
+      {{"--version"}, 0, "braidwell 1.7.0.0\n", ""},
+      {{"a.idx", "-V", "--help"}, 0, "braidwell 1.7.0.0\n", ""},
+      // After "--" they are paths; the window then needs a display.
+      {{"--", "-h"}, 2, "", no_display},
+      {{}, 2, "", no_display},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
-    // No display at all, and a platform that would abort without one.
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    // No display at all, and no platform chosen.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(BRAIDWELL_EXECUTABLE), {QString::fromLatin1(c.argument)});
+    program.start(QStringLiteral(BRAIDWELL_EXECUTABLE), c.arguments);
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), c.exit_code);
     const QByteArray out = program.readAllStandardOutput();
-    EXPECT_TRUE(out.startsWith(c.starts)) << out.toStdString();
-    EXPECT_EQ(program.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(out.startsWith(c.out)) << out.toStdString();
+    EXPECT_EQ(program.readAllStandardError().toStdString(), c.err);
   }
 }
 
@@ -107,6 +128,50 @@ TEST(BatchModeWindowTest, ArgumentsKeepTheirBytesInTheList) {
   ASSERT_EQ(modals.Boxes().size(), 1u);
   EXPECT_TRUE(
       modals.Boxes().front().text.endsWith(QStringLiteral(".Muxed.idx/sub already exists.")));
+}
+
+TEST(BatchModeWindowTest, RefusalsAndFailuresGoToStandardErrorWithTheirExitStatus) {
+  TempDir dir;
+  const std::string a = WritePair(dir, "A", {"en"});
+  const std::string b = WritePair(dir, "B", {"it"});
+  const std::string c_idx = WritePair(dir, "C", {"el"});
+  const std::string missing = dir.File("missing.idx");
+  ASSERT_EQ(std::remove(dir.File("C.sub").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;  // all that goes to stderr
+    int exit_status;
+  };
+  const Case cases[] = {
+      {"nothing asked", {}, "", 0},
+      {"one argument", {a}, "braidwell: Load from 2 to 99 vobsub files\n", 1},
+      {"one left after a skipped one",
+       {a, missing},
+       "braidwell: Please select two or more vobsubs\r[idx/sub must have the same name!]\n"
+       "braidwell: warning: " +
+           missing + ": no such file, skipped\n",
+       1},
+      {"a failure names the file",
+       {b, c_idx},
+       "braidwell: " + dir.File("C.sub") + ": File not found.\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    std::ostringstream err;
+    ModalScript modals;
+    ui::TFormMain form(c.arguments, nullptr, {&out, &err, false});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(100);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(form.BatchExitStatus(), c.exit_status);
+    EXPECT_EQ(modals.Boxes().size(), c.err.empty() ? 0u : 1u) << "the window shows it too";
+    EXPECT_TRUE(form.isVisible()) << "and stays open";
+  }
 }
 
 }  // namespace

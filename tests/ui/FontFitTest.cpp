@@ -2,9 +2,11 @@
 // and a box grows only as far as its text needs. CTest runs these tests (and
 // the layout tests) once more under each font the windows must hold for,
 // Liberation Sans and DejaVu Sans alone, naming it in BRAIDWELL_TEST_FONT.
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,9 +14,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 #include <climits>
 #include <cstdlib>
 
+#include "io/IoError.h"
 #include "ui/AboutWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -147,6 +151,39 @@ TEST_F(FontFitTest, AboutWindowShowsEveryTextWhole) {
     memo->resize(fitted);
   }
   about.hide();
+}
+
+TEST_F(FontFitTest, BoxesTheOpenDialogAndTooltipsUseTheFormsFont) {
+  const QFontInfo form_font(form_.font());
+  std::vector<QString> checked;
+  const auto expect_form_font = [&](const QWidget& widget) {
+    SCOPED_TRACE(widget.metaObject()->className());
+    checked.push_back(QString::fromLatin1(widget.metaObject()->className()));
+    const QFontInfo used(widget.font());
+    EXPECT_EQ(used.family(), form_font.family());
+    EXPECT_EQ(used.pixelSize(), form_font.pixelSize());
+  };
+  // Our own box, the error box with its stop icon, and the open dialog, each
+  // looked at through a text it shows.
+  const auto text_of = [&](QWidget& modal) {
+    QWidget* text = modal.findChild<QLabel*>();
+    if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) {
+      text = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    }
+    if (text != nullptr) expect_form_font(*text);
+    Answer(modal);
+  };
+  {
+    ModalScript modals({text_of, text_of, text_of});
+    form_.ShowMessage("A message");
+    form_.ReportFailure(IoError("File not found", "/s/B.sub"));
+    Control<QPushButton>(form_, "ButtonLoadVobsubs")->click();
+    EXPECT_TRUE(modals.StepsUsed());
+  }
+  EXPECT_EQ(checked.size(), 3u);
+  const QFontInfo tooltip(QToolTip::font());
+  EXPECT_EQ(tooltip.family(), form_font.family());
+  EXPECT_EQ(tooltip.pixelSize(), form_font.pixelSize());
 }
 
 }  // namespace

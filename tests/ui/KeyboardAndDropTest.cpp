@@ -2,6 +2,7 @@
 // list, and .idx files dropped on the main window.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -142,10 +143,21 @@ TEST_F(KeyboardAndDropTest, DeleteInTheListRemovesTheSelectedItem) {
   EXPECT_EQ(Items(), (QStringList{Path("A.idx"), Path("C.idx")}));
   EXPECT_EQ(Status(), StatusLine(2, 17));
   EXPECT_FALSE(WarningShown());
-  EXPECT_TRUE(List()->selectedItems().isEmpty());
   EXPECT_EQ(form_.engine().Inputs().at(1), dir_.File("C.idx")) << "the engine holds the same list";
 
+  // The item that moved up is selected: a second Delete removes it, a third
+  // the last one left.
+  EXPECT_EQ(List()->selectedItems(), QList<QListWidgetItem*>{List()->item(1)});
+  QTest::keyClick(List(), Qt::Key_Delete);
+  EXPECT_EQ(Items(), QStringList{Path("A.idx")});
+  EXPECT_EQ(List()->selectedItems(), QList<QListWidgetItem*>{List()->item(0)});
+  QTest::keyClick(List(), Qt::Key_Delete);
+  EXPECT_TRUE(Items().isEmpty());
+  EXPECT_EQ(Status(), StatusLine(0, 0));
+  ASSERT_TRUE(Load({"A.idx", "C.idx"}).empty());
+
   // Nothing selected: nothing is removed, and the totals are counted again.
+  List()->clearSelection();
   form_.SetStatusText("untouched");
   QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(Items().size(), 2);
@@ -157,6 +169,37 @@ TEST_F(KeyboardAndDropTest, DeleteInTheListRemovesTheSelectedItem) {
   QTest::keyClick(List(), Qt::Key_Delete);
   EXPECT_EQ(Items().size(), 2);
   form_.SetControlsEnabled(true);
+}
+
+TEST_F(KeyboardAndDropTest, TheListShowsWhereTheFocusIs) {
+  WritePair(dir_, "A", {"en"});
+  WritePair(dir_, "B", {"it"});
+  ASSERT_TRUE(Load({"A.idx", "B.idx"}).empty());
+  List()->setCurrentRow(-1);
+  form_.activateWindow();
+  // Given by a call, not by a key: some styles show the focus only after a key.
+  List()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List()->hasFocus(); }));
+  EXPECT_EQ(List()->currentRow(), 0) << "the focus came with a current item";
+  EXPECT_TRUE(List()->selectedItems().isEmpty()) << "which is not selected by that";
+
+  // A frame in the text's colour along the current item's left edge, drawn
+  // while the list has the focus only.
+  const QRect item = List()->visualItemRect(List()->item(0));
+  const QPoint item_left = List()->viewport()->mapTo(List(), item.topLeft());
+  const QColor text = List()->palette().color(QPalette::Text);
+  const auto frame_dots = [&] {
+    const QImage drawn = List()->grab().toImage();
+    int dots = 0;
+    for (int y = item_left.y(); y < item_left.y() + item.height(); ++y) {
+      if (drawn.pixelColor(item_left.x(), y) == text) ++dots;
+    }
+    return dots;
+  };
+  EXPECT_GT(frame_dots(), 0) << "the focus shows";
+  Control<QWidget>(form_, "ButtonMux")->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !List()->hasFocus(); }));
+  EXPECT_EQ(frame_dots(), 0) << "and goes with the focus";
 }
 
 TEST_F(KeyboardAndDropTest, DroppedIndexFilesAreLoadedInTheirOrder) {

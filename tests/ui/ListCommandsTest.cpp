@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "ui/InputListBox.h"
@@ -149,7 +150,8 @@ TEST_F(ListCommandsTest, RemoveSelectedDeletesTheSelectedItemOnly) {
   EXPECT_EQ(Items().size(), 2);
   EXPECT_EQ(Status(), StatusLine(2, 33));
   EXPECT_TRUE(WarningShown());
-  EXPECT_TRUE(List()->selectedItems().isEmpty()) << "no item is selected after a deletion";
+  EXPECT_EQ(List()->currentRow(), 1) << "the last item is selected after the last one went";
+  EXPECT_EQ(List()->selectedItems().size(), 1);
 
   Select(0);
   EXPECT_TRUE(Press("ButtonRemoveSelectedVobsub").empty());
@@ -158,42 +160,39 @@ TEST_F(ListCommandsTest, RemoveSelectedDeletesTheSelectedItemOnly) {
   EXPECT_EQ(Status(), StatusLine(1, 32));
   EXPECT_FALSE(WarningShown()) << "32 streams need no warning";
 
-  Select(0);
+  EXPECT_EQ(List()->selectedItems(), QList<QListWidgetItem*>{List()->item(0)})
+      << "the item after the removed one is selected";
   EXPECT_TRUE(Press("ButtonRemoveSelectedVobsub").empty());
   EXPECT_EQ(Status(), StatusLine(0, 0));
   EXPECT_FALSE(WarningShown());
 }
 
-TEST_F(ListCommandsTest, ScrollExtentWidensForLongPathsAndRemoveAllResetsIt) {
+TEST_F(ListCommandsTest, LongPathsAreElidedInTheMiddleWithTheWholePathAsTooltip) {
+  // A long folder name in front of the file name, the only part that differs.
+  const std::string folder(150, 'x');
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.File(folder)));
+  WritePair(dir_, folder + "/Film.en", {"en"});
   WritePair(dir_, "short", {"en"});
-  const std::string long_name(150, 'x');
-  WritePair(dir_, long_name, {"en"});
-  WritePair(dir_, "other", std::vector<std::string>(40, "en"));
-
+  {
+    ModalScript modals({Choose(dir_.File(folder), {"Film.en.idx"})});
+    Control<QPushButton>(form_, "ButtonLoadVobsubs")->click();
+    ASSERT_TRUE(modals.StepsUsed());
+  }
   ASSERT_TRUE(Load({"short.idx"}).empty());
-  const auto width_of = [&](const std::string& path) {
-    return List()->fontMetrics().horizontalAdvance(QString::fromStdString(path) + u'W');
-  };
-  EXPECT_EQ(List()->HorizontalExtent(), width_of(dir_.File("short.idx")));
-  ASSERT_TRUE(Load({QString::fromStdString(long_name + ".idx")}).empty());
-  const int long_extent = width_of(dir_.File(long_name + ".idx"));
-  EXPECT_EQ(List()->HorizontalExtent(), long_extent);
-  EXPECT_GT(List()->horizontalScrollBar()->maximum(), 0) << "a horizontal scroll bar";
-  ASSERT_TRUE(Load({"other.idx"}).empty());
-  EXPECT_EQ(List()->HorizontalExtent(), long_extent) << "a shorter path leaves it";
-  ASSERT_TRUE(WarningShown());
 
-  Select(1);
-  ASSERT_TRUE(Press("ButtonRemoveSelectedVobsub").empty());
-  EXPECT_EQ(List()->HorizontalExtent(), long_extent) << "Remove selected leaves it";
-
-  EXPECT_TRUE(Press("ButtonRemoveAll").empty());
-  EXPECT_TRUE(Items().isEmpty());
-  EXPECT_EQ(Status(), StatusLine(0, 0));
-  EXPECT_FALSE(WarningShown());
-  EXPECT_EQ(List()->HorizontalExtent(), 0);
-  EXPECT_EQ(List()->horizontalScrollBar()->maximum(), 0) << "the scroll bar is gone";
-  EXPECT_EQ(form_.engine().InputCount(), 0);
+  const QString long_path = QString::fromStdString(dir_.File(folder + "/Film.en.idx"));
+  const QString short_path = QString::fromStdString(dir_.File("short.idx"));
+  ASSERT_EQ(Items(), (QStringList{long_path, short_path}));
+  ASSERT_GT(List()->fontMetrics().horizontalAdvance(long_path), List()->viewport()->width());
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    const QListWidgetItem& item = *List()->item(row);
+    EXPECT_EQ(item.toolTip(), item.text()) << "the whole path";
+    // The item is drawn in the list's width, so the elide mode shortens it there.
+    EXPECT_LE(List()->visualItemRect(&item).right(), List()->viewport()->rect().right());
+  }
+  EXPECT_EQ(List()->textElideMode(), Qt::ElideMiddle) << "the file name at the end stays";
+  EXPECT_EQ(List()->horizontalScrollBar()->maximum(), 0) << "nothing is hidden sideways";
 }
 
 TEST_F(ListCommandsTest, AFileDeletedAfterLoadingEndsTheCommandWithAnErrorReport) {
@@ -201,7 +200,8 @@ TEST_F(ListCommandsTest, AFileDeletedAfterLoadingEndsTheCommandWithAnErrorReport
   WritePair(dir_, "B", std::vector<std::string>(40, "en"));
   ASSERT_TRUE(Load({"A.idx", "B.idx"}).empty());
   ASSERT_EQ(std::remove(dir_.File("B.idx").c_str()), 0);
-  const std::vector<Box> not_found = {{"error", "Braidwell", "File not found."}};
+  const std::vector<Box> not_found = {
+      {"error", "Braidwell", QString::fromStdString(dir_.File("B.idx")) + ": File not found."}};
 
   // Load: counting the listed files fails; nothing changes.
   WritePair(dir_, "C", {"en"});

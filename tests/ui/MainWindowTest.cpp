@@ -99,7 +99,8 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
   EXPECT_TRUE(Control<QPushButton>(form_, "ButtonMux")->font().bold());
   EXPECT_FALSE(Control<QPushButton>(form_, "ButtonAbout")->font().bold());
   EXPECT_EQ(Control<QLabel>(form_, "LabelWarning")->palette().color(QPalette::WindowText),
-            QColor(Qt::red));
+            QColor(Qt::red))
+      << "red reads on the default scheme's background";
 
   auto* bar = Control<QProgressBar>(form_, "ProgressBar");
   EXPECT_EQ(bar->minimum(), 0);
@@ -107,7 +108,8 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
   EXPECT_EQ(bar->value(), 0);
   auto* list = Control<ui::InputListBox>(form_, "ListBoxInputVobsubs");
   EXPECT_EQ(list->count(), 0);
-  EXPECT_EQ(list->HorizontalExtent(), 10);
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+  EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_FALSE(list->isSortingEnabled());
 
@@ -235,13 +237,34 @@ TEST_F(MainWindowTest, MessageBoxWrapsAtHalfTheScreen) {
   EXPECT_TRUE(modals.StepsUsed());
 }
 
-TEST_F(MainWindowTest, FailureReportAddsTheFullStopUnderTheStopIcon) {
-  ModalScript modals;
-  form_.ReportFailure(IoError("File not found"));
-  form_.ReportFailure(IoError("Stopped!"));
-  EXPECT_EQ(modals.Boxes(), (std::vector<Box>{{"error", "Braidwell", "File not found."},
-                                              {"error", "Braidwell", "Stopped!"}}));
-  EXPECT_TRUE(form_.isEnabled());
+TEST_F(MainWindowTest, FailureReportNamesTheFileAndPutsTheWindowBackToIdle) {
+  struct Case {
+    const char* name;
+    IoError failure;
+    const char* text;  // in the error box
+  };
+  const Case cases[] = {
+      {"the full stop added", IoError("File not found", "/s/B.sub"), "/s/B.sub: File not found."},
+      {"no full stop after !", IoError("Stopped!", "/s/B.sub"), "/s/B.sub: Stopped!"},
+      {"no file", IoError("Disk full"), "Disk full."},
+  };
+  auto* bar = Control<QProgressBar>(form_, "ProgressBar");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.SetStatusText("Muxing *.SUB...");
+    form_.SetProgressMax(3);
+    form_.SetProgressPosition(2);
+    ModalScript modals({[&](QWidget& modal) {
+      EXPECT_EQ(Read(modal), (Box{"error", "Braidwell", c.text}));
+      EXPECT_EQ(Status(), QStringLiteral("Total vobsub files loaded : 0 - total subtitles : 0/99"))
+          << "idle while the box shows";
+      EXPECT_EQ(bar->value(), bar->minimum());
+      Answer(modal);
+    }});
+    form_.ReportFailure(c.failure);
+    EXPECT_TRUE(modals.StepsUsed());
+    EXPECT_TRUE(form_.isEnabled());
+  }
 }
 
 TEST_F(MainWindowTest, ProgressBarStopsAtTheNearerEnd) {

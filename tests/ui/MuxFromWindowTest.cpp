@@ -111,10 +111,14 @@ TEST_F(MuxFromWindowTest, RefusalsAndFailuresLeaveTheWindowUsable) {
   std::remove(dir_.File("A.Muxed.sub").c_str());
   std::remove(dir_.File("A.Muxed.idx").c_str());
 
-  // A missing .sub ends the mux in its first stage.
+  // A missing .sub ends the mux in its first stage; the box names it, and the
+  // status line and the bar are back as between commands.
   ASSERT_EQ(std::remove(dir_.File("B.sub").c_str()), 0);
-  EXPECT_EQ(Press("ButtonMux"), (std::vector<Box>{{"error", "Braidwell", "File not found."}}));
-  EXPECT_EQ(Status(), QStringLiteral("Muxing *.SUB..."));
+  EXPECT_EQ(Press("ButtonMux"),
+            (std::vector<Box>{{"error", "Braidwell",
+                               QString::fromStdString(dir_.File("B.sub")) + ": File not found."}}));
+  EXPECT_EQ(Status(), QStringLiteral("Total vobsub files loaded : 2 - total subtitles : 3/99"));
+  EXPECT_EQ(Bar()->value(), Bar()->minimum());
   for (const char* name : {"ButtonMux", "ButtonAbout", "GroupBoxVobsub"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(Control<QWidget>(form_, name)->isEnabled());
