@@ -1,4 +1,6 @@
 // braidwell-samples: writes one-language VobSub sample pairs for testing.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -6,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "samples/SampleError.h"
@@ -14,9 +17,11 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: braidwell-samples OUTDIR [LANG...]\n"
+    "usage: braidwell-samples OUTDIR [LANG[:TEXT,OUTLINE,SHADOW]...]\n"
     "       braidwell-samples --dump-bitmap LANG INDEX FILE.pgm\n"
     "Writes OUTDIR/Sample.<LANG>.idx and .sub for each two-letter LANG (default: en it el).\n"
+    "Three RRGGBB colours after a LANG replace its palette entries 1 to 3, in which\n"
+    "its text, outline and shadow are drawn (de:ffff00,000080,ff0000).\n"
     "--dump-bitmap writes the pixel values (0 to 3) drawn for subtitle INDEX (from 0) as PGM.\n";
 
 int DumpBitmap(std::string_view code, const std::string& index_text, const std::string& path) {
@@ -37,6 +42,28 @@ int DumpBitmap(std::string_view code, const std::string& index_text, const std::
   if (out) out.close();
   if (!out) throw braidwell::samples::SampleError("Cannot write " + path);
   return EXIT_SUCCESS;
+}
+
+// "de" or "de:ffff00,000080,ff0000".
+std::pair<std::string, braidwell::samples::SampleLook> ParseLook(const std::string& argument) {
+  braidwell::samples::SampleLook look = braidwell::samples::DefaultLook();
+  const std::size_t colon = argument.find(':');
+  if (colon == std::string::npos) return {argument, look};
+  std::string_view colours = std::string_view(argument).substr(colon + 1);
+  for (std::size_t slot = 1; slot <= 3; ++slot) {
+    const std::string_view entry = colours.substr(0, colours.find(','));
+    std::size_t used = 0;
+    try {
+      look.palette[slot] = static_cast<std::uint32_t>(std::stoul(std::string(entry), &used, 16));
+    } catch (const std::logic_error&) {
+      used = 0;
+    }
+    if (used == 0 || used != entry.size() || entry.size() > 6) {
+      throw braidwell::samples::SampleError("Not three RRGGBB colours: " + argument);
+    }
+    colours.remove_prefix(std::min(colours.size(), entry.size() + 1));
+  }
+  return {argument.substr(0, colon), look};
 }
 
 }  // namespace
@@ -67,8 +94,9 @@ int main(int argc, char** argv) {
       throw braidwell::samples::SampleError("Cannot create " + folder.string() + ": " +
                                             error.message());
     }
-    for (const std::string& code : languages) {
-      std::cout << braidwell::samples::WriteSample(folder, code).string() << '\n';
+    for (const std::string& language : languages) {
+      const auto [code, look] = ParseLook(language);
+      std::cout << braidwell::samples::WriteSample(folder, code, look).string() << '\n';
     }
     return EXIT_SUCCESS;
   } catch (const std::exception& failure) {
