@@ -90,6 +90,22 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   const auto texts = IndexTexts();
 
+  // Subpicture units: a 4 x 2 picture with its commands in two orders, and one
+  // with a change of colour over part of its area.
+  const std::string picture = std::string("\x00\x00\x00\x06\x9A\x13\x00\x00\x00\x06", 10);
+  const std::string area("\x05\x00\xA0\x0D\x01\x40\x15\x06\x00\x04\x00\x05", 12);
+  const std::string colours("\x03\x45\x67\x04\xF8\x00", 6);
+  const std::string change("\x07\x00\x10\x00\x14\x10\x15\x00\x0C\x49\x67\xFF\x00\x0F\xFF\xFF\xFF",
+                           17);
+  const auto unit = [&picture](const std::string& commands) {
+    std::string bytes = picture + commands;
+    bytes[1] = static_cast<char>(bytes.size());
+    return bytes;
+  };
+  Seed(out / "subpicture", "start-first", unit("\x01" + colours + area + "\xFF"));
+  Seed(out / "subpicture", "start-last", unit(colours + area + "\x01\xFF"));
+  Seed(out / "subpicture", "change", unit(area + colours + change + "\x01\xFF"));
+
   for (std::size_t i = 0; i < texts.size(); ++i) {
     Seed(out / "line_reader", "idx-" + std::to_string(i), texts[i]);
     // streams-before, start offset, then the index.

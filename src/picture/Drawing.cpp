@@ -12,14 +12,24 @@ RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image, const vobsub::Di
                           const vobsub::Palette& palette) {
   RgbaImage painted(image.width, image.height);
   for (int row = 0; row < image.height; ++row) {
+    // The changes of this row, walked left to right as the columns go.
+    const auto changes = vobsub::ChangesOfRow(state, image.y + row);
+    std::size_t next = 0;
+    const vobsub::ColourChange* in_force = nullptr;
+    const std::uint8_t* values = &image.pixels[static_cast<std::size_t>(row) * image.width];
     for (int column = 0; column < image.width; ++column) {
-      const vobsub::PixelLook look = vobsub::LookAt(image, state, column, row);
-      const std::uint32_t colour = palette[look.slot];
+      while (next < changes.size() && changes[next]->first_column <= image.x + column) {
+        in_force = changes[next++];
+      }
+      const std::uint8_t value = values[column];
+      const std::uint8_t slot = in_force ? in_force->colours[value] : state.colours[value];
+      const std::uint8_t contrast = in_force ? in_force->contrasts[value] : state.contrasts[value];
+      const std::uint32_t colour = palette[slot];
       std::uint8_t* pixel = painted.At(column, row);
       pixel[0] = static_cast<std::uint8_t>(colour >> 16);
       pixel[1] = static_cast<std::uint8_t>(colour >> 8);
       pixel[2] = static_cast<std::uint8_t>(colour);
-      pixel[3] = static_cast<std::uint8_t>(look.contrast * 17);
+      pixel[3] = static_cast<std::uint8_t>(contrast * 17);
     }
   }
   return painted;

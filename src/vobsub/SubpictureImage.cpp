@@ -30,6 +30,7 @@ void ReadColourChanges(std::span<const std::uint8_t> unit, std::uint32_t at, std
     at += 4;
     for (int i = 0; i < count && at + 6 <= end; ++i, at += 6) {
       const std::uint8_t* change = &unit[at];
+      if (changes.size() == kMostColourChanges) return;
       changes.push_back({first_row, last_row, Read12Low(change[0], change[1]),
                          ReadNibbles(change[2], change[3]), ReadNibbles(change[4], change[5])});
       colour_bytes.push_back(at + 2);
@@ -182,13 +183,27 @@ PixelLook LookAt(const SubpictureImage& image, const DisplayState& state, int co
   PixelLook look{state.colours[value], state.contrasts[value]};
   const int screen_row = image.y + row;
   const int screen_column = image.x + column;
+  int from = -1;
   for (const ColourChange& change : state.changes) {
     if (screen_row >= change.first_row && screen_row <= change.last_row &&
-        screen_column >= change.first_column) {
+        screen_column >= change.first_column && change.first_column >= from) {
       look = {change.colours[value], change.contrasts[value]};
+      from = change.first_column;
     }
   }
   return look;
+}
+
+std::vector<const ColourChange*> ChangesOfRow(const DisplayState& state, int screen_row) {
+  std::vector<const ColourChange*> changes;
+  for (const ColourChange& change : state.changes) {
+    if (screen_row >= change.first_row && screen_row <= change.last_row) changes.push_back(&change);
+  }
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const ColourChange* a, const ColourChange* b) {
+                     return a->first_column < b->first_column;
+                   });
+  return changes;
 }
 
 }  // namespace braidwell::vobsub

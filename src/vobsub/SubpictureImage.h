@@ -19,6 +19,10 @@ namespace braidwell::vobsub {
 // each pixel value 0 to 3.
 using ColourNibbles = std::array<std::uint8_t, 4>;
 
+// A unit holds at most this many changes of colour; later ones are left out,
+// so that painting stays quick whatever a unit claims (a DVD uses a few).
+inline constexpr std::size_t kMostColourChanges = 256;
+
 // One change of colour and contrast over part of a line range
 // (CHG_COLCON): from `first_column` to the right, on lines first_row to last_row
 // of the screen, until the next change of the same lines.
@@ -69,12 +73,18 @@ enum class PixelDetail { kPixels, kHeldValues };
                                               const DisplayState& state);
 
 // Palette slot and contrast of the pixel at column `column`, row `row` of the
-// area in `state`: the state's own, or those of the last change that covers it.
+// area in `state`: the state's own, or those of the change that covers it and
+// begins nearest to its left (the later one of two that begin together).
 struct PixelLook {
   std::uint8_t slot = 0;
   std::uint8_t contrast = 0;
 };
 [[nodiscard]] PixelLook LookAt(const SubpictureImage& image, const DisplayState& state, int column,
                                int row);
+// The changes of `state` that cover screen row `screen_row`, by the column
+// they begin at (list order where two begin together): walked left to right,
+// the last one begun is the one LookAt() takes.
+[[nodiscard]] std::vector<const ColourChange*> ChangesOfRow(const DisplayState& state,
+                                                            int screen_row);
 
 }  // namespace braidwell::vobsub
