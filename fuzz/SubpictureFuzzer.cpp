@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> unit(data, size);
   const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit);
   if (layout.fault != vobsub::UnitFault::kNone) return 0;
-  const auto held_only = vobsub::ReadSubpictureImage(unit, layout, vobsub::PixelDetail::kHeldValues);
+  const auto held_only =
+      vobsub::ReadSubpictureImage(unit, layout, vobsub::PixelDetail::kHeldValues);
   const auto image = vobsub::ReadSubpictureImage(unit, layout);
   Require(held_only.has_value() == image.has_value());
   if (!image) return 0;

@@ -16,9 +16,12 @@ struct Interrupted {
   int signal_number;
 };
 
-// Blocks SIGINT and SIGTERM for the process while it lives, and lets them
-// through again (restoring the earlier mask) when it goes. On Windows it
-// notes Ctrl+C and Ctrl+Break instead of letting them end the process.
+// Blocks SIGINT and SIGTERM for the process from now on: the run takes them
+// when it looks (TakeInterruption). When it goes, the run is over and has
+// taken its last look, so one that came since is dropped and they stay
+// blocked until the process ends: let through, it would end a finished run by
+// the signal, its outputs made. On Windows it notes Ctrl+C and Ctrl+Break
+// instead of letting them end the process.
 class InterruptionsHeld {
  public:
   InterruptionsHeld();

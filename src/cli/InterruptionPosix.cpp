@@ -24,8 +24,8 @@ InterruptionsHeld::InterruptionsHeld() {
 
 InterruptionsHeld::~InterruptionsHeld() {
   if (!held_) return;
-  const sigset_t set = InterruptionSet();
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  while (TakeInterruption()) {
+  }
 }
 
 std::optional<int> TakeInterruption() {

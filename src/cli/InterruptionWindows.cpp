@@ -37,7 +37,8 @@ InterruptionsHeld::InterruptionsHeld() {
 }
 
 InterruptionsHeld::~InterruptionsHeld() {
-  if (held_) ::SetConsoleCtrlHandler(NoteInterruption, FALSE);
+  // The handler stays: a Ctrl+C from now on finds a finished run.
+  if (held_) waiting_interruption.store(0);
 }
 
 std::optional<int> TakeInterruption() {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "io/File.h"
 #include "support/Fixtures.h"
 
 namespace braidwell::cli {
@@ -20,7 +21,7 @@ namespace {
 using testing::TempDir;
 
 // Starts the executable on `arguments`, sends `signal_number` after `delay_ms`
-// and returns its wait status.
+// (0: none) and returns its wait status.
 int RunAndSignal(const std::vector<std::string>& arguments, int signal_number, int delay_ms) {
   std::vector<std::string> words{BRAIDWELL_MUX_EXECUTABLE};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -37,7 +38,7 @@ int RunAndSignal(const std::vector<std::string>& arguments, int signal_number, i
   if (spawned != 0) return -1;
   const timespec delay{delay_ms / 1000, (delay_ms % 1000) * 1000000L};
   nanosleep(&delay, nullptr);
-  ::kill(child, signal_number);
+  if (signal_number != 0) ::kill(child, signal_number);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -55,6 +56,18 @@ TEST(Console, KilledOrInterruptedLeavesTheFolderAsItWas) {
                                            testing::WritePair(dir, "B", {"it"}, kPacks),
                                            testing::WritePair(dir, "C", {"de", "fr"}, kPacks / 2)};
   const std::vector<std::string> before = dir.Entries();
+  // What a whole run writes: a kill that comes once it is written, before the
+  // program has exited, finds the run over.
+  ASSERT_EQ(RunAndSignal(inputs, 0, 0), 0);
+  const std::string whole_idx = testing::ReadFile(dir.File("A.Muxed.idx"));
+  const std::string whole_sub = testing::ReadFile(dir.File("A.Muxed.sub"));
+  testing::RemoveFile(dir.File("A.Muxed.idx"));
+  testing::RemoveFile(dir.File("A.Muxed.sub"));
+  const auto finished = [&] {
+    return RegularFileExists(dir.File("A.Muxed.idx")) &&
+           testing::ReadFile(dir.File("A.Muxed.idx")) == whole_idx &&
+           testing::ReadFile(dir.File("A.Muxed.sub")) == whole_sub;
+  };
   struct Case {
     int signal_number;
     int expected_exit;  // for a signal the program takes itself; -1: killed outright
@@ -62,12 +75,12 @@ TEST(Console, KilledOrInterruptedLeavesTheFolderAsItWas) {
   const Case cases[] = {{SIGKILL, -1}, {SIGINT, 130}, {SIGTERM, 143}};
   for (const Case& c : cases) {
     int landed = 0;
-    const int delays_ms[] = {0, 2, 5, 10, 20, 40, 70};
+    const int delays_ms[] = {0, 1, 2, 3, 5, 7, 10, 14, 20, 40, 70};
     for (const int delay_ms : delays_ms) {
       SCOPED_TRACE("signal " + std::to_string(c.signal_number) + " after " +
                    std::to_string(delay_ms) + " ms");
       const int status = RunAndSignal(inputs, c.signal_number, delay_ms);
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      if ((WIFEXITED(status) && WEXITSTATUS(status) == 0) || finished()) {
         // The mux was done before the signal came.
         testing::RemoveFile(dir.File("A.Muxed.idx"));
         testing::RemoveFile(dir.File("A.Muxed.sub"));
