@@ -114,6 +114,41 @@ std::string SubPart(std::string_view bytes, bool whole_packs) {
   return sub;
 }
 
+// The same mux keeping each input's colours: it fails as the other does, and
+// where it succeeds, its .sub differs only in the second input's bytes and
+// its index only on the palette line.
+void CheckColoursKept(const testing::TempDir& scratch, const std::string& kept_sub,
+                      const std::string& kept_idx, std::size_t a_sub_size,
+                      const std::string& kept_failure) {
+  testing::RemoveFile(scratch.File("A.Muxed.idx"));
+  testing::RemoveFile(scratch.File("A.Muxed.sub"));
+  testing::RecordingWindow window;
+  Engine engine(window);
+  engine.SetInputs({scratch.File("A.idx"), scratch.File("B.idx")});
+  engine.ButtonMuxClick();
+  const auto failures = window.Calls("failure:");
+  fuzz::Check(failures.empty() == kept_failure.empty(),
+              "keeping colours fails where keeping the first palette does not, or the other way");
+  if (!failures.empty()) return;
+  const std::string sub = testing::ReadFile(scratch.File("A.Muxed.sub"));
+  const std::string idx = testing::ReadFile(scratch.File("A.Muxed.idx"));
+  fuzz::Check(sub.size() == kept_sub.size(), "keeping colours changed the .sub's size");
+  fuzz::Check(sub.compare(0, a_sub_size, kept_sub, 0, a_sub_size) == 0,
+              "keeping colours changed the first input's bytes");
+  const auto without_palette = [](const std::string& text) {
+    std::string kept;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+      if (text.compare(at, 8, "palette:") != 0) kept.append(text, at, end - at);
+      at = end;
+    }
+    return kept;
+  };
+  fuzz::Check(without_palette(idx) == without_palette(kept_idx),
+              "keeping colours changed the index beyond its palette line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,8 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::WriteFile(scratch.File((flags & 4) ? "B.SuB" : "B.sub"), b_sub);
   const auto before = scratch.Entries();
 
+  // The model describes the mux that keeps the first input's palette; the
+  // mux that keeps each input's colours is held to it below.
   testing::RecordingWindow window;
   Engine engine(window);
+  engine.KeepFirstPalette(true);
   engine.SetInputs({scratch.File("A.idx"), scratch.File("B.idx")});
   engine.ButtonMuxClick();
 
@@ -172,5 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   with_outputs.insert(with_outputs.begin(), {"A.Muxed.idx", "A.Muxed.sub"});
   std::sort(with_outputs.begin(), with_outputs.end());
   fuzz::Check(scratch.Entries() == with_outputs, "a temporary file stayed behind");
+  CheckColoursKept(scratch, sub, idx, a_sub.size(), failure);
   return 0;
 }
