@@ -1,0 +1,212 @@
+// The About window.
+#include "win32ui/AboutWindow.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "forms/WebAddresses.h"
+#include "io/WideText.h"
+#include "win32ui/MessageLoop.h"
+
+namespace braidwell::win32ui {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BraidwellAbout";
+constexpr int kIconResource = 1;
+
+const forms::Form& Form() { return forms::AboutForm(); }
+
+int IdOf(std::string_view name) { return BuiltForm::ControlId(Form(), name); }
+
+std::wstring UsageText() {
+  std::wstring text;
+  for (const std::string_view line : forms::UsageLines(forms::PathStyle::kWindows)) {
+    if (!text.empty()) text += L"\r\n";
+    text += sys::WideFromUtf8(line);
+  }
+  return text;
+}
+
+void DrawDonateButton(HDC dc, RECT box, UINT dpi) {
+  ::FillRect(dc, &box, ::GetSysColorBrush(COLOR_BTNFACE));
+  HBRUSH face = ::CreateSolidBrush(RGB(0xf8, 0xc4, 0x50));
+  HPEN edge = ::CreatePen(PS_SOLID, 1, RGB(0xa0, 0x60, 0x00));
+  const HGDIOBJ earlier_brush = ::SelectObject(dc, face);
+  const HGDIOBJ earlier_pen = ::SelectObject(dc, edge);
+  const int round = Scale(24, dpi);
+  ::RoundRect(dc, box.left + 1, box.top + 1, box.left + Scale(61, dpi), box.top + Scale(29, dpi),
+              round, round);
+  HFONT font = ::CreateFontW(-Scale(12, dpi), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
+  const HGDIOBJ earlier_font = ::SelectObject(dc, font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0x10, 0x2a, 0x6a));
+  RECT text{box.left, box.top, box.left + Scale(62, dpi), box.top + Scale(30, dpi)};
+  ::DrawTextW(dc, L"Donate", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ::SelectObject(dc, earlier_font);
+  ::SelectObject(dc, earlier_pen);
+  ::SelectObject(dc, earlier_brush);
+  ::DeleteObject(font);
+  ::DeleteObject(edge);
+  ::DeleteObject(face);
+}
+
+}  // namespace
+
+TFormAbout::TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets)
+    : owner_(owner), outlets_(outlets) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &TFormAbout::WindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kClassName;
+  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  // A tool window: small title bar, close button only, above every other window.
+  window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName,
+                              sys::WideFromUtf8(Form().title).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                              100, 100, owner, nullptr, instance, this);
+  if (window_ == nullptr) throw std::runtime_error("Cannot create the About window");
+  controls_.emplace(Form(), window_, instance);
+  ::SetWindowTextW(controls_->Control("ButtonVisitSite"),
+                   sys::WideFromUtf8(std::string(forms::FindControl(Form(), "ButtonVisitSite").text) +
+                                     forms::kWebDomain)
+                       .c_str());
+  ::SetWindowTextW(controls_->Control("MemoAbout"), UsageText().c_str());
+  controls_->Layout(::GetDpiForWindow(window_));
+  logo_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                          Scale(64, controls_->Dpi()),
+                                          Scale(64, controls_->Dpi()), 0));
+}
+
+TFormAbout::~TFormAbout() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+  if (logo_ != nullptr) ::DestroyIcon(logo_);
+}
+
+void TFormAbout::ShowModal() {
+  // Centred on the monitor its owner is on, within the part free of task bars.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(owner_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame;
+  ::GetWindowRect(window_, &frame);
+  const RECT& work = monitor.rcWork;
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 std::max(work.top, work.top + (work.bottom - work.top - height) / 2), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FormActivate();
+  ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(window_, SW_SHOW);
+  ::SetFocus(controls_->Control("MemoAbout"));
+  open_ = true;
+  static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
+  open_ = false;
+  ::EnableWindow(owner_, TRUE);
+  ::ShowWindow(window_, SW_HIDE);
+  ::SetActiveWindow(owner_);
+}
+
+void TFormAbout::FormActivate() {
+  ::SetWindowTextW(controls_->Control("LabelAbout"), sys::WideFromUtf8(forms::kAboutText).c_str());
+}
+
+LRESULT CALLBACK TFormAbout::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<TFormAbout*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TFormAbout*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
+  return self->HandleMessage(message, w, l);
+}
+
+LRESULT TFormAbout::HandleMessage(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CLOSE:
+      open_ = false;
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(w), HIWORD(w));
+      return 0;
+    case WM_DRAWITEM:
+      DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+      return TRUE;
+    case WM_CTLCOLORSTATIC: {
+      const auto control = reinterpret_cast<HWND>(l);
+      const auto dc = reinterpret_cast<HDC>(w);
+      if (controls_ && control == controls_->Control("MemoAbout")) {
+        // Read-only, yet drawn as text to read rather than as a disabled box.
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+      }
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      ::SetTextColor(dc, ::GetSysColor(controls_ && control == controls_->Control(
+                                                                  "LabelMadeByKorvane")
+                                           ? COLOR_HOTLIGHT
+                                           : COLOR_BTNTEXT));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_SETCURSOR: {
+      const auto over = reinterpret_cast<HWND>(w);
+      if (controls_ && (over == controls_->Control("LabelMadeByKorvane") ||
+                        over == controls_->Control("ImageDonate") ||
+                        over == controls_->Control("ButtonCheckVersion"))) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DPICHANGED: {
+      controls_->Layout(HIWORD(w));
+      const auto* suggested = reinterpret_cast<const RECT*>(l);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, w, l);
+}
+
+void TFormAbout::OnCommand(int id, int code) {
+  if (id == IDCANCEL) {
+    open_ = false;  // Esc
+    return;
+  }
+  const bool clicked = code == BN_CLICKED || code == STN_CLICKED;
+  if (!clicked) return;
+  if (id == IdOf("LabelMadeByKorvane")) {
+    outlets_.open_page(forms::kHomePageUrl);
+  } else if (id == IdOf("ButtonVisitSite")) {
+    outlets_.open_page(forms::kProductPageUrl);
+  } else if (id == IdOf("ButtonCheckVersion")) {
+    outlets_.open_page(forms::kDownloadPageUrl);
+  } else if (id == IdOf("ImageDonate")) {
+    outlets_.open_page(forms::kDonationPageUrl);
+  }
+}
+
+void TFormAbout::DrawPicture(const DRAWITEMSTRUCT& item) const {
+  if (item.hwndItem == controls_->Control("ImageDonate")) {
+    DrawDonateButton(item.hDC, item.rcItem, controls_->Dpi());
+    return;
+  }
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+  if (logo_ != nullptr) {
+    const int size = Scale(64, controls_->Dpi());
+    ::DrawIconEx(item.hDC, item.rcItem.left + Scale(8, controls_->Dpi()), item.rcItem.top,
+                 logo_, size, size, 0, nullptr, DI_NORMAL);
+  }
+}
+
+}  // namespace braidwell::win32ui

@@ -1,0 +1,471 @@
+// The main window and its list commands.
+#include "win32ui/MainWindow.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <stdexcept>
+#include <utility>
+
+#include "core/Limits.h"
+#include "core/ReportText.h"
+#include "io/IoError.h"
+#include "io/WideText.h"
+#include "win32ui/MessageLoop.h"
+
+namespace braidwell::win32ui {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BraidwellMain";
+constexpr wchar_t kBoxTitle[] = L"Braidwell";
+constexpr wchar_t kProgramName[] = L"braidwell";
+constexpr int kIconResource = 1;
+
+// Window messages are handled at most this often: the engine asks once per
+// line or block, far more often than a repaint is worth.
+constexpr auto kMessageInterval = std::chrono::milliseconds(30);
+
+// Marks a command as running for its lifetime; converts to false when another
+// command already runs, and then changes nothing.
+class CommandScope {
+ public:
+  explicit CommandScope(bool& busy) : busy_(busy), entered_(!busy) {
+    if (entered_) busy_ = true;
+  }
+  ~CommandScope() {
+    if (entered_) busy_ = false;
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+  explicit operator bool() const noexcept { return entered_; }
+
+ private:
+  bool& busy_;
+  bool entered_;
+};
+
+const forms::Form& Form() { return forms::MainForm(); }
+
+int IdOf(std::string_view name) { return BuiltForm::ControlId(Form(), name); }
+
+std::wstring Wide(std::string_view text) { return sys::WideFromUtf8(text); }
+
+// A carriage return alone starts a new line in the engine's texts; a box wants CR LF.
+std::wstring BoxText(std::string_view text) {
+  std::wstring shown;
+  const std::wstring wide = Wide(text);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    shown += wide[i];
+    if (wide[i] == L'\r' && (i + 1 == wide.size() || wide[i + 1] != L'\n')) shown += L'\n';
+  }
+  return shown;
+}
+
+bool EndsInIdx(std::wstring_view path) {
+  constexpr std::wstring_view kIdx = L".idx";
+  if (path.size() < kIdx.size()) return false;
+  return std::equal(kIdx.begin(), kIdx.end(), path.end() - kIdx.size(),
+                    [](wchar_t wanted, wchar_t c) { return wanted == std::towlower(c); });
+}
+
+// The files chosen in an open dialog that allows many: the folder, then each
+// name, each ended by a zero; a single file comes as its whole path.
+std::vector<std::string> ChosenPaths(const std::wstring& buffer) {
+  std::vector<std::wstring> parts;
+  for (std::size_t at = 0; at < buffer.size() && buffer[at] != L'\0';) {
+    const std::size_t end = buffer.find(L'\0', at);
+    parts.push_back(buffer.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::string> paths;
+  if (parts.size() == 1) {
+    paths.push_back(sys::Utf8FromWide(parts.front()));
+  } else {
+    std::wstring folder = parts.front();
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+      paths.push_back(sys::Utf8FromWide(folder + parts[i]));
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments,
+                     ProgramOutlets outlets)
+    : instance_(instance),
+      outlets_(std::move(outlets)),
+      engine_(*this),
+      arguments_(std::move(arguments)) {
+  INITCOMMONCONTROLSEX common{};
+  common.dwSize = sizeof(common);
+  common.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
+  ::InitCommonControlsEx(&common);
+
+  icon_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                          0, 0, LR_DEFAULTSIZE));
+  small_icon_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
+                                                IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                ::GetSystemMetrics(SM_CYSMICON), 0));
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &TFormMain::WindowProc;
+  window_class.hInstance = instance;
+  window_class.hIcon = icon_;
+  window_class.hIconSm = small_icon_;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kClassName;
+  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+
+  // A fixed size: no maximize button, no sizing frame.
+  window_ = ::CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName,
+                              Wide(Form().title).c_str(),
+                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance,
+                              this);
+  if (window_ == nullptr) throw std::runtime_error("Cannot create the main window");
+  controls_.emplace(Form(), window_, instance);
+  ::SendMessageW(ControlNamed("ProgressBar"), PBM_SETRANGE32, 0, 100);
+  controls_->Layout(::GetDpiForWindow(window_));
+  FormAbout = std::make_unique<TFormAbout>(instance, window_, outlets_);
+}
+
+TFormMain::~TFormMain() {
+  FormAbout.reset();
+  if (window_ != nullptr) ::DestroyWindow(window_);
+  if (icon_ != nullptr) ::DestroyIcon(icon_);
+  if (small_icon_ != nullptr) ::DestroyIcon(small_icon_);
+}
+
+HWND TFormMain::ControlNamed(std::string_view name) const { return controls_->Control(name); }
+
+int TFormMain::Run(int show_command) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame;
+  ::GetWindowRect(window_, &frame);
+  const RECT& work = monitor.rcWork;
+  ::SetWindowPos(window_, nullptr,
+                 work.left + (work.right - work.left - (frame.right - frame.left)) / 2,
+                 work.top + (work.bottom - work.top - (frame.bottom - frame.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(window_, show_command);
+  ::UpdateWindow(window_);
+  if (!shown_before_) {
+    shown_before_ = true;
+    // The batch mode runs once the window is on screen and before the user can act.
+    ::PostMessageW(window_, kFormActivate, 0, 0);
+  }
+  static_cast<void>(DispatchMessagesUntil([] { return false; }));
+  MSG quit;
+  // The request to end, posted again by the loop, is taken off the queue.
+  while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  ::ShowWindow(window_, SW_HIDE);
+  return exit_status_;
+}
+
+// --- The window as the engine sees it ------------------------------------------------------
+
+void TFormMain::ShowInputAdded(const std::string& path) {
+  const HWND list = ControlNamed("ListBoxInputVobsubs");
+  const std::wstring shown = Wide(path);
+  ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+  // One wide character of margin after the longest path.
+  const std::wstring measured = shown + L'W';
+  HDC dc = ::GetDC(list);
+  const HGDIOBJ earlier =
+      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+  SIZE size{0, 0};
+  ::GetTextExtentPoint32W(dc, measured.c_str(), static_cast<int>(measured.size()), &size);
+  ::SelectObject(dc, earlier);
+  ::ReleaseDC(list, dc);
+  if (size.cx > list_extent_) {
+    list_extent_ = size.cx;
+    ::SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(list_extent_), 0);
+  }
+}
+
+void TFormMain::ShowInputRemoved(int position) {
+  const HWND list = ControlNamed("ListBoxInputVobsubs");
+  ::SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(position), 0);
+  // A second Delete removes the next item.
+  const auto count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  if (count > 0) {
+    ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(std::min(position, count - 1)), 0);
+  }
+}
+
+void TFormMain::ShowInputsCleared() {
+  const HWND list = ControlNamed("ListBoxInputVobsubs");
+  ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  list_extent_ = 0;
+  ::SendMessageW(list, LB_SETHORIZONTALEXTENT, 0, 0);
+}
+
+void TFormMain::ProcessMessages() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_messages_ < kMessageInterval) return;
+  static_cast<void>(DispatchPendingMessages());
+  last_messages_ = std::chrono::steady_clock::now();
+}
+
+void TFormMain::SetStatusText(std::string_view text) {
+  controls_->SetLabelText("LabelStatus", Wide(text));
+}
+
+void TFormMain::Repaint() {
+  ::RedrawWindow(window_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void TFormMain::SetProgressMin(int value) {
+  const HWND bar = ControlNamed("ProgressBar");
+  const auto high = static_cast<LPARAM>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+  ::SendMessageW(bar, PBM_SETRANGE32, static_cast<WPARAM>(value), high);
+}
+
+void TFormMain::SetProgressMax(int value) {
+  const HWND bar = ControlNamed("ProgressBar");
+  const auto low = static_cast<WPARAM>(::SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
+  ::SendMessageW(bar, PBM_SETRANGE32, low, static_cast<LPARAM>(value));
+}
+
+void TFormMain::SetProgressPosition(int value) {
+  const HWND bar = ControlNamed("ProgressBar");
+  const auto low = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, TRUE, 0));
+  const auto high = static_cast<int>(::SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+  // The bar is meant to stop at the nearer end.
+  ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::clamp(value, low, std::max(low, high))),
+                 0);
+}
+
+int TFormMain::ProgressMax() const {
+  return static_cast<int>(::SendMessageW(ControlNamed("ProgressBar"), PBM_GETRANGE, FALSE, 0));
+}
+
+void TFormMain::ShowMessage(std::string_view text) {
+  ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK);
+}
+
+void TFormMain::SetControlsEnabled(bool enabled) {
+  for (const char* name : {"GroupBoxVobsub", "ButtonLoadVobsubs", "ButtonRemoveSelectedVobsub",
+                           "ListBoxInputVobsubs", "ButtonRemoveAll", "ButtonAbout", "ButtonMux"}) {
+    ::EnableWindow(ControlNamed(name), enabled ? TRUE : FALSE);
+  }
+}
+
+void TFormMain::Terminate() {
+  // Only asks: the loop ends once the running command has returned to it, and
+  // a box shown from now on (or open now) ends at once.
+  ::PostQuitMessage(exit_status_);
+}
+
+void TFormMain::ReportFailure(const std::exception& failure) {
+  std::string text = ReportText(failure.what());
+  if (const auto* io = dynamic_cast<const IoError*>(&failure); io != nullptr && !io->path().empty()) {
+    text = io->path() + ":\r" + text;
+  }
+  SetProgressPosition(0);
+  ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
+}
+
+// --- Messages ------------------------------------------------------------------------------
+
+LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<TFormMain*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TFormMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
+  return self->HandleMessage(message, w, l);
+}
+
+LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(w), HIWORD(w));
+      return 0;
+    case kListDeleteKey:
+      // Delete in the list does what "Remove selected" does.
+      ButtonRemoveSelectedVobsubClick();
+      return 0;
+    case kFormActivate:
+      FormActivate();
+      return 0;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(w));
+      return 0;
+    case WM_CLOSE:
+      // A running command goes on to its end; the program then ends, and no
+      // box that command shows waits for the user.
+      ::ShowWindow(window_, SW_HIDE);
+      Terminate();
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      const auto dc = reinterpret_cast<HDC>(w);
+      const bool warning = controls_ && reinterpret_cast<HWND>(l) == ControlNamed("LabelWarning");
+      ::SetTextColor(dc, warning ? RGB(0xff, 0, 0) : ::GetSysColor(COLOR_BTNTEXT));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED: {
+      controls_->Layout(HIWORD(w));
+      const auto* suggested = reinterpret_cast<const RECT*>(l);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, w, l);
+}
+
+void TFormMain::OnCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  if (id == IdOf("ButtonLoadVobsubs")) {
+    ButtonLoadVobsubsClick();
+  } else if (id == IdOf("ButtonRemoveSelectedVobsub")) {
+    ButtonRemoveSelectedVobsubClick();
+  } else if (id == IdOf("ButtonRemoveAll")) {
+    ButtonRemoveAllClick();
+  } else if (id == IdOf("ButtonMux")) {
+    ButtonMuxClick();
+  } else if (id == IdOf("ButtonAbout")) {
+    ButtonAboutClick();
+  }
+}
+
+void TFormMain::OnDropFiles(HDROP drop) {
+  // The local .idx files among the dropped items, in the order given; the
+  // extension is matched in any case, as the open dialog does.
+  std::vector<std::string> dropped;
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    if (EndsInIdx(path)) dropped.push_back(sys::Utf8FromWide(path));
+  }
+  ::DragFinish(drop);
+  if (dropped.empty()) return;
+  const CommandScope command(busy_);
+  if (!command) return;  // a command runs: the drop does nothing
+  LoadFiles(dropped);
+}
+
+// --- Command handlers ----------------------------------------------------------------------
+
+void TFormMain::FormActivate() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  const std::optional<MuxOutcome> outcome = engine_.FormActivate(arguments_);
+  if (!outcome) return;
+  // The outcome has been shown; a batch mux that succeeded has ended the program.
+  ReportBatchOutcome(*outcome);
+  if (outcome->kind != MuxOutcome::Kind::kDone) {
+    exit_status_ = outcome->kind == MuxOutcome::Kind::kRefused ? 1 : 2;
+    Terminate();
+  }
+}
+
+void TFormMain::ReportBatchOutcome(const MuxOutcome& outcome) {
+  const std::string program = sys::Utf8FromWide(kProgramName);
+  for (const std::string& warning : outcome.warnings) {
+    outlets_.error_line(program + ": warning: " + warning);
+  }
+  if (outcome.kind == MuxOutcome::Kind::kDone) return;
+  std::string text = outcome.text;
+  // The console's line shows a box's line ends as blanks.
+  std::replace(text.begin(), text.end(), '\r', ' ');
+  outlets_.error_line(program + ": " + text);
+}
+
+void TFormMain::ButtonMuxClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  // Its outcome is shown already: a message box or the error report.
+  static_cast<void>(engine_.ButtonMuxClick());
+}
+
+void TFormMain::ButtonAboutClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  FormAbout->ShowModal();
+}
+
+void TFormMain::ShowListSummary(const ListSummary& summary) {
+  SetStatusText(summary.StatusText());
+  ::ShowWindow(ControlNamed("LabelWarning"), summary.ShowsWarning() ? SW_SHOW : SW_HIDE);
+}
+
+void TFormMain::ButtonLoadVobsubsClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  // Room for many names in a long folder.
+  std::wstring buffer(64 * 1024, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = L"*.idx\0*.idx\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  if (::GetOpenFileNameW(&dialog) == 0) return;
+  const std::vector<std::string> chosen = ChosenPaths(buffer);
+  if (chosen.empty() || chosen.front().empty()) return;
+  LoadFiles(chosen);
+}
+
+void TFormMain::LoadFiles(const std::vector<std::string>& chosen) {
+  try {
+    // One path more than a table holds is enough to refuse.
+    const std::vector<std::string> picked(
+        chosen.begin(),
+        chosen.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(chosen.size()),
+                                                  kTableSize + 1));
+    const LoadOutcome outcome = engine_.LoadInputs(picked);
+    if (!outcome.refusal.empty()) {
+      ShowMessage(outcome.refusal);
+      return;
+    }
+    ShowListSummary(outcome.summary);
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+void TFormMain::ButtonRemoveSelectedVobsubClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  try {
+    // LB_ERR (-1) when nothing is selected, which removes nothing.
+    const auto selected = static_cast<int>(
+        ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0));
+    engine_.RemoveInput(selected);
+    ShowListSummary(engine_.Summary());
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+void TFormMain::ButtonRemoveAllClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  try {
+    engine_.RemoveAllInputs();
+    ShowListSummary(engine_.Summary());
+  } catch (const std::exception& failure) {
+    ReportFailure(failure);
+  }
+}
+
+}  // namespace braidwell::win32ui

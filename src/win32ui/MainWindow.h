@@ -1,0 +1,103 @@
+// The main window: the input list, the command buttons, the status line, the
+// player warning and the progress bar; home of the command handlers and of the
+// window the engine drives.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Window.h"
+#include "mux/Engine.h"
+#include "win32ui/AboutWindow.h"
+#include "win32ui/BuiltForm.h"
+#include "win32ui/ProgramOutlets.h"
+
+namespace braidwell::win32ui {
+
+class TFormMain final : public Window {
+ public:
+  // `arguments` are the program's arguments without the program itself (UTF-8);
+  // the batch mode runs on them once the window is first shown. Made hidden.
+  TFormMain(HINSTANCE instance, std::vector<std::string> arguments, ProgramOutlets outlets);
+  TFormMain(const TFormMain&) = delete;
+  TFormMain& operator=(const TFormMain&) = delete;
+  ~TFormMain() override;
+
+  // Shows the window centred on the primary monitor and handles messages until
+  // the program is asked to end; returns the exit status: 0, or after a batch
+  // mux that was refused 1, that failed 2.
+  int Run(int show_command);
+
+  [[nodiscard]] HWND Handle() const noexcept { return window_; }
+  [[nodiscard]] const BuiltForm& Controls() const { return *controls_; }
+  [[nodiscard]] const TFormAbout& About() const { return *FormAbout; }
+  [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+
+  // The window as the engine sees it.
+  // Appends the path and widens the list's scroll extent to fit it.
+  void ShowInputAdded(const std::string& path) override;
+  // Removes the item; the item after it (or the new last one) is selected.
+  void ShowInputRemoved(int position) override;
+  void ShowInputsCleared() override;
+  void ProcessMessages() override;
+  void SetStatusText(std::string_view text) override;
+  void Repaint() override;
+  void SetProgressMin(int value) override;
+  void SetProgressMax(int value) override;
+  void SetProgressPosition(int value) override;
+  [[nodiscard]] int ProgressMax() const override;
+  void ShowMessage(std::string_view text) override;
+  void SetControlsEnabled(bool enabled) override;
+  void Terminate() override;
+  // Names the file the failure concerns, and puts the progress bar back to 0.
+  void ReportFailure(const std::exception& failure) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
+  void OnCommand(int id, int code);
+  void OnDropFiles(HDROP drop);
+  [[nodiscard]] HWND ControlNamed(std::string_view name) const;
+
+  // Command handlers.
+  void FormActivate();
+  void ButtonLoadVobsubsClick();
+  void ButtonRemoveSelectedVobsubClick();
+  void ButtonRemoveAllClick();
+  void ButtonMuxClick();
+  void ButtonAboutClick();
+
+  // The status line and the player warning after a list command.
+  void ShowListSummary(const ListSummary& summary);
+  // The part of "Load" after the dialog: `chosen` are the files' paths (UTF-8)
+  // in the order given, at least one.
+  void LoadFiles(const std::vector<std::string>& chosen);
+  // The batch mode's outcome on standard error, as braidwell-mux words it.
+  void ReportBatchOutcome(const MuxOutcome& outcome);
+
+  HINSTANCE instance_;
+  ProgramOutlets outlets_;
+  HWND window_ = nullptr;
+  std::optional<BuiltForm> controls_;
+  std::unique_ptr<TFormAbout> FormAbout;
+  HICON icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+
+  Engine engine_;
+  std::vector<std::string> arguments_;
+  // True while a command runs. Commands let window messages through, so a click
+  // can arrive in the middle of one; every handler tests this first.
+  bool busy_ = false;
+  bool shown_before_ = false;
+  int exit_status_ = 0;
+  int list_extent_ = 0;  // the list's scroll width, in pixels
+  std::chrono::steady_clock::time_point last_messages_{};
+};
+
+}  // namespace braidwell::win32ui

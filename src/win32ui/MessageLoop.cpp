@@ -1,0 +1,57 @@
+// The keys the windows handle themselves, and the message loops.
+#include "win32ui/MessageLoop.h"
+
+#include <array>
+#include <string_view>
+
+namespace braidwell::win32ui {
+namespace {
+
+bool HasClass(HWND window, std::wstring_view wanted) {
+  std::array<wchar_t, 32> name{};
+  const int length = ::GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+  return std::wstring_view(name.data(), static_cast<std::size_t>(length > 0 ? length : 0)) ==
+         wanted;
+}
+
+bool IsPushButton(HWND window) {
+  if (!HasClass(window, L"Button")) return false;
+  const auto type = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+}  // namespace
+
+void DispatchWindowMessage(MSG& message) {
+  if (message.message == WM_KEYDOWN) {
+    const HWND focus = ::GetFocus();
+    if (message.wParam == VK_RETURN && focus != nullptr && IsPushButton(focus)) {
+      ::SendMessageW(focus, BM_CLICK, 0, 0);
+      return;
+    }
+    if (message.wParam == VK_DELETE && focus != nullptr && HasClass(focus, L"ListBox")) {
+      ::SendMessageW(::GetParent(focus), kListDeleteKey, 0, reinterpret_cast<LPARAM>(focus));
+      return;
+    }
+  }
+  if (message.hwnd != nullptr) {
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    if (root != nullptr && ::IsDialogMessageW(root, &message)) return;
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
+bool DispatchPendingMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    DispatchWindowMessage(message);
+  }
+  return true;
+}
+
+}  // namespace braidwell::win32ui

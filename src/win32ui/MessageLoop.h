@@ -1,0 +1,38 @@
+// The program's window messages: the keys the windows handle themselves, tab
+// moves between controls, and the loops that hand the messages out.
+#pragma once
+
+#include <windows.h>
+
+namespace braidwell::win32ui {
+
+// Sent to a list's parent when Delete is pressed in the list.
+inline constexpr UINT kListDeleteKey = WM_APP + 1;
+// Posted by the main window to itself once it is first shown (the batch mode).
+inline constexpr UINT kFormActivate = WM_APP + 2;
+
+// Hands one message out: Enter presses the push button that has the focus,
+// Delete in a list tells its parent, Tab and the arrows move the focus.
+void DispatchWindowMessage(MSG& message);
+
+// Hands out the messages waiting now, then returns. Returns false when the
+// program was asked to end (the request is posted again for the loop that ends it).
+bool DispatchPendingMessages();
+
+// Hands out messages until `done()` holds or the program is asked to end; in
+// the latter case the request is posted again and false returned.
+template <typename Done>
+bool DispatchMessagesUntil(Done done) {
+  MSG message;
+  while (!done()) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return false;
+    }
+    DispatchWindowMessage(message);
+  }
+  return true;
+}
+
+}  // namespace braidwell::win32ui
