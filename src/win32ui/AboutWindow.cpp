@@ -37,9 +37,9 @@ void DrawDonateButton(HDC dc, RECT box, UINT dpi) {
   const int round = Scale(24, dpi);
   ::RoundRect(dc, box.left + 1, box.top + 1, box.left + Scale(61, dpi), box.top + Scale(29, dpi),
               round, round);
-  HFONT font = ::CreateFontW(-Scale(12, dpi), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
+  HFONT font = ::CreateFontW(-Scale(12, dpi), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                             DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
   const HGDIOBJ earlier_font = ::SelectObject(dc, font);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, RGB(0x10, 0x2a, 0x6a));
@@ -66,21 +66,22 @@ TFormAbout::TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& out
   window_class.lpszClassName = kClassName;
   ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
   // A tool window: small title bar, close button only, above every other window.
-  window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName,
-                              sys::WideFromUtf8(Form().title).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                              100, 100, owner, nullptr, instance, this);
+  window_ =
+      ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName,
+                        sys::WideFromUtf8(Form().title).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the About window");
   controls_.emplace(Form(), window_, instance);
-  ::SetWindowTextW(controls_->Control("ButtonVisitSite"),
-                   sys::WideFromUtf8(std::string(forms::FindControl(Form(), "ButtonVisitSite").text) +
-                                     forms::kWebDomain)
-                       .c_str());
+  ::SetWindowTextW(
+      controls_->Control("ButtonVisitSite"),
+      sys::WideFromUtf8(std::string(forms::FindControl(Form(), "ButtonVisitSite").text) +
+                        forms::kWebDomain)
+          .c_str());
   ::SetWindowTextW(controls_->Control("MemoAbout"), UsageText().c_str());
   controls_->Layout(::GetDpiForWindow(window_));
-  logo_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                          Scale(64, controls_->Dpi()),
-                                          Scale(64, controls_->Dpi()), 0));
+  logo_ =
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                      Scale(64, controls_->Dpi()), Scale(64, controls_->Dpi()), 0));
 }
 
 TFormAbout::~TFormAbout() {
@@ -149,10 +150,10 @@ LRESULT TFormAbout::HandleMessage(UINT message, WPARAM w, LPARAM l) {
         return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
       }
       ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-      ::SetTextColor(dc, ::GetSysColor(controls_ && control == controls_->Control(
-                                                                  "LabelMadeByKorvane")
-                                           ? COLOR_HOTLIGHT
-                                           : COLOR_BTNTEXT));
+      ::SetTextColor(dc,
+                     ::GetSysColor(controls_ && control == controls_->Control("LabelMadeByKorvane")
+                                       ? COLOR_HOTLIGHT
+                                       : COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_SETCURSOR: {
@@ -204,8 +205,8 @@ void TFormAbout::DrawPicture(const DRAWITEMSTRUCT& item) const {
   ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
   if (logo_ != nullptr) {
     const int size = Scale(64, controls_->Dpi());
-    ::DrawIconEx(item.hDC, item.rcItem.left + Scale(8, controls_->Dpi()), item.rcItem.top,
-                 logo_, size, size, 0, nullptr, DI_NORMAL);
+    ::DrawIconEx(item.hDC, item.rcItem.left + Scale(8, controls_->Dpi()), item.rcItem.top, logo_,
+                 size, size, 0, nullptr, DI_NORMAL);
   }
 }
 

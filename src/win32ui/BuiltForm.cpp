@@ -42,8 +42,7 @@ ControlClass ClassOf(ControlKind kind) {
       // The window draws it (WM_DRAWITEM) and hears its clicks.
       return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::kListBox:
-      return {L"LISTBOX",
-              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+      return {L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
               WS_EX_CLIENTEDGE};
     case ControlKind::kMemo:
       return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
@@ -109,10 +108,10 @@ BuiltForm::BuiltForm(const forms::Form& form, HWND window, HINSTANCE instance)
       throw std::runtime_error("Cannot create the control " + std::string(control.name));
     }
   }
-  tooltips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                                instance, nullptr);
+  tooltips_ =
+      ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance, nullptr);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const forms::Control& control = form.controls[i];
     if (control.tooltip.empty() || tooltips_ == nullptr) continue;

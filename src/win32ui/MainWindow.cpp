@@ -95,8 +95,7 @@ std::vector<std::string> ChosenPaths(const std::wstring& buffer) {
 
 }  // namespace
 
-TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments,
-                     ProgramOutlets outlets)
+TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, ProgramOutlets outlets)
     : instance_(instance),
       outlets_(std::move(outlets)),
       engine_(*this),
@@ -106,8 +105,8 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments,
   common.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
   ::InitCommonControlsEx(&common);
 
-  icon_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                          0, 0, LR_DEFAULTSIZE));
+  icon_ = static_cast<HICON>(
+      ::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
   small_icon_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
                                                 IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
@@ -123,11 +122,10 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments,
   ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
 
   // A fixed size: no maximize button, no sizing frame.
-  window_ = ::CreateWindowExW(WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName,
-                              Wide(Form().title).c_str(),
-                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance,
-                              this);
+  window_ = ::CreateWindowExW(
+      WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, kClassName, Wide(Form().title).c_str(),
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 100,
+      100, nullptr, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the main window");
   controls_.emplace(Form(), window_, instance);
   ::SendMessageW(ControlNamed("ProgressBar"), PBM_SETRANGE32, 0, 100);
@@ -157,6 +155,8 @@ int TFormMain::Run(int show_command) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::ShowWindow(window_, show_command);
   ::UpdateWindow(window_);
+  // The keyboard starts on the first control of the tab order, "Load".
+  ::SetFocus(ControlNamed("ButtonLoadVobsubs"));
   if (!shown_before_) {
     shown_before_ = true;
     // The batch mode runs once the window is on screen and before the user can act.
@@ -269,9 +269,9 @@ void TFormMain::Terminate() {
 
 void TFormMain::ReportFailure(const std::exception& failure) {
   std::string text = ReportText(failure.what());
-  if (const auto* io = dynamic_cast<const IoError*>(&failure); io != nullptr && !io->path().empty()) {
-    text = io->path() + ":\r" + text;
-  }
+  const auto* io = dynamic_cast<const IoError*>(&failure);
+  failed_path_ = io != nullptr ? io->path() : std::string();
+  if (!failed_path_.empty()) text = failed_path_ + ":\r" + text;
   SetProgressPosition(0);
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
 }
@@ -386,7 +386,8 @@ void TFormMain::ReportBatchOutcome(const MuxOutcome& outcome) {
   std::string text = outcome.text;
   // The console's line shows a box's line ends as blanks.
   std::replace(text.begin(), text.end(), '\r', ' ');
-  outlets_.error_line(program + ": " + text);
+  const bool names_file = outcome.kind == MuxOutcome::Kind::kFailed && !failed_path_.empty();
+  outlets_.error_line(program + ": " + (names_file ? failed_path_ + ": " : std::string()) + text);
 }
 
 void TFormMain::ButtonMuxClick() {
@@ -430,8 +431,8 @@ void TFormMain::LoadFiles(const std::vector<std::string>& chosen) {
     // One path more than a table holds is enough to refuse.
     const std::vector<std::string> picked(
         chosen.begin(),
-        chosen.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(chosen.size()),
-                                                  kTableSize + 1));
+        chosen.begin() +
+            std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(chosen.size()), kTableSize + 1));
     const LoadOutcome outcome = engine_.LoadInputs(picked);
     if (!outcome.refusal.empty()) {
       ShowMessage(outcome.refusal);
@@ -448,8 +449,8 @@ void TFormMain::ButtonRemoveSelectedVobsubClick() {
   if (!command) return;
   try {
     // LB_ERR (-1) when nothing is selected, which removes nothing.
-    const auto selected = static_cast<int>(
-        ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0));
+    const auto selected =
+        static_cast<int>(::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0));
     engine_.RemoveInput(selected);
     ShowListSummary(engine_.Summary());
   } catch (const std::exception& failure) {

@@ -3,8 +3,8 @@
 // window the engine drives.
 #pragma once
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <chrono>
 #include <memory>
@@ -96,7 +96,9 @@ class TFormMain final : public Window {
   bool busy_ = false;
   bool shown_before_ = false;
   int exit_status_ = 0;
-  int list_extent_ = 0;  // the list's scroll width, in pixels
+  int list_extent_ = 0;
+  std::string failed_path_;  // the file the last failure reported concerns, or empty  // the list's
+                             // scroll width, in pixels
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

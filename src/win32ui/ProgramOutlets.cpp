@@ -1,8 +1,8 @@
 // Standard error for a window program, and the desktop's browser.
 #include "win32ui/ProgramOutlets.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -54,8 +54,8 @@ ProgramOutlets SystemOutlets() {
       .open_page =
           [](std::string_view address) {
             // A page that does not open is not reported: the link does nothing.
-            ::ShellExecuteW(nullptr, L"open", sys::WideFromUtf8(address).c_str(), nullptr,
-                            nullptr, SW_SHOWNORMAL);
+            ::ShellExecuteW(nullptr, L"open", sys::WideFromUtf8(address).c_str(), nullptr, nullptr,
+                            SW_SHOWNORMAL);
           },
   };
 }

@@ -1,0 +1,179 @@
+// The main window's commands, driven through its messages: drops, clicks,
+// list messages and keys, with every box closed and recorded.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Messages.h"
+#include "forms/WebAddresses.h"
+#include "support/Fixtures.h"
+#include "win32ui/MainWindow.h"
+#include "win32ui/MessageLoop.h"
+#include "win32ui/Win32TestSupport.h"
+
+namespace braidwell {
+namespace {
+
+class Win32CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::ShowWindow(form_.Handle(), SW_SHOWNOACTIVATE);
+    testing::PumpMessages();
+  }
+
+  HWND Control(std::string_view name) const { return form_.Controls().Control(name); }
+  void Click(std::string_view name) { ::SendMessageW(Control(name), BM_CLICK, 0, 0); }
+  std::vector<std::string> Items() const {
+    return testing::ListItems(Control("ListBoxInputVobsubs"));
+  }
+  std::string Status() const { return testing::TextOf(Control("LabelStatus")); }
+  bool WarningShown() const { return ::IsWindowVisible(Control("LabelWarning")) != 0; }
+
+  testing::TempDir dir_;
+  testing::RecordedOutlets outlets_;
+  win32ui::TFormMain form_{::GetModuleHandleW(nullptr), {}, outlets_.Outlets()};
+  testing::ModalCloser closer_;
+};
+
+TEST_F(Win32CommandsTest, DroppedIndexFilesAreLoadedAndOthersLeftOut) {
+  const std::string en = testing::WritePair(dir_, "Film.en", {"en"});
+  const std::string it = testing::WritePair(dir_, "Film.it", {"it", "de"});
+  testing::DropFiles(form_.Handle(), {en, dir_.File("Film.en.sub"), it});
+  EXPECT_EQ(Items(), (std::vector<std::string>{en, it}));
+  EXPECT_EQ(Status(), ListStatusText(2, 3));
+  EXPECT_EQ(form_.engine().Inputs(), (std::vector<std::string>{en, it}));
+  EXPECT_TRUE(closer_.shown().empty());
+}
+
+TEST_F(Win32CommandsTest, RemoveSelectedDeleteKeyAndRemoveAll) {
+  std::vector<std::string> paths;
+  for (const char* name : {"A", "B", "C", "D"}) {
+    paths.push_back(testing::WritePair(dir_, name, {"en"}));
+  }
+  testing::DropFiles(form_.Handle(), paths);
+  const HWND list = Control("ListBoxInputVobsubs");
+
+  // The clicked button removes the selected item; the next one is selected.
+  ::SendMessageW(list, LB_SETCURSEL, 1, 0);
+  Click("ButtonRemoveSelectedVobsub");
+  EXPECT_EQ(Items(), (std::vector<std::string>{paths[0], paths[2], paths[3]}));
+  EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Status(), ListStatusText(3, 3));
+
+  // Delete in the list does the same, twice over.
+  ::SetFocus(list);
+  for (int i = 0; i < 2; ++i) {
+    ::PostMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      win32ui::DispatchWindowMessage(message);
+    }
+  }
+  EXPECT_EQ(Items(), (std::vector<std::string>{paths[0]}));
+
+  Click("ButtonRemoveAll");
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(Status(), ListStatusText(0, 0));
+  EXPECT_TRUE(closer_.shown().empty());
+}
+
+TEST_F(Win32CommandsTest, EnterPressesTheFocusedButton) {
+  testing::DropFiles(form_.Handle(), {testing::WritePair(dir_, "A", {"en"})});
+  ::SetFocus(Control("ButtonRemoveAll"));
+  ::PostMessageW(Control("ButtonRemoveAll"), WM_KEYDOWN, VK_RETURN, 0);
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    win32ui::DispatchWindowMessage(message);
+  }
+  EXPECT_TRUE(Items().empty());
+}
+
+TEST_F(Win32CommandsTest, MuxShowsItsStatusBarAndFinalMessage) {
+  const std::string en = testing::WritePair(dir_, "Film.en", {"en"});
+  const std::string it = testing::WritePair(dir_, "Film.it", {"it"});
+  testing::DropFiles(form_.Handle(), {en, it});
+  Click("ButtonMux");
+  const std::string sub = dir_.File("Film.en.Muxed.sub");
+  const std::string idx = dir_.File("Film.en.Muxed.idx");
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  EXPECT_EQ(closer_.shown()[0].title, "Braidwell");
+  EXPECT_EQ(closer_.shown()[0].text, "All done !\r\nGenerated Files : \r\n" + sub + "\r\n" + idx);
+  EXPECT_EQ(Status(), "All Done");
+  EXPECT_EQ(::SendMessageW(Control("ProgressBar"), PBM_GETPOS, 0, 0), 0);
+  EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(sub)),
+            (std::vector<int>{0x20, 0x20, 0x21, 0x21}));
+  EXPECT_NE(::IsWindowEnabled(Control("ButtonMux")), 0) << "the controls are back";
+
+  // A second mux is refused: the outputs exist.
+  Click("ButtonMux");
+  ASSERT_EQ(closer_.shown().size(), 2U);
+  EXPECT_EQ(closer_.shown()[1].text,
+            "The file " + dir_.File("Film.en.Muxed") + ".idx/sub" + " already exists.");
+}
+
+TEST_F(Win32CommandsTest, MoreThan32StreamsShowTheWarningBeforeAndAfterTheMux) {
+  const std::vector<std::string> many(17, "en");
+  const std::vector<std::string> more(16, "it");
+  const std::string first = testing::WritePair(dir_, "First", many, 1);
+  const std::string second = testing::WritePair(dir_, "Second", more, 1);
+  testing::DropFiles(form_.Handle(), {first});
+  EXPECT_FALSE(WarningShown());
+  testing::DropFiles(form_.Handle(), {second});
+  EXPECT_TRUE(WarningShown());
+  EXPECT_EQ(Status(), ListStatusText(2, 33));
+  Click("ButtonMux");
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  EXPECT_NE(closer_.shown()[0].text.find("\r\nWarning: " + StreamLimitWarning(33)),
+            std::string::npos)
+      << closer_.shown()[0].text;
+  Click("ButtonRemoveAll");
+  EXPECT_FALSE(WarningShown());
+}
+
+TEST_F(Win32CommandsTest, AFailureNamesTheFileAndTheBarGoesBackToZero) {
+  const std::string en = testing::WritePair(dir_, "Film.en", {"en"});
+  const std::string it = testing::WritePair(dir_, "Film.it", {"it"});
+  testing::DropFiles(form_.Handle(), {en, it});
+  ASSERT_TRUE(testing::RemoveFile(dir_.File("Film.it.sub")));
+  Click("ButtonMux");
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  EXPECT_EQ(closer_.shown()[0].text, dir_.File("Film.it.sub") + ":\r\nFile not found.");
+  EXPECT_EQ(::SendMessageW(Control("ProgressBar"), PBM_GETPOS, 0, 0), 0);
+  EXPECT_TRUE(testing::FolderEntries(dir_.path()).size() == 3U) << "nothing is left behind";
+}
+
+TEST_F(Win32CommandsTest, AboutOpensModallyAndItsLinksOpenTheirPages) {
+  Click("ButtonAbout");
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  EXPECT_EQ(closer_.shown()[0].title, "About");
+  EXPECT_NE(::IsWindowEnabled(form_.Handle()), 0) << "the main window is back";
+
+  const HWND about = form_.About().Handle();
+  const auto& controls = form_.About().Controls();
+  struct Case {
+    const char* control;
+    int notification;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"LabelMadeByKorvane", STN_CLICKED, forms::kHomePageUrl},
+      {"ButtonVisitSite", BN_CLICKED, forms::kProductPageUrl},
+      {"ButtonCheckVersion", BN_CLICKED, forms::kDownloadPageUrl},
+      {"ImageDonate", STN_CLICKED, forms::kDonationPageUrl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    outlets_.pages.clear();
+    const HWND control = controls.Control(c.control);
+    ::SendMessageW(about, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(control), c.notification),
+                   reinterpret_cast<LPARAM>(control));
+    EXPECT_EQ(outlets_.pages, (std::vector<std::string>{c.page}));
+  }
+}
+
+}  // namespace
+}  // namespace braidwell
