@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, tested under Wine: cross-builds the engine, the console
-# programs and their tests with MinGW-w64 (GoogleTest from its Debian sources),
-# runs the tests under Wine, then muxes the sample pairs with the Linux build's
+# programs, the window program and their tests with MinGW-w64 (GoogleTest from
+# its Debian sources), runs the tests under Wine (the window's on a virtual X
+# server), then muxes the sample pairs with the Linux build's
 # braidwell-mux and with braidwell-mux.exe under Wine and compares the outputs
 # byte for byte.
 #   scripts/test-windows.sh [LINUX_BUILD] [WINDOWS_BUILD]   (default: build build-win)
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 linux_build=${1:-build}
 windows_build=${2:-build-win}
 
-bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest xvfb xauth
 
 export WINEDEBUG=-all
 export WINEPREFIX="$PWD/$windows_build/wineprefix"
@@ -35,14 +36,28 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAIDWELL_BUILD_UI=OFF "${@:3}"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${@:3}"
 cmake --build "$windows_build" -j "$(nproc)"
+# The window tests make windows, which Wine draws on an X server: a virtual
+# one of its own, started before the Wine server so that every Wine program
+# of the run sees it.
+display_file="$windows_build/xvfb-display"
+rm -f "$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "test-windows: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$display_file")"
 # One Wine server for the whole run: the tests start Wine programs side by side,
 # and one that starts while an idle server is shutting down fails at once. Its
 # helper programs are started here, away from the pipes through which the
 # tests' output is read, which they would otherwise hold open.
 wine_step wineserver -p
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'wineserver -k >/dev/null 2>&1 || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wine_step wineboot
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
