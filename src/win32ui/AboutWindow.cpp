@@ -2,6 +2,7 @@
 #include "win32ui/AboutWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,19 @@ std::wstring UsageText() {
     text += sys::WideFromUtf8(line);
   }
   return text;
+}
+
+// The link's colour: the system's, unless it is hard to tell from the window's
+// face (some themes make it a pale grey), then a blue that stands out on it.
+COLORREF LinkColour() {
+  const auto lightness = [](COLORREF colour) {
+    return (GetRValue(colour) * 299 + GetGValue(colour) * 587 + GetBValue(colour) * 114) / 1000;
+  };
+  const COLORREF link = ::GetSysColor(COLOR_HOTLIGHT);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  constexpr int kLeastContrast = 96;
+  if (std::abs(lightness(link) - lightness(face)) >= kLeastContrast) return link;
+  return lightness(face) >= 128 ? RGB(0x00, 0x33, 0xcc) : RGB(0x80, 0xaa, 0xff);
 }
 
 void DrawDonateButton(HDC dc, RECT box, UINT dpi) {
@@ -150,10 +164,8 @@ LRESULT TFormAbout::HandleMessage(UINT message, WPARAM w, LPARAM l) {
         return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
       }
       ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-      ::SetTextColor(dc,
-                     ::GetSysColor(controls_ && control == controls_->Control("LabelMadeByKorvane")
-                                       ? COLOR_HOTLIGHT
-                                       : COLOR_BTNTEXT));
+      const bool link = controls_ && control == controls_->Control("LabelMadeByKorvane");
+      ::SetTextColor(dc, link ? LinkColour() : ::GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_SETCURSOR: {

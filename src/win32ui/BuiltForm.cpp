@@ -33,11 +33,11 @@ ControlClass ClassOf(ControlKind kind) {
     case ControlKind::kButton:
       return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::kLabel:
-      return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+      return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case ControlKind::kTextBox:
       return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
     case ControlKind::kLink:
-      return {L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0};
+      return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0};
     case ControlKind::kPicture:
       // The window draws it (WM_DRAWITEM) and hears its clicks.
       return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
@@ -213,6 +213,8 @@ void BuiltForm::SetLabelText(std::string_view name, std::wstring_view text) {
   ::SetWindowTextW(Control(name), std::wstring(text).c_str());
   const forms::Control& control = forms::FindControl(form_, name);
   Place(control);
+  // A label that grows keeps what it drew at its old size unless told.
+  ::InvalidateRect(Control(name), nullptr, TRUE);
   // Labels after it on its line follow it.
   for (const forms::Control& other : form_.controls) {
     if (IsLabel(other.kind) && other.place.top == control.place.top &&

@@ -1,8 +1,9 @@
 // Standard error for a window program, and the desktop's browser.
 #include "win32ui/ProgramOutlets.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
