@@ -14,6 +14,7 @@
 #include "ui/Application.h"
 #include "ui/BuildSettings.h"
 #include "ui/ClickableLabel.h"
+#include "ui/DescribedControls.h"
 #include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
 #include "ui/Pictures.h"
@@ -28,91 +29,60 @@ void OpenPage(const char* address) {
   static_cast<void>(QDesktopServices::openUrl(QUrl(QString::fromUtf8(address))));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top,
-                  bool bold) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  if (bold) {
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-  }
-  label->move(left, top);
-  label->adjustSize();
+const forms::Control& Described(std::string_view name) {
+  return forms::FindControl(forms::AboutForm(), name);
+}
+
+QLabel* MakeLabel(QWidget* parent, std::string_view name) {
+  const forms::Control& control = Described(name);
+  auto* label = new QLabel(FormText(control.text), parent);
+  Describe(*label, control);
   return label;
 }
 
 }  // namespace
 
 QStringList TFormAbout::UsageLines() {
-  const QString rule(101, u'-');
-  return {
-      QStringLiteral("Usage : "),
-      QStringLiteral("1) Use Palimor in order to create your streams that you want to join."),
-      QStringLiteral("Example : "),
-      QStringLiteral("MovieEN.sub - MovieEN.idx  (English)"),
-      QStringLiteral("MovieIT.sub - MovieIT.idx  (Italian)"),
-      QStringLiteral("MovieGR.sub - MovieGR.idx  (Greek)"),
-      QStringLiteral("2) Press Load and choose MovieEN.idx, MovieIT.idx and MovieGR.idx"),
-      QStringLiteral("3) Just press Mux"),
-      rule,
-      QStringLiteral("Command Line support :"),
 #ifdef Q_OS_WIN
-      QStringLiteral("Braidwell.exe Sub1.idx Sub2.idx ... Sub8.idx"),
-      QStringLiteral("Example : "),
-      QStringLiteral("\"C:\\Program Files\\Braidwell\\Braidwell.exe\" \"D:\\Movies\\MovieEN.idx\" "
-                     "\"D:\\Movies\\MovieIT.idx\" \"D:\\Movies\\MovieGR.idx\""),
+  constexpr auto kStyle = forms::PathStyle::kWindows;
 #else
-      QStringLiteral("braidwell Sub1.idx Sub2.idx ... Sub8.idx"),
-      QStringLiteral("Example : "),
-      QStringLiteral("braidwell \"/media/movies/MovieEN.idx\" \"/media/movies/MovieIT.idx\" "
-                     "\"/media/movies/MovieGR.idx\""),
+  constexpr auto kStyle = forms::PathStyle::kPosix;
 #endif
-      rule,
-      QStringLiteral("*Tip 1: Braidwell muxes vobsubs generated with Palimor, with other "),
-      QStringLiteral("programs is not officially supported."),
-      QStringLiteral("*Tip 2: If you want to demux the muxed vobsubs with Braidwell use "),
-      QStringLiteral("a VobSub demuxer, a tool that splits a muxed pair into one pair per "
-                     "language (search the web for one)."),
-      QString(),
-      QStringLiteral("Special Thanks to : "),
-      QStringLiteral("Mira Halloran, for beta testing every release."),
-  };
+  QStringList lines;
+  for (const std::string_view line : forms::UsageLines(kStyle)) lines << FormText(line);
+  return lines;
 }
 
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormAbout"));
-  setWindowTitle(QStringLiteral("About"));
+  setObjectName(FormText(forms::AboutForm().name));
+  setWindowTitle(FormText(forms::AboutForm().title));
   // A tool window: small title bar, close button only, above every other window.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   setWindowModality(Qt::ApplicationModal);
   setFont(FormFont());
-  setFixedSize(392, 456);
+  setFixedSize(forms::AboutForm().width, forms::AboutForm().height);
 
   LabelAbout = new QLabel(this);
-  LabelAbout->setObjectName(QStringLiteral("LabelAbout"));
-  LabelAbout->setGeometry(96, 8, 281, 73);
+  Describe(*LabelAbout, Described("LabelAbout"));
   LabelAbout->setWordWrap(true);
   LabelAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   ImageVorivo = new QLabel(this);
-  ImageVorivo->setObjectName(QStringLiteral("ImageVorivo"));
-  ImageVorivo->setGeometry(8, 8, 81, 81);
+  Describe(*ImageVorivo, Described("ImageVorivo"));
   ImageVorivo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ImageVorivo->setPixmap(LogoPicture());
 
-  Version = MakeLabel(this, "Version", "Current version :", 136, 104, true);
-  LabelMadeBy = MakeLabel(this, "LabelMadeBy", "Made By : ", 8, 90, false);
+  Version = MakeLabel(this, "Version");
+  LabelMadeBy = MakeLabel(this, "LabelMadeBy");
 
   ImageDonate = new ClickableLabel(this);
-  ImageDonate->setObjectName(QStringLiteral("ImageDonate"));
-  ImageDonate->setGeometry(320, 415, 65, 33);
+  Describe(*ImageDonate, Described("ImageDonate"));
   ImageDonate->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ImageDonate->setPixmap(DonatePicture());
   ImageDonate->setCursor(Qt::PointingHandCursor);
 
-  LabelVersion = MakeLabel(this, "LabelVersion", "1.9", 232, 104, true);
+  LabelVersion = MakeLabel(this, "LabelVersion");
 
   LabelMadeByKorvane = new ClickableLabel(this);
   LabelMadeByKorvane->setObjectName(QStringLiteral("LabelMadeByKorvane"));
@@ -127,8 +97,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   LabelMadeByKorvane->adjustSize();
 
   MemoAbout = new QPlainTextEdit(this);
-  MemoAbout->setObjectName(QStringLiteral("MemoAbout"));
-  MemoAbout->setGeometry(5, 120, 380, 289);
+  Describe(*MemoAbout, Described("MemoAbout"));
   MemoAbout->setPlainText(UsageLines().join(u'\n'));
   MemoAbout->setReadOnly(true);
   // Read-only, yet the keyboard still moves the caret and selects.
@@ -150,15 +119,13 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   ButtonVisitSite->setAutoDefault(false);
   PressOnEnter(*ButtonVisitSite);
 
-  ButtonCheckVersion = new QPushButton(QStringLiteral("Check for new version"), this);
-  ButtonCheckVersion->setObjectName(QStringLiteral("ButtonCheckVersion"));
-  ButtonCheckVersion->setGeometry(184, 420, 125, 25);
+  ButtonCheckVersion = new QPushButton(FormText(Described("ButtonCheckVersion").text), this);
+  Describe(*ButtonCheckVersion, Described("ButtonCheckVersion"));
   ButtonCheckVersion->setCursor(Qt::PointingHandCursor);
   ButtonCheckVersion->setAutoDefault(false);
   PressOnEnter(*ButtonCheckVersion);
 
-  setTabOrder(MemoAbout, ButtonVisitSite);
-  setTabOrder(ButtonVisitSite, ButtonCheckVersion);
+  SetTabOrder(*this, forms::AboutForm());
 
   FitToFont();
 

@@ -29,6 +29,7 @@
 #include "mux/BatchReport.h"
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
+#include "ui/DescribedControls.h"
 #include "ui/InputListBox.h"
 #include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
@@ -65,18 +66,21 @@ class CommandScope {
   bool entered_;
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(left, top);
-  label->adjustSize();
+const forms::Control& Described(std::string_view name) {
+  return forms::FindControl(forms::MainForm(), name);
+}
+
+QLabel* MakeLabel(QWidget* parent, std::string_view name) {
+  const forms::Control& control = Described(name);
+  auto* label = new QLabel(FormText(control.text), parent);
+  Describe(*label, control);
   return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, QRect geometry) {
-  auto* button = new QPushButton(QString::fromLatin1(text), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
+QPushButton* MakeButton(QWidget* parent, std::string_view name) {
+  const forms::Control& control = Described(name);
+  auto* button = new QPushButton(FormText(control.text), parent);
+  Describe(*button, control);
   PressOnEnter(*button);
   return button;
 }
@@ -96,13 +100,13 @@ QStringList IndexFilesIn(const QMimeData& data) {
 
 TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchStreams streams)
     : QWidget(parent), engine_(*this), arguments_(std::move(arguments)), batch_streams_(streams) {
-  setObjectName(QStringLiteral("FormMain"));
-  setWindowTitle(QStringLiteral("Braidwell By Korvane"));
+  setObjectName(FormText(forms::MainForm().name));
+  setWindowTitle(FormText(forms::MainForm().title));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFont(FormFont());
-  setFixedSize(406, 401);
+  setFixedSize(forms::MainForm().width, forms::MainForm().height);
   setAcceptDrops(true);
   CreateControls();
   FitToFont();
@@ -117,36 +121,25 @@ TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchS
 TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateControls() {
-  LabelStatusInfo = MakeLabel(this, "LabelStatusInfo", "Status : ", 8, 352);
-  LabelStatus = MakeLabel(this, "LabelStatus", "Nothing to do", 48, 352);
-  LabelWarning =
-      MakeLabel(this, "LabelWarning", "WARNING: no player support [more than 32 subs]!", 8, 368);
+  LabelStatusInfo = MakeLabel(this, "LabelStatusInfo");
+  LabelStatus = MakeLabel(this, "LabelStatus");
+  LabelWarning = MakeLabel(this, "LabelWarning");
   ColourWarning();
-  LabelWarning->hide();
 
-  GroupBoxVobsub = new QGroupBox(QStringLiteral("Input Vobsubs"), this);
-  GroupBoxVobsub->setObjectName(QStringLiteral("GroupBoxVobsub"));
-  GroupBoxVobsub->setGeometry(8, 8, 393, 305);
+  GroupBoxVobsub = new QGroupBox(FormText(Described("GroupBoxVobsub").text), this);
+  Describe(*GroupBoxVobsub, Described("GroupBoxVobsub"));
 
-  ButtonLoadVobsubs = MakeButton(GroupBoxVobsub, "ButtonLoadVobsubs", "Load", {8, 272, 65, 25});
-  ButtonLoadVobsubs->setToolTip(QStringLiteral("Load IDX"));
-  ButtonRemoveSelectedVobsub = MakeButton(GroupBoxVobsub, "ButtonRemoveSelectedVobsub",
-                                          "Remove selected", {136, 272, 105, 25});
-  ButtonRemoveSelectedVobsub->setToolTip(QStringLiteral("Delete"));
+  ButtonLoadVobsubs = MakeButton(GroupBoxVobsub, "ButtonLoadVobsubs");
+  ButtonRemoveSelectedVobsub = MakeButton(GroupBoxVobsub, "ButtonRemoveSelectedVobsub");
   ListBoxInputVobsubs = new InputListBox(GroupBoxVobsub);
-  ListBoxInputVobsubs->setObjectName(QStringLiteral("ListBoxInputVobsubs"));
-  ListBoxInputVobsubs->setGeometry(8, 16, 369, 249);
-  ButtonRemoveAll = MakeButton(GroupBoxVobsub, "ButtonRemoveAll", "Remove All", {304, 272, 75, 25});
+  Describe(*ListBoxInputVobsubs, Described("ListBoxInputVobsubs"));
+  ButtonRemoveAll = MakeButton(GroupBoxVobsub, "ButtonRemoveAll");
 
-  ButtonMux = MakeButton(this, "ButtonMux", "Mux", {152, 320, 90, 25});
-  QFont bold = ButtonMux->font();
-  bold.setBold(true);
-  ButtonMux->setFont(bold);
-  ButtonAbout = MakeButton(this, "ButtonAbout", "About", {308, 320, 90, 25});
+  ButtonMux = MakeButton(this, "ButtonMux");
+  ButtonAbout = MakeButton(this, "ButtonAbout");
 
   ProgressBar = new QProgressBar(this);
-  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-  ProgressBar->setGeometry(0, 388, 406, 13);
+  Describe(*ProgressBar, Described("ProgressBar"));
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
@@ -157,11 +150,7 @@ void TFormMain::CreateControls() {
   OpenDialog->setNameFilter(QStringLiteral("*.idx"));
 
   // Group first (Load, Remove selected, the list, Remove All), then Mux, About.
-  setTabOrder(ButtonLoadVobsubs, ButtonRemoveSelectedVobsub);
-  setTabOrder(ButtonRemoveSelectedVobsub, ListBoxInputVobsubs);
-  setTabOrder(ListBoxInputVobsubs, ButtonRemoveAll);
-  setTabOrder(ButtonRemoveAll, ButtonMux);
-  setTabOrder(ButtonMux, ButtonAbout);
+  SetTabOrder(*this, forms::MainForm());
 
   connect(ButtonLoadVobsubs, &QPushButton::clicked, this, &TFormMain::ButtonLoadVobsubsClick);
   connect(ButtonRemoveSelectedVobsub, &QPushButton::clicked, this,
