@@ -59,6 +59,9 @@ export DISPLAY=":$(cat "$display_file")"
 wine_step wineserver -p
 trap 'wineserver -k >/dev/null 2>&1 || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wine_step wineboot
+# No window manager runs on that screen: Wine draws the windows' frames itself
+# rather than wait, at every window it hides, for a manager that never answers.
+wine_step wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
 
 # The same mux on both systems gives the same bytes.

@@ -268,11 +268,18 @@ void TFormMain::Terminate() {
 }
 
 void TFormMain::ReportFailure(const std::exception& failure) {
-  std::string text = ReportText(failure.what());
   const auto* io = dynamic_cast<const IoError*>(&failure);
   failed_path_ = io != nullptr ? io->path() : std::string();
-  if (!failed_path_.empty()) text = failed_path_ + ":\r" + text;
+  // Nothing runs any more: the bar goes back to its start, and the status
+  // line shows the list's totals (it keeps its text when a file of the list
+  // cannot be counted now).
   SetProgressPosition(0);
+  try {
+    ShowListSummary(engine_.Summary());
+  } catch (const std::exception&) {
+  }
+  std::string text = ReportText(failure.what());
+  if (!failed_path_.empty()) text = failed_path_ + ": " + text;
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
 }
 

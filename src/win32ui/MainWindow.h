@@ -56,7 +56,8 @@ class TFormMain final : public Window {
   void ShowMessage(std::string_view text) override;
   void SetControlsEnabled(bool enabled) override;
   void Terminate() override;
-  // Names the file the failure concerns, and puts the progress bar back to 0.
+  // Names the file the failure concerns; puts the progress bar back to its
+  // start and the status line to the list's totals.
   void ReportFailure(const std::exception& failure) override;
 
  private:

@@ -134,15 +134,16 @@ TEST_F(Win32CommandsTest, MoreThan32StreamsShowTheWarningBeforeAndAfterTheMux) {
   EXPECT_FALSE(WarningShown());
 }
 
-TEST_F(Win32CommandsTest, AFailureNamesTheFileAndTheBarGoesBackToZero) {
+TEST_F(Win32CommandsTest, AFailureNamesTheFileAndLeavesTheWindowIdle) {
   const std::string en = testing::WritePair(dir_, "Film.en", {"en"});
   const std::string it = testing::WritePair(dir_, "Film.it", {"it"});
   testing::DropFiles(form_.Handle(), {en, it});
   ASSERT_TRUE(testing::RemoveFile(dir_.File("Film.it.sub")));
   Click("ButtonMux");
   ASSERT_EQ(closer_.shown().size(), 1U);
-  EXPECT_EQ(closer_.shown()[0].text, dir_.File("Film.it.sub") + ":\r\nFile not found.");
+  EXPECT_EQ(closer_.shown()[0].text, dir_.File("Film.it.sub") + ": File not found.");
   EXPECT_EQ(::SendMessageW(Control("ProgressBar"), PBM_GETPOS, 0, 0), 0);
+  EXPECT_EQ(Status(), ListStatusText(2, 2)) << "the status is idle again";
   EXPECT_TRUE(testing::FolderEntries(dir_.path()).size() == 3U) << "nothing is left behind";
 }
 
