@@ -202,10 +202,25 @@ void BuiltForm::Layout(UINT dpi) {
 
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE));
-  RECT frame{0, 0, Scale(form_.width, dpi), Scale(form_.height, dpi)};
+  const int inside_width = Scale(form_.width, dpi);
+  const int inside_height = Scale(form_.height, dpi);
+  RECT frame{0, 0, inside_width, inside_height};
   ::AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, dpi);
   ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A program that is not aware of each monitor's scale (or Wine) keeps the
+  // frame of the system's scale: the inside is measured and set once more.
+  RECT inside;
+  ::GetClientRect(window_, &inside);
+  const int wider = inside_width - inside.right;
+  const int taller = inside_height - inside.bottom;
+  if (wider != 0 || taller != 0) {
+    RECT outside;
+    ::GetWindowRect(window_, &outside);
+    ::SetWindowPos(window_, nullptr, 0, 0, outside.right - outside.left + wider,
+                   outside.bottom - outside.top + taller,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 

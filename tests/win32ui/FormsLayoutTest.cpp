@@ -127,6 +127,29 @@ TEST(Win32FormsTest, MainWindowShowsItsForm) {
             form.Controls().BoldFont());
 }
 
+TEST(Win32FormsTest, BothWindowsFollowTheMonitorsScale) {
+  testing::RecordedOutlets outlets;
+  win32ui::TFormMain form(::GetModuleHandleW(nullptr), {}, outlets.Outlets());
+  ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+  const HWND about = form.About().Handle();
+  ::ShowWindow(about, SW_SHOWNOACTIVATE);
+  for (const UINT dpi : {144U, 192U, 96U}) {
+    SCOPED_TRACE(dpi);
+    for (const HWND window : {form.Handle(), about}) {
+      // What Windows sends when the window moves to a monitor of another scale.
+      RECT suggested;
+      ::GetWindowRect(window, &suggested);
+      ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
+    EXPECT_EQ(form.Controls().Dpi(), dpi);
+    ExpectFormShown(forms::MainForm(), form.Handle(), form.Controls());
+    EXPECT_EQ(form.About().Controls().Dpi(), dpi);
+    ExpectFormShown(forms::AboutForm(), about, form.About().Controls());
+  }
+  ::ShowWindow(about, SW_HIDE);
+}
+
 TEST(Win32FormsTest, AboutWindowShowsItsForm) {
   testing::RecordedOutlets outlets;
   win32ui::TFormMain form(::GetModuleHandleW(nullptr), {}, outlets.Outlets());
