@@ -13,11 +13,13 @@
 namespace braidwell::win32ui {
 namespace {
 
-// A window program has no console of its own: lines go to the standard error
-// it was handed (a pipe or a file), or else to the console of the program that
-// started it, if any.
-class StandardError {
+// A window program has no console of its own: lines go to the standard
+// stream it was handed (a pipe or a file), or else to the console of the
+// program that started it, if any.
+class StandardStream {
  public:
+  explicit StandardStream(DWORD which) : which_(which) {}
+
   void WriteLine(std::string_view line) {
     if (!looked_) Find();
     if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
@@ -35,13 +37,15 @@ class StandardError {
  private:
   void Find() {
     looked_ = true;
-    handle_ = ::GetStdHandle(STD_ERROR_HANDLE);
+    handle_ = ::GetStdHandle(which_);
     if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) return;
-    if (::AttachConsole(ATTACH_PARENT_PROCESS) == 0) return;
+    // Fails harmlessly when the other stream attached it already.
+    ::AttachConsole(ATTACH_PARENT_PROCESS);
     handle_ = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   }
 
+  DWORD which_;
   bool looked_ = false;
   HANDLE handle_ = nullptr;
 };
@@ -49,8 +53,10 @@ class StandardError {
 }  // namespace
 
 ProgramOutlets SystemOutlets() {
-  auto error = std::make_shared<StandardError>();
+  auto output = std::make_shared<StandardStream>(STD_OUTPUT_HANDLE);
+  auto error = std::make_shared<StandardStream>(STD_ERROR_HANDLE);
   return {
+      .output_line = [output](std::string_view line) { output->WriteLine(line); },
       .error_line = [error](std::string_view line) { error->WriteLine(line); },
       .open_page =
           [](std::string_view address) {

@@ -1,5 +1,6 @@
-// What the windows hand to the world outside them: lines for standard error
-// (the batch mode's warnings and refusals) and web pages to open. The program
+// What the windows hand to the world outside them: lines for standard output
+// (--help, --version) and standard error (the batch mode's warnings and
+// refusals), and web pages to open. The program
 // writes and opens them; tests record them.
 #pragma once
 
@@ -10,6 +11,7 @@ namespace braidwell::win32ui {
 
 struct ProgramOutlets {
   // One line of text, UTF-8, without its line end.
+  std::function<void(std::string_view line)> output_line;
   std::function<void(std::string_view line)> error_line;
   // A web address for the desktop's browser.
   std::function<void(std::string_view address)> open_page;

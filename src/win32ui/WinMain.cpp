@@ -9,14 +9,20 @@
 #include "io/WideText.h"
 #include "mux/CommandLine.h"
 #include "win32ui/MainWindow.h"
+#include "win32ui/ProgramInfo.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/,
                     int show_command) {
   try {
     // The command line split by the batch mode's own rules.
     std::vector<std::string> arguments = braidwell::BatchArguments(0, nullptr);
-    braidwell::win32ui::TFormMain form_main(instance, std::move(arguments),
-                                            braidwell::win32ui::SystemOutlets());
+    braidwell::win32ui::ProgramOutlets outlets = braidwell::win32ui::SystemOutlets();
+    // --help and --version are answered without a window.
+    if (const auto info = braidwell::win32ui::ProgramInfo(arguments)) {
+      for (const std::string& line : *info) outlets.output_line(line);
+      return 0;
+    }
+    braidwell::win32ui::TFormMain form_main(instance, std::move(arguments), std::move(outlets));
     return form_main.Run(show_command);
   } catch (const std::exception& failure) {
     ::MessageBoxW(nullptr, braidwell::sys::WideFromUtf8(failure.what()).c_str(), L"Braidwell",

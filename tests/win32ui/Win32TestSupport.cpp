@@ -54,6 +54,7 @@ BOOL CALLBACK ModalCloser::CloseIfModal(HWND window, LPARAM self) {
 
 win32ui::ProgramOutlets RecordedOutlets::Outlets() {
   return {
+      .output_line = [this](std::string_view line) { output_lines.emplace_back(line); },
       .error_line = [this](std::string_view line) { error_lines.emplace_back(line); },
       .open_page = [this](std::string_view page) { pages.emplace_back(page); },
   };

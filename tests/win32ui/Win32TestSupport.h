@@ -38,6 +38,7 @@ class ModalCloser {
 
 // The outlets of a window under test: each line and page is recorded.
 struct RecordedOutlets {
+  std::vector<std::string> output_lines;
   std::vector<std::string> error_lines;
   std::vector<std::string> pages;
 

@@ -8,9 +8,11 @@
 
 #include "cli/ConsoleProgram.h"
 #include "core/Messages.h"
+#include "core/Version.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "win32ui/MainWindow.h"
+#include "win32ui/ProgramInfo.h"
 #include "win32ui/Win32TestSupport.h"
 
 namespace braidwell {
@@ -110,6 +112,27 @@ TEST(Win32BatchModeTest, TheProgramMuxesByteForByteAsBraidwellMuxAndEndsByItself
     EXPECT_FALSE(made.empty());
     EXPECT_EQ(made, testing::ReadFile(console_dir.File(output)));
   }
+}
+
+TEST(Win32BatchModeTest, HelpAndVersionPrintAndEndWithoutAWindow) {
+  struct Case {
+    const char* argument;
+    std::string output;  // the first line
+  };
+  const Case cases[] = {
+      {"--version", std::string("braidwell ") + kVersion},
+      {"-V", std::string("braidwell ") + kVersion},
+      {"--help", "Usage: braidwell.exe [FIRST.idx SECOND.idx ...]"},
+      {"-h", "Usage: braidwell.exe [FIRST.idx SECOND.idx ...]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const testing::ChildRun run = testing::RunChild({BRAIDWELL_WINDOW_EXECUTABLE, c.argument});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(0, run.output.find("\r\n")), c.output);
+  }
+  // Anything more is the batch mode's: two arguments, one a path.
+  EXPECT_FALSE(win32ui::ProgramInfo({"--version", "Film.idx"}));
 }
 
 }  // namespace
