@@ -134,6 +134,7 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
 }
 
 TFormMain::~TFormMain() {
+  previews_.clear();
   FormAbout.reset();
   if (window_ != nullptr) ::DestroyWindow(window_);
   if (icon_ != nullptr) ::DestroyIcon(icon_);
@@ -305,6 +306,15 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       // Delete in the list does what "Remove selected" does.
       ButtonRemoveSelectedVobsubClick();
       return 0;
+    case kListEnterKey:
+      static_cast<void>(OpenPreview(static_cast<int>(
+          ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0))));
+      return 0;
+    case kPreviewClosed:
+      std::erase_if(previews_, [&](const auto& preview) {
+        return preview.get() == reinterpret_cast<PreviewWindow*>(l);
+      });
+      return 0;
     case kFormActivate:
       FormActivate();
       return 0;
@@ -338,6 +348,11 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
 }
 
 void TFormMain::OnCommand(int id, int code) {
+  if (id == IdOf("ListBoxInputVobsubs") && code == LBN_DBLCLK) {
+    static_cast<void>(OpenPreview(
+        static_cast<int>(::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0))));
+    return;
+  }
   if (code != BN_CLICKED) return;
   if (id == IdOf("ButtonLoadVobsubs")) {
     ButtonLoadVobsubsClick();
@@ -370,6 +385,13 @@ void TFormMain::OnDropFiles(HDROP drop) {
 }
 
 // --- Command handlers ----------------------------------------------------------------------
+
+PreviewWindow* TFormMain::OpenPreview(int position) {
+  if (busy_ || position < 0 || position >= engine_.InputCount()) return nullptr;
+  previews_.push_back(std::make_unique<PreviewWindow>(
+      instance_, window_, engine_.Inputs()[static_cast<std::size_t>(position)]));
+  return previews_.back().get();
+}
 
 void TFormMain::FormActivate() {
   const CommandScope command(busy_);

@@ -17,6 +17,7 @@
 #include "mux/Engine.h"
 #include "win32ui/AboutWindow.h"
 #include "win32ui/BuiltForm.h"
+#include "win32ui/PreviewWindow.h"
 #include "win32ui/ProgramOutlets.h"
 
 namespace braidwell::win32ui {
@@ -39,6 +40,14 @@ class TFormMain final : public Window {
   [[nodiscard]] const BuiltForm& Controls() const { return *controls_; }
   [[nodiscard]] const TFormAbout& About() const { return *FormAbout; }
   [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+  // The previews open now, the latest last.
+  [[nodiscard]] const std::vector<std::unique_ptr<PreviewWindow>>& Previews() const noexcept {
+    return previews_;
+  }
+
+  // Opens a look at the pair of the input at `position` (a double-click or
+  // Enter on it); nothing while a command runs or for a position off the list.
+  PreviewWindow* OpenPreview(int position);
 
   // The window as the engine sees it.
   // Appends the path and widens the list's scroll extent to fit it.
@@ -93,6 +102,7 @@ class TFormMain final : public Window {
 
   Engine engine_;
   std::vector<std::string> arguments_;
+  std::vector<std::unique_ptr<PreviewWindow>> previews_;
   // True while a command runs. Commands let window messages through, so a click
   // can arrive in the middle of one; every handler tests this first.
   bool busy_ = false;

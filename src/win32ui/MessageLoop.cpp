@@ -29,8 +29,17 @@ void DispatchWindowMessage(MSG& message) {
       ::SendMessageW(focus, BM_CLICK, 0, 0);
       return;
     }
-    if (message.wParam == VK_DELETE && focus != nullptr && HasClass(focus, L"ListBox")) {
-      ::SendMessageW(::GetParent(focus), kListDeleteKey, 0, reinterpret_cast<LPARAM>(focus));
+    const bool in_list = focus != nullptr && HasClass(focus, L"ListBox");
+    if (in_list && (message.wParam == VK_DELETE || message.wParam == VK_RETURN)) {
+      ::SendMessageW(::GetParent(focus),
+                     message.wParam == VK_DELETE ? kListDeleteKey : kListEnterKey, 0,
+                     reinterpret_cast<LPARAM>(focus));
+      return;
+    }
+    const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if ((message.wParam == VK_PRIOR || message.wParam == VK_NEXT) && root != nullptr &&
+        HasClass(root, L"BraidwellPreview")) {
+      ::SendMessageW(root, WM_KEYDOWN, message.wParam, message.lParam);
       return;
     }
   }

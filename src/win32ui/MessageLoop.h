@@ -6,13 +6,15 @@
 
 namespace braidwell::win32ui {
 
-// Sent to a list's parent when Delete is pressed in the list.
+// Sent to a list's parent when Delete or Enter is pressed in the list.
 inline constexpr UINT kListDeleteKey = WM_APP + 1;
+inline constexpr UINT kListEnterKey = WM_APP + 3;
 // Posted by the main window to itself once it is first shown (the batch mode).
 inline constexpr UINT kFormActivate = WM_APP + 2;
 
 // Hands one message out: Enter presses the push button that has the focus,
-// Delete in a list tells its parent, Tab and the arrows move the focus.
+// Delete and Enter in a list tell its parent, Page Up and Page Down go to the
+// preview window they are pressed in, Tab and the arrows move the focus.
 void DispatchWindowMessage(MSG& message);
 
 // Hands out the messages waiting now, then returns. Returns false when the

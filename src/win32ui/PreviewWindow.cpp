@@ -1,0 +1,304 @@
+// The preview of a pair.
+#include "win32ui/PreviewWindow.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "core/ReportText.h"
+#include "io/IoError.h"
+#include "io/WideText.h"
+
+namespace braidwell::win32ui {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BraidwellPreview";
+// Posted by the reading thread once the pair is read or failed to be.
+constexpr UINT kPairRead = WM_APP + 11;
+constexpr int kStreamsId = 100;
+constexpr int kPictureId = 101;
+constexpr int kCaptionId = 102;
+constexpr int kPreviousId = 103;
+constexpr int kNextId = 104;
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+HWND MakeChild(HWND parent, const wchar_t* class_name, const wchar_t* text, DWORD style, int id,
+               HINSTANCE instance, DWORD ex_style = 0) {
+  return ::CreateWindowExW(ex_style, class_name, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           nullptr);
+}
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_path)
+    : owner_(owner), idx_path_(std::move(idx_path)) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &PreviewWindow::WindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kClassName;
+  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+
+  const std::wstring title = L"Preview - " + sys::WideFromUtf8(idx_path_);
+  window_ =
+      ::CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner, nullptr, instance, this);
+  if (window_ == nullptr) throw std::runtime_error("Cannot create the preview window");
+  streams_ = MakeChild(window_, L"LISTBOX", nullptr,
+                       LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, kStreamsId,
+                       instance, WS_EX_CLIENTEDGE);
+  picture_box_ = MakeChild(window_, L"STATIC", nullptr, SS_OWNERDRAW, kPictureId, instance);
+  previous_ = MakeChild(window_, L"BUTTON", L"Previous", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED,
+                        kPreviousId, instance);
+  caption_ = MakeChild(window_, L"STATIC", nullptr, SS_CENTER | SS_NOPREFIX, kCaptionId, instance);
+  next_ = MakeChild(window_, L"BUTTON", L"Next", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kNextId,
+                    instance);
+  picture_text_ = L"Reading the pair...";
+
+  SetScale(::GetDpiForWindow(window_));
+  ::SetWindowPos(window_, nullptr, 0, 0, Scale(760, dpi_), Scale(360, dpi_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+  ::ShowWindow(window_, SW_SHOWNORMAL);
+
+  // A large pair takes a while to read: the windows stay alive meanwhile.
+  reader_ = std::jthread([this, window = window_, path = idx_path_] {
+    std::unique_ptr<picture::PairPreview> pair;
+    std::string failure;
+    try {
+      pair = std::make_unique<picture::PairPreview>(picture::ReadPairPreview(path));
+    } catch (const IoError& error) {
+      failure = (error.path().empty() ? path : error.path()) + ": " + ReportText(error.what());
+    } catch (const std::exception& error) {
+      failure = path + ": " + ReportText(error.what());
+    }
+    {
+      const std::lock_guard lock(handover_);
+      read_ = std::move(pair);
+      failure_ = std::move(failure);
+    }
+    ::PostMessageW(window, kPairRead, 0, 0);
+  });
+}
+
+PreviewWindow::~PreviewWindow() {
+  if (reader_.joinable()) reader_.join();
+  if (window_ != nullptr) ::DestroyWindow(window_);
+}
+
+std::string PreviewWindow::Caption() const { return sys::Utf8FromWide(TextOf(caption_)); }
+
+std::string PreviewWindow::PictureText() const { return sys::Utf8FromWide(picture_text_); }
+
+std::vector<std::string> PreviewWindow::StreamLines() const {
+  std::vector<std::string> lines;
+  const auto count = static_cast<int>(::SendMessageW(streams_, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::wstring line(static_cast<std::size_t>(
+                          ::SendMessageW(streams_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) +
+                          1,
+                      L'\0');
+    line.resize(static_cast<std::size_t>(::SendMessageW(
+        streams_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()))));
+    lines.push_back(sys::Utf8FromWide(line));
+  }
+  return lines;
+}
+
+void PreviewWindow::PairRead() {
+  loaded_ = true;
+  std::string failure;
+  {
+    const std::lock_guard lock(handover_);
+    pair_ = std::move(read_);
+    failure = std::move(failure_);
+  }
+  if (!pair_) {
+    ShowText(sys::WideFromUtf8(failure));
+    return;
+  }
+  for (std::size_t s = 0; s < pair_->streams.size(); ++s) {
+    const std::wstring line = sys::WideFromUtf8(picture::StreamSummary(*pair_, s));
+    ::SendMessageW(streams_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  if (pair_->streams.empty()) {
+    ShowText(L"The pair has no stream.");
+    return;
+  }
+  ::SendMessageW(streams_, LB_SETCURSEL, 0, 0);
+  StreamChosen(0);
+}
+
+void PreviewWindow::StreamChosen(int row) {
+  if (!pair_ || row < 0) return;
+  stream_ = static_cast<std::size_t>(row);
+  subtitle_ = 0;
+  ShowSubtitle();
+}
+
+void PreviewWindow::ShowPrevious() {
+  if (!pair_ || subtitle_ == 0) return;
+  --subtitle_;
+  ShowSubtitle();
+}
+
+void PreviewWindow::ShowNext() {
+  if (!pair_ || subtitle_ + 1 >= pair_->streams[stream_].subtitles.size()) return;
+  ++subtitle_;
+  ShowSubtitle();
+}
+
+void PreviewWindow::ShowSubtitle() {
+  const auto& subtitles = pair_->streams[stream_].subtitles;
+  ::EnableWindow(previous_, subtitle_ > 0 ? TRUE : FALSE);
+  ::EnableWindow(next_, subtitle_ + 1 < subtitles.size() ? TRUE : FALSE);
+  if (subtitles.empty()) {
+    ShowText(L"The stream has no subtitle.");
+    ::SetWindowTextW(caption_, L"");
+    return;
+  }
+  picture_ = picture::PreviewPicture(*pair_, stream_, subtitle_);
+  ::InvalidateRect(picture_box_, nullptr, TRUE);
+  ::SetWindowTextW(caption_,
+                   sys::WideFromUtf8(picture::SubtitleCaption(*pair_, stream_, subtitle_)).c_str());
+}
+
+void PreviewWindow::ShowText(const std::wstring& text) {
+  picture_.reset();
+  picture_text_ = text;
+  ::InvalidateRect(picture_box_, nullptr, TRUE);
+}
+
+void PreviewWindow::SetScale(UINT dpi) {
+  dpi_ = dpi;
+  font_ = UniqueFont(::CreateFontW(-Scale(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                   L"Microsoft Sans Serif"));
+  for (const HWND control : {streams_, picture_box_, previous_, caption_, next_}) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  }
+}
+
+void PreviewWindow::Layout() {
+  RECT inside;
+  ::GetClientRect(window_, &inside);
+  const int margin = Scale(8, dpi_);
+  const int button_width = Scale(75, dpi_);
+  const int button_height = Scale(25, dpi_);
+  const int list_height = Scale(6 * 13 + 4, dpi_);
+  const int width = std::max(0, static_cast<int>(inside.right) - 2 * margin);
+  const int bottom_row = inside.bottom - margin - button_height;
+  const auto place = [](HWND control, int x, int y, int w, int h) {
+    ::SetWindowPos(control, nullptr, x, y, std::max(0, w), std::max(0, h),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place(streams_, margin, margin, width, list_height);
+  const int picture_top = 2 * margin + list_height;
+  place(picture_box_, margin, picture_top, width, bottom_row - margin - picture_top);
+  place(previous_, margin, bottom_row, button_width, button_height);
+  place(next_, inside.right - margin - button_width, bottom_row, button_width, button_height);
+  place(caption_, 2 * margin + button_width, bottom_row + Scale(6, dpi_),
+        width - 2 * (margin + button_width), button_height);
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void PreviewWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
+  const RECT& box = item.rcItem;
+  ::FillRect(item.hDC, &box, ::GetSysColorBrush(COLOR_BTNFACE));
+  if (!picture_) {
+    RECT text = box;
+    ::SetBkMode(item.hDC, TRANSPARENT);
+    ::SetTextColor(item.hDC, ::GetSysColor(COLOR_BTNTEXT));
+    const HGDIOBJ earlier = ::SelectObject(item.hDC, font_.get());
+    ::DrawTextW(item.hDC, picture_text_.c_str(), -1, &text,
+                DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(item.hDC, earlier);
+    return;
+  }
+  // Windows' pixels are blue, green, red; the picture's red, green, blue.
+  std::vector<std::uint8_t> bgra(picture_->rgba);
+  for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = picture_->width;
+  info.bmiHeader.biHeight = -picture_->height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  // Centred; a picture larger than the box shows its middle.
+  const int left = box.left + (box.right - box.left - picture_->width) / 2;
+  const int top =
+      box.top + std::max(0, static_cast<int>(box.bottom - box.top) - picture_->height) / 2;
+  ::SetDIBitsToDevice(item.hDC, left, top, static_cast<DWORD>(picture_->width),
+                      static_cast<DWORD>(picture_->height), 0, 0, 0,
+                      static_cast<UINT>(picture_->height), bgra.data(), &info, DIB_RGB_COLORS);
+}
+
+LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
+  return self->HandleMessage(message, w, l);
+}
+
+LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case kPairRead:
+      PairRead();
+      return 0;
+    case WM_SIZE:
+      if (streams_ != nullptr) Layout();
+      return 0;
+    case WM_DRAWITEM:
+      DrawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(w);
+      const int code = HIWORD(w);
+      if (id == kPreviousId && code == BN_CLICKED) ShowPrevious();
+      if (id == kNextId && code == BN_CLICKED) ShowNext();
+      if (id == kStreamsId && code == LBN_SELCHANGE) {
+        StreamChosen(static_cast<int>(::SendMessageW(streams_, LB_GETCURSEL, 0, 0)));
+      }
+      if (id == IDCANCEL) ::PostMessageW(window_, WM_CLOSE, 0, 0);  // Esc
+      return 0;
+    }
+    case WM_KEYDOWN:
+      // Page Up and Page Down page through the subtitles wherever the focus is.
+      if (w == VK_PRIOR) ShowPrevious();
+      if (w == VK_NEXT) ShowNext();
+      return 0;
+    case WM_DPICHANGED: {
+      SetScale(HIWORD(w));
+      const auto* suggested = reinterpret_cast<const RECT*>(l);
+      ::SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      // The owner lets it go once it is out of this call.
+      ::ShowWindow(window_, SW_HIDE);
+      ::PostMessageW(owner_, kPreviewClosed, 0, reinterpret_cast<LPARAM>(this));
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, w, l);
+}
+
+}  // namespace braidwell::win32ui
