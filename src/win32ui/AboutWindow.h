@@ -32,6 +32,9 @@ class TFormAbout {
   void OnCommand(int id, int code);
   void DrawPicture(const DRAWITEMSTRUCT& item) const;
   void FormActivate();
+  // Lays the window out at its scale and, where it would be taller than
+  // `work` (a monitor's part free of task bars), shortens the usage text box.
+  void FitTo(const RECT& work);
 
   HWND owner_;
   const ProgramOutlets& outlets_;

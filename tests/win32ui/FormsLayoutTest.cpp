@@ -133,7 +133,8 @@ TEST(Win32FormsTest, BothWindowsFollowTheMonitorsScale) {
   ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
   const HWND about = form.About().Handle();
   ::ShowWindow(about, SW_SHOWNOACTIVATE);
-  for (const UINT dpi : {144U, 192U, 96U}) {
+  // At 192 the windows would be taller than the test's screen.
+  for (const UINT dpi : {144U, 96U}) {
     SCOPED_TRACE(dpi);
     for (const HWND window : {form.Handle(), about}) {
       // What Windows sends when the window moves to a monitor of another scale.
@@ -148,6 +149,41 @@ TEST(Win32FormsTest, BothWindowsFollowTheMonitorsScale) {
     ExpectFormShown(forms::AboutForm(), about, form.About().Controls());
   }
   ::ShowWindow(about, SW_HIDE);
+}
+
+TEST(Win32FormsTest, AboutWindowTallerThanTheScreenFitsItWhenShown) {
+  testing::RecordedOutlets outlets;
+  win32ui::TFormMain form(::GetModuleHandleW(nullptr), {}, outlets.Outlets());
+  ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+  const HWND about = form.About().Handle();
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ::GetMonitorInfoW(::MonitorFromWindow(form.Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  // A scale at which the form is taller than the monitor.
+  UINT dpi = 96;
+  while (win32ui::Scale(forms::AboutForm().height, dpi) <= work.bottom - work.top) dpi += 48;
+  RECT suggested;
+  ::GetWindowRect(about, &suggested);
+  ::SendMessageW(about, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  {
+    const testing::ModalCloser closer;
+    ::SendMessageW(form.Controls().Control("ButtonAbout"), BM_CLICK, 0, 0);
+    ASSERT_EQ(closer.shown().size(), 1U);
+  }
+  RECT shown;
+  ::GetWindowRect(about, &shown);
+  EXPECT_GE(shown.top, work.top);
+  EXPECT_LE(shown.bottom, work.bottom);
+  // The usage text box gave up the height, and nothing below it overlaps it.
+  const RECT memo = testing::PlaceInWindow(form.About().Controls().Control("MemoAbout"));
+  const RECT visit = testing::PlaceInWindow(form.About().Controls().Control("ButtonVisitSite"));
+  EXPECT_LT(memo.bottom - memo.top, win32ui::Scale(289, dpi));
+  EXPECT_GT(memo.bottom - memo.top, 5 * win32ui::Scale(13, dpi));
+  EXPECT_EQ(visit.top - memo.bottom, win32ui::Scale(420 - (120 + 289), dpi));
+  RECT inside;
+  ::GetClientRect(about, &inside);
+  EXPECT_GE(inside.bottom, visit.bottom) << "the buttons stay inside the window";
 }
 
 TEST(Win32FormsTest, AboutWindowShowsItsForm) {
