@@ -412,9 +412,9 @@ void TFormMain::ReportBatchOutcome(const MuxOutcome& outcome) {
     outlets_.error_line(program + ": warning: " + warning);
   }
   if (outcome.kind == MuxOutcome::Kind::kDone) return;
-  std::string text = outcome.text;
-  // The console's line shows a box's line ends as blanks.
-  std::replace(text.begin(), text.end(), '\r', ' ');
+  // A carriage return stays in the line, as braidwell-mux writes it; a console
+  // shows it as a new line.
+  const std::string& text = outcome.text;
   const bool names_file = outcome.kind == MuxOutcome::Kind::kFailed && !failed_path_.empty();
   outlets_.error_line(program + ": " + (names_file ? failed_path_ + ": " : std::string()) + text);
 }

@@ -26,7 +26,13 @@ class StandardStream {
     DWORD mode = 0;
     DWORD written = 0;
     if (::GetConsoleMode(handle_, &mode) != 0) {
-      const std::wstring wide = sys::WideFromUtf8(line) + L"\r\n";
+      // A carriage return alone would write over the line: it starts a new one.
+      std::wstring wide;
+      for (const wchar_t c : sys::WideFromUtf8(line)) {
+        wide += c;
+        if (c == L'\r') wide += L'\n';
+      }
+      wide += L"\r\n";
       ::WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
       const std::string bytes = std::string(line) + "\r\n";

@@ -180,7 +180,8 @@ TEST(Win32FormsTest, AboutWindowTallerThanTheScreenFitsItWhenShown) {
   const RECT visit = testing::PlaceInWindow(form.About().Controls().Control("ButtonVisitSite"));
   EXPECT_LT(memo.bottom - memo.top, win32ui::Scale(289, dpi));
   EXPECT_GT(memo.bottom - memo.top, 5 * win32ui::Scale(13, dpi));
-  EXPECT_EQ(visit.top - memo.bottom, win32ui::Scale(420 - (120 + 289), dpi));
+  EXPECT_EQ(visit.top - memo.bottom,
+            win32ui::Scale(420, dpi) - (win32ui::Scale(120, dpi) + win32ui::Scale(289, dpi)));
   RECT inside;
   ::GetClientRect(about, &inside);
   EXPECT_GE(inside.bottom, visit.bottom) << "the buttons stay inside the window";
