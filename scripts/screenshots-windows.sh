@@ -3,7 +3,7 @@
 # main window with three sample pairs loaded through its open dialog and the
 # second one selected, and the About window, as windows-main-window.png and
 # windows-about-window.png in OUT. Nothing compares them: they are for people
-# to look at (CI keeps them under build-win/screenshots).
+# to look at (CI keeps them in build/screenshots beside the Linux window's).
 #
 #   scripts/screenshots-windows.sh [WINDOWS_BUILD] [OUT]
 #   (default: build-win and build-win/screenshots; the build and its Wine

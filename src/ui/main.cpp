@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "forms/CommandLineInfo.h"
 #include "io/Process.h"
 #include "mux/CommandLine.h"
 #include "ui/Application.h"
 #include "ui/BraidwellForm.h"
-#include "ui/CommandLineInfo.h"
+#include "ui/NoDisplay.h"
 
 int main(int argc, char* argv[]) {
   // The arguments byte for byte, taken before Qt removes the options it knows
   // (on Windows, the command line split by the batch mode's own rules).
   std::vector<std::string> arguments = braidwell::BatchArguments(argc, argv);
   // --help and --version need no display, so they are answered before Qt starts.
-  if (const auto info = braidwell::ui::CommandLineInfo(arguments)) {
+  if (const auto info = braidwell::forms::CommandLineInfo(arguments)) {
     std::fputs(info->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }

@@ -12,8 +12,8 @@
 
 #include "core/Limits.h"
 #include "core/ReportText.h"
-#include "io/IoError.h"
 #include "io/WideText.h"
+#include "mux/BatchReport.h"
 #include "win32ui/MessageLoop.h"
 
 namespace braidwell::win32ui {
@@ -21,7 +21,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"BraidwellMain";
 constexpr wchar_t kBoxTitle[] = L"Braidwell";
-constexpr wchar_t kProgramName[] = L"braidwell";
+constexpr char kCommandName[] = "braidwell";
 constexpr int kIconResource = 1;
 
 // Window messages are handled at most this often: the engine asks once per
@@ -252,6 +252,8 @@ int TFormMain::ProgressMax() const {
 }
 
 void TFormMain::ShowMessage(std::string_view text) {
+  // A console or a pipe shows a carriage return as a new line (ProgramOutlets).
+  if (batch_running_) outlets_.error(MessageLine(kCommandName, text, false));
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK);
 }
 
@@ -269,8 +271,7 @@ void TFormMain::Terminate() {
 }
 
 void TFormMain::ReportFailure(const std::exception& failure) {
-  const auto* io = dynamic_cast<const IoError*>(&failure);
-  failed_path_ = io != nullptr ? io->path() : std::string();
+  if (batch_running_) outlets_.error(FailureLine(kCommandName, failure));
   // Nothing runs any more: the bar goes back to its start, and the status
   // line shows the list's totals (it keeps its text when a file of the list
   // cannot be counted now).
@@ -280,7 +281,7 @@ void TFormMain::ReportFailure(const std::exception& failure) {
   } catch (const std::exception&) {
   }
   std::string text = ReportText(failure.what());
-  if (!failed_path_.empty()) text = failed_path_ + ": " + text;
+  if (const std::string path = FailedPath(failure); !path.empty()) text = path + ": " + text;
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
 }
 
@@ -396,27 +397,21 @@ PreviewWindow* TFormMain::OpenPreview(int position) {
 void TFormMain::FormActivate() {
   const CommandScope command(busy_);
   if (!command) return;
+  // Its refusal or failure goes to standard error as it is shown; a batch mux
+  // that succeeded has ended the program, and a refusal or a failure leaves
+  // the window open with its message.
+  batch_running_ = true;
   const std::optional<MuxOutcome> outcome = engine_.FormActivate(arguments_);
+  batch_running_ = false;
   if (!outcome) return;
-  // The outcome has been shown; a batch mux that succeeded has ended the program.
-  ReportBatchOutcome(*outcome);
-  if (outcome->kind != MuxOutcome::Kind::kDone) {
-    exit_status_ = outcome->kind == MuxOutcome::Kind::kRefused ? 1 : 2;
-    Terminate();
+  // As the console program: warnings after the refusal or failure, before the names.
+  for (const std::string& warning : outcome->warnings) {
+    outlets_.error(WarningLine(kCommandName, warning));
   }
-}
-
-void TFormMain::ReportBatchOutcome(const MuxOutcome& outcome) {
-  const std::string program = sys::Utf8FromWide(kProgramName);
-  for (const std::string& warning : outcome.warnings) {
-    outlets_.error_line(program + ": warning: " + warning);
+  if (outcome->kind == MuxOutcome::Kind::kDone) {
+    outlets_.output(engine_.MergedSubPath() + "\n" + engine_.MergedIdxPath() + "\n");
   }
-  if (outcome.kind == MuxOutcome::Kind::kDone) return;
-  // A carriage return stays in the line, as braidwell-mux writes it; a console
-  // shows it as a new line.
-  const std::string& text = outcome.text;
-  const bool names_file = outcome.kind == MuxOutcome::Kind::kFailed && !failed_path_.empty();
-  outlets_.error_line(program + ": " + (names_file ? failed_path_ + ": " : std::string()) + text);
+  exit_status_ = ExitStatus(outcome->kind);
 }
 
 void TFormMain::ButtonMuxClick() {

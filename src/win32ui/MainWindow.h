@@ -32,8 +32,9 @@ class TFormMain final : public Window {
   ~TFormMain() override;
 
   // Shows the window centred on the primary monitor and handles messages until
-  // the program is asked to end; returns the exit status: 0, or after a batch
-  // mux that was refused 1, that failed 2.
+  // the program is asked to end; returns the exit status as braidwell-mux's:
+  // 0 when the batch mode muxed or had nothing to do, 1 after it was refused,
+  // 2 after it failed.
   int Run(int show_command);
 
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
@@ -89,8 +90,6 @@ class TFormMain final : public Window {
   // The part of "Load" after the dialog: `chosen` are the files' paths (UTF-8)
   // in the order given, at least one.
   void LoadFiles(const std::vector<std::string>& chosen);
-  // The batch mode's outcome on standard error, as braidwell-mux words it.
-  void ReportBatchOutcome(const MuxOutcome& outcome);
 
   HINSTANCE instance_;
   ProgramOutlets outlets_;
@@ -106,11 +105,11 @@ class TFormMain final : public Window {
   // True while a command runs. Commands let window messages through, so a click
   // can arrive in the middle of one; every handler tests this first.
   bool busy_ = false;
+  // True while the batch mode runs: its messages go to standard error too.
+  bool batch_running_ = false;
   bool shown_before_ = false;
   int exit_status_ = 0;
-  int list_extent_ = 0;
-  std::string failed_path_;  // the file the last failure reported concerns, or empty  // the list's
-                             // scroll width, in pixels
+  int list_extent_ = 0;  // the list's scroll width, in pixels
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

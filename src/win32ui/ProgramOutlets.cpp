@@ -20,7 +20,7 @@ class StandardStream {
  public:
   explicit StandardStream(DWORD which) : which_(which) {}
 
-  void WriteLine(std::string_view line) {
+  void Write(std::string_view text) {
     if (!looked_) Find();
     if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
     DWORD mode = 0;
@@ -28,14 +28,21 @@ class StandardStream {
     if (::GetConsoleMode(handle_, &mode) != 0) {
       // A carriage return alone would write over the line: it starts a new one.
       std::wstring wide;
-      for (const wchar_t c : sys::WideFromUtf8(line)) {
-        wide += c;
-        if (c == L'\r') wide += L'\n';
+      for (const wchar_t c : sys::WideFromUtf8(text)) {
+        if (c == L'\r' || c == L'\n') {
+          wide += L"\r\n";
+        } else {
+          wide += c;
+        }
       }
-      wide += L"\r\n";
       ::WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
-      const std::string bytes = std::string(line) + "\r\n";
+      // Windows line ends, as the console programs write them.
+      std::string bytes;
+      for (const char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+      }
       ::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
   }
@@ -62,8 +69,8 @@ ProgramOutlets SystemOutlets() {
   auto output = std::make_shared<StandardStream>(STD_OUTPUT_HANDLE);
   auto error = std::make_shared<StandardStream>(STD_ERROR_HANDLE);
   return {
-      .output_line = [output](std::string_view line) { output->WriteLine(line); },
-      .error_line = [error](std::string_view line) { error->WriteLine(line); },
+      .output = [output](std::string_view text) { output->Write(text); },
+      .error = [error](std::string_view text) { error->Write(text); },
       .open_page =
           [](std::string_view address) {
             // A page that does not open is not reported: the link does nothing.

@@ -10,15 +10,16 @@
 namespace braidwell::win32ui {
 
 struct ProgramOutlets {
-  // One line of text, UTF-8, without its line end.
-  std::function<void(std::string_view line)> output_line;
-  std::function<void(std::string_view line)> error_line;
+  // Whole lines of text, UTF-8, each ending in a line feed.
+  std::function<void(std::string_view text)> output;
+  std::function<void(std::string_view text)> error;
   // A web address for the desktop's browser.
   std::function<void(std::string_view address)> open_page;
 };
 
-// Lines go to the standard error the program was started with, or to the
-// console of the program that started it; pages open with ShellExecute.
+// Text goes to the standard output and error the program was started with,
+// or to the console of the program that started it, with Windows line ends;
+// pages open with ShellExecute.
 [[nodiscard]] ProgramOutlets SystemOutlets();
 
 }  // namespace braidwell::win32ui

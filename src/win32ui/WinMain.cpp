@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "forms/CommandLineInfo.h"
 #include "io/WideText.h"
 #include "mux/CommandLine.h"
 #include "win32ui/MainWindow.h"
-#include "win32ui/ProgramInfo.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/,
                     int show_command) {
@@ -18,8 +18,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_
     std::vector<std::string> arguments = braidwell::BatchArguments(0, nullptr);
     braidwell::win32ui::ProgramOutlets outlets = braidwell::win32ui::SystemOutlets();
     // --help and --version are answered without a window.
-    if (const auto info = braidwell::win32ui::ProgramInfo(arguments)) {
-      for (const std::string& line : *info) outlets.output_line(line);
+    if (const auto info = braidwell::forms::CommandLineInfo(arguments)) {
+      outlets.output(*info);
       return 0;
     }
     braidwell::win32ui::TFormMain form_main(instance, std::move(arguments), std::move(outlets));

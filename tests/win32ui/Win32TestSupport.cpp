@@ -21,7 +21,7 @@ std::string ClassOf(HWND window) {
 
 }  // namespace
 
-ModalCloser::ModalCloser() {
+ModalCloser::ModalCloser(HWND then_close) : then_close_(then_close) {
   timer_window_ = ::CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
   // The timer's identifier carries the object, so the callback needs no global.
@@ -45,6 +45,7 @@ BOOL CALLBACK ModalCloser::CloseIfModal(HWND window, LPARAM self) {
     // A message box: its text is the static control 0xFFFF.
     closer->shown_.push_back({TextOf(window), TextOf(::GetDlgItem(window, 0xFFFF))});
     ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+    if (closer->then_close_ != nullptr) ::PostMessageW(closer->then_close_, WM_CLOSE, 0, 0);
   } else if (kind == "BraidwellAbout") {
     closer->shown_.push_back({TextOf(window), {}});
     ::PostMessageW(window, WM_CLOSE, 0, 0);
@@ -54,8 +55,8 @@ BOOL CALLBACK ModalCloser::CloseIfModal(HWND window, LPARAM self) {
 
 win32ui::ProgramOutlets RecordedOutlets::Outlets() {
   return {
-      .output_line = [this](std::string_view line) { output_lines.emplace_back(line); },
-      .error_line = [this](std::string_view line) { error_lines.emplace_back(line); },
+      .output = [this](std::string_view text) { output += text; },
+      .error = [this](std::string_view text) { error += text; },
       .open_page = [this](std::string_view page) { pages.emplace_back(page); },
   };
 }

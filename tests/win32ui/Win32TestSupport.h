@@ -21,7 +21,8 @@ class ModalCloser {
     std::string text;  // a box's message, as the box shows it
   };
 
-  ModalCloser();
+  // With `then_close`, that window is asked to close after each box.
+  explicit ModalCloser(HWND then_close = nullptr);
   ~ModalCloser();
   ModalCloser(const ModalCloser&) = delete;
   ModalCloser& operator=(const ModalCloser&) = delete;
@@ -32,14 +33,15 @@ class ModalCloser {
   static void CALLBACK Look(HWND window, UINT message, UINT_PTR id, DWORD time);
   static BOOL CALLBACK CloseIfModal(HWND window, LPARAM self);
 
+  HWND then_close_;
   HWND timer_window_ = nullptr;
   std::vector<Shown> shown_;
 };
 
 // The outlets of a window under test: each line and page is recorded.
 struct RecordedOutlets {
-  std::vector<std::string> output_lines;
-  std::vector<std::string> error_lines;
+  std::string output;
+  std::string error;
   std::vector<std::string> pages;
 
   [[nodiscard]] win32ui::ProgramOutlets Outlets();

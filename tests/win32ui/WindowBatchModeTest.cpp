@@ -1,5 +1,6 @@
 // The batch mode: the window muxes its command line's files when first shown,
-// ends by itself, and tells standard error what braidwell-mux would.
+// writes what braidwell-mux would on standard output and error, ends by itself
+// after a mux and stays open with its message after a refusal or a failure.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,10 +10,10 @@
 #include "cli/ConsoleProgram.h"
 #include "core/Messages.h"
 #include "core/Version.h"
+#include "forms/CommandLineInfo.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "win32ui/MainWindow.h"
-#include "win32ui/ProgramInfo.h"
 #include "win32ui/Win32TestSupport.h"
 
 namespace braidwell {
@@ -20,64 +21,74 @@ namespace {
 
 struct BatchRun {
   int status = -1;
-  std::vector<std::string> error_lines;
-  std::vector<testing::ModalCloser::Shown> boxes;
+  std::string output;
+  std::string error;
+  std::vector<std::string> boxes;  // their texts
 };
 
+// Runs the window on `arguments` until the program ends; the user closes each
+// box, and then the window.
 BatchRun RunBatch(std::vector<std::string> arguments) {
   testing::RecordedOutlets outlets;
-  testing::ModalCloser closer;
   win32ui::TFormMain form(::GetModuleHandleW(nullptr), std::move(arguments), outlets.Outlets());
+  const testing::ModalCloser closer(form.Handle());
   BatchRun run;
   run.status = form.Run(SW_SHOWNOACTIVATE);
-  run.error_lines = outlets.error_lines;
-  run.boxes = closer.shown();
+  run.output = outlets.output;
+  run.error = outlets.error;
+  for (const auto& box : closer.shown()) run.boxes.push_back(box.text);
   return run;
 }
 
-TEST(Win32BatchModeTest, OutcomesEndTheProgramWithBraidwellMuxStatus) {
+TEST(Win32BatchModeTest, OutcomesAsBraidwellMuxWritesThemAndItsExitStatus) {
   testing::TempDir dir;
   const std::string en = testing::WritePair(dir, "Film.en", {"en"});
   const std::string it = testing::WritePair(dir, "Film.it", {"it"});
   const std::string missing = dir.File("Missing.idx");
+  const std::string exists = "The file " + dir.File("Film.en.Muxed") + ".idx/sub already exists.";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    std::vector<std::string> error_lines;
-    std::vector<std::string> boxes;  // their texts
+    std::string output;
+    std::string error;
+    std::vector<std::string> boxes;
   };
   const Case cases[] = {
-      {"a mux, one argument skipped",
+      {"a mux, one argument skipped: the outputs' names",
        {en, missing, it},
        0,
-       {"braidwell: warning: " + SkippedArgumentWarning(missing)},
+       dir.File("Film.en.Muxed.sub") + "\n" + dir.File("Film.en.Muxed.idx") + "\n",
+       "braidwell: warning: " + SkippedArgumentWarning(missing) + "\n",
        {}},
       {"too few arguments",
        {en},
        1,
-       {std::string("braidwell: ") + kArgumentCountMessage},
+       "",
+       "braidwell: Load from 2 to 99 vobsub files\n",
        {kArgumentCountMessage}},
-      {"one input left: the message keeps its carriage return, as braidwell-mux's",
+      {"one input left: the refusal keeps its carriage return, the warning follows",
        {en, missing},
        1,
-       {"braidwell: warning: " + SkippedArgumentWarning(missing),
-        std::string("braidwell: ") + kSelectTwoMessage},
+       "",
+       "braidwell: Please select two or more vobsubs\r[idx/sub must have the same name!]\n"
+       "braidwell: warning: " +
+           SkippedArgumentWarning(missing) + "\n",
        {"Please select two or more vobsubs\r\n[idx/sub must have the same name!]"}},
       {"outputs that exist (the first case's)",
        {en, it},
        1,
-       {"braidwell: The file " + dir.File("Film.en.Muxed") + ".idx/sub" + " already exists."},
-       {"The file " + dir.File("Film.en.Muxed") + ".idx/sub" + " already exists."}},
+       "",
+       "braidwell: " + exists + "\n",
+       {exists}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const BatchRun run = RunBatch(c.arguments);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.error_lines, c.error_lines);
-    std::vector<std::string> boxes;
-    for (const auto& box : run.boxes) boxes.push_back(box.text);
-    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_EQ(run.boxes, c.boxes);
   }
   EXPECT_TRUE(testing::RemoveFile(dir.File("Film.en.Muxed.sub")));
   EXPECT_TRUE(testing::RemoveFile(dir.File("Film.en.Muxed.idx")));
@@ -86,8 +97,8 @@ TEST(Win32BatchModeTest, OutcomesEndTheProgramWithBraidwellMuxStatus) {
   ASSERT_TRUE(testing::RemoveFile(dir.File("Film.it.sub")));
   const BatchRun failed = RunBatch({en, it});
   EXPECT_EQ(failed.status, 2);
-  ASSERT_EQ(failed.error_lines.size(), 1U);
-  EXPECT_EQ(failed.error_lines[0], "braidwell: " + dir.File("Film.it.sub") + ": File not found.");
+  EXPECT_EQ(failed.error, "braidwell: " + dir.File("Film.it.sub") + ": File not found.\n");
+  EXPECT_EQ(failed.boxes, std::vector<std::string>{dir.File("Film.it.sub") + ": File not found."});
 }
 
 TEST(Win32BatchModeTest, TheProgramMuxesByteForByteAsBraidwellMuxAndEndsByItself) {
@@ -106,8 +117,11 @@ TEST(Win32BatchModeTest, TheProgramMuxesByteForByteAsBraidwellMuxAndEndsByItself
   command.push_back(window_dir.File("Skipped.idx"));
   const testing::ChildRun run = testing::RunChild(command);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "braidwell: warning: " +
-                            SkippedArgumentWarning(window_dir.File("Skipped.idx")) + "\r\n");
+  // Standard error first, as the program writes it; Windows line ends.
+  EXPECT_EQ(run.output,
+            "braidwell: warning: " + SkippedArgumentWarning(window_dir.File("Skipped.idx")) +
+                "\r\n" + window_dir.File("Film.en.Muxed.sub") + "\r\n" +
+                window_dir.File("Film.en.Muxed.idx") + "\r\n");
 
   std::ostringstream out;
   std::ostringstream err;
@@ -122,23 +136,23 @@ TEST(Win32BatchModeTest, TheProgramMuxesByteForByteAsBraidwellMuxAndEndsByItself
 
 TEST(Win32BatchModeTest, HelpAndVersionPrintAndEndWithoutAWindow) {
   struct Case {
-    const char* argument;
+    std::vector<std::string> arguments;
     std::string output;  // the first line
   };
   const Case cases[] = {
-      {"--version", std::string("braidwell ") + kVersion},
-      {"-V", std::string("braidwell ") + kVersion},
-      {"--help", "Usage: braidwell.exe [FIRST.idx SECOND.idx ...]"},
-      {"-h", "Usage: braidwell.exe [FIRST.idx SECOND.idx ...]"},
+      {{"--version"}, std::string("braidwell ") + kVersion},
+      {{"Film.idx", "-V"}, std::string("braidwell ") + kVersion},
+      {{"--help"}, "Usage: braidwell [FIRST.idx SECOND.idx ...]"},
+      {{"-h", "--version"}, "Usage: braidwell [FIRST.idx SECOND.idx ...]"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
-    const testing::ChildRun run = testing::RunChild({BRAIDWELL_WINDOW_EXECUTABLE, c.argument});
+    SCOPED_TRACE(c.arguments.front());
+    std::vector<std::string> command{BRAIDWELL_WINDOW_EXECUTABLE};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const testing::ChildRun run = testing::RunChild(command);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(0, run.output.find("\r\n")), c.output);
   }
-  // Anything more is the batch mode's: two arguments, one a path.
-  EXPECT_FALSE(win32ui::ProgramInfo({"--version", "Film.idx"}));
 }
 
 }  // namespace
