@@ -85,16 +85,14 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   LabelVersion = MakeLabel(this, "LabelVersion");
 
   LabelMadeByKorvane = new ClickableLabel(this);
-  LabelMadeByKorvane->setObjectName(QStringLiteral("LabelMadeByKorvane"));
-  LabelMadeByKorvane->setText(QStringLiteral("Korvane"));
+  LabelMadeByKorvane->setText(FormText(Described("LabelMadeByKorvane").text));
+  // A link: underlined (the description makes it bold), sized to that text.
   QFont link_font = LabelMadeByKorvane->font();
-  link_font.setBold(true);
   link_font.setUnderline(true);
   LabelMadeByKorvane->setFont(link_font);
+  Describe(*LabelMadeByKorvane, Described("LabelMadeByKorvane"));
   ColourLink();
   LabelMadeByKorvane->setCursor(Qt::PointingHandCursor);
-  LabelMadeByKorvane->move(56, 90);
-  LabelMadeByKorvane->adjustSize();
 
   MemoAbout = new QPlainTextEdit(this);
   Describe(*MemoAbout, Described("MemoAbout"));
@@ -112,10 +110,10 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   }
   MemoAbout->setPalette(memo_palette);
 
+  // The maker's web domain, a setting of the build, ends its text.
   ButtonVisitSite = new QPushButton(
-      QStringLiteral("Visit the official site ") + QString::fromUtf8(kWebDomain), this);
-  ButtonVisitSite->setObjectName(QStringLiteral("ButtonVisitSite"));
-  ButtonVisitSite->setGeometry(8, 420, 165, 25);
+      FormText(Described("ButtonVisitSite").text) + QString::fromUtf8(kWebDomain), this);
+  Describe(*ButtonVisitSite, Described("ButtonVisitSite"));
   ButtonVisitSite->setAutoDefault(false);
   PressOnEnter(*ButtonVisitSite);
 
