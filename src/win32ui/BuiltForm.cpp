@@ -42,7 +42,11 @@ ControlClass ClassOf(ControlKind kind) {
       // The window draws it (WM_DRAWITEM) and hears its clicks.
       return {L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0};
     case ControlKind::kListBox:
-      return {L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+      // Drawn by InputList: each path elided to the list's width, so no
+      // horizontal scroll bar.
+      return {L"LISTBOX",
+              LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
+                  WS_TABSTOP,
               WS_EX_CLIENTEDGE};
     case ControlKind::kMemo:
       return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,

@@ -128,20 +128,27 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
       100, nullptr, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the main window");
   controls_.emplace(Form(), window_, instance);
+  input_list_.emplace(ControlNamed("ListBoxInputVobsubs"));
   ::SendMessageW(ControlNamed("ProgressBar"), PBM_SETRANGE32, 0, 100);
-  controls_->Layout(::GetDpiForWindow(window_));
+  Layout(::GetDpiForWindow(window_));
   FormAbout = std::make_unique<TFormAbout>(instance, window_, outlets_);
 }
 
 TFormMain::~TFormMain() {
   previews_.clear();
   FormAbout.reset();
+  input_list_.reset();
   if (window_ != nullptr) ::DestroyWindow(window_);
   if (icon_ != nullptr) ::DestroyIcon(icon_);
   if (small_icon_ != nullptr) ::DestroyIcon(small_icon_);
 }
 
 HWND TFormMain::ControlNamed(std::string_view name) const { return controls_->Control(name); }
+
+void TFormMain::Layout(UINT dpi) {
+  controls_->Layout(dpi);
+  input_list_->FitFont();
+}
 
 int TFormMain::Run(int show_command) {
   MONITORINFO monitor{};
@@ -175,22 +182,9 @@ int TFormMain::Run(int show_command) {
 // --- The window as the engine sees it ------------------------------------------------------
 
 void TFormMain::ShowInputAdded(const std::string& path) {
-  const HWND list = ControlNamed("ListBoxInputVobsubs");
   const std::wstring shown = Wide(path);
-  ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
-  // One wide character of margin after the longest path.
-  const std::wstring measured = shown + L'W';
-  HDC dc = ::GetDC(list);
-  const HGDIOBJ earlier =
-      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(list, WM_GETFONT, 0, 0)));
-  SIZE size{0, 0};
-  ::GetTextExtentPoint32W(dc, measured.c_str(), static_cast<int>(measured.size()), &size);
-  ::SelectObject(dc, earlier);
-  ::ReleaseDC(list, dc);
-  if (size.cx > list_extent_) {
-    list_extent_ = size.cx;
-    ::SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(list_extent_), 0);
-  }
+  ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 void TFormMain::ShowInputRemoved(int position) {
@@ -204,10 +198,7 @@ void TFormMain::ShowInputRemoved(int position) {
 }
 
 void TFormMain::ShowInputsCleared() {
-  const HWND list = ControlNamed("ListBoxInputVobsubs");
-  ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  list_extent_ = 0;
-  ::SendMessageW(list, LB_SETHORIZONTALEXTENT, 0, 0);
+  ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_RESETCONTENT, 0, 0);
 }
 
 void TFormMain::ProcessMessages() {
@@ -335,8 +326,16 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+      if (input_list_ && item->hwndItem == ControlNamed("ListBoxInputVobsubs")) {
+        input_list_->DrawItem(*item);
+        return TRUE;
+      }
+      break;
+    }
     case WM_DPICHANGED: {
-      controls_->Layout(HIWORD(w));
+      Layout(HIWORD(w));
       const auto* suggested = reinterpret_cast<const RECT*>(l);
       ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -17,6 +17,7 @@
 #include "mux/Engine.h"
 #include "win32ui/AboutWindow.h"
 #include "win32ui/BuiltForm.h"
+#include "win32ui/InputList.h"
 #include "win32ui/PreviewWindow.h"
 #include "win32ui/ProgramOutlets.h"
 
@@ -39,6 +40,7 @@ class TFormMain final : public Window {
 
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
   [[nodiscard]] const BuiltForm& Controls() const { return *controls_; }
+  [[nodiscard]] const InputList& InputListBox() const { return *input_list_; }
   [[nodiscard]] const TFormAbout& About() const { return *FormAbout; }
   [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
   // The previews open now, the latest last.
@@ -51,7 +53,6 @@ class TFormMain final : public Window {
   PreviewWindow* OpenPreview(int position);
 
   // The window as the engine sees it.
-  // Appends the path and widens the list's scroll extent to fit it.
   void ShowInputAdded(const std::string& path) override;
   // Removes the item; the item after it (or the new last one) is selected.
   void ShowInputRemoved(int position) override;
@@ -76,6 +77,8 @@ class TFormMain final : public Window {
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
   [[nodiscard]] HWND ControlNamed(std::string_view name) const;
+  // Places the controls for `dpi` and fits the list to its font.
+  void Layout(UINT dpi);
 
   // Command handlers.
   void FormActivate();
@@ -95,6 +98,7 @@ class TFormMain final : public Window {
   ProgramOutlets outlets_;
   HWND window_ = nullptr;
   std::optional<BuiltForm> controls_;
+  std::optional<InputList> input_list_;
   std::unique_ptr<TFormAbout> FormAbout;
   HICON icon_ = nullptr;
   HICON small_icon_ = nullptr;
@@ -109,7 +113,6 @@ class TFormMain final : public Window {
   bool batch_running_ = false;
   bool shown_before_ = false;
   int exit_status_ = 0;
-  int list_extent_ = 0;  // the list's scroll width, in pixels
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

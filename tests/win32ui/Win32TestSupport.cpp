@@ -115,17 +115,33 @@ RECT PlaceInWindow(HWND control) {
   return rect;
 }
 
-std::string TooltipOf(HWND tooltips, HWND owner, HWND control) {
-  std::array<wchar_t, 256> text{};
-  TOOLINFOW tool{};
+namespace {
+
+std::string TextOfTool(HWND tooltips, TOOLINFOW tool) {
+  // Room for a long path.
+  std::array<wchar_t, 1024> text{};
   tool.cbSize = sizeof(tool);
-  tool.hwnd = owner;
-  tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.uFlags = TTF_IDISHWND;
   tool.lpszText = text.data();
   ::SendMessageW(tooltips, TTM_GETTEXTW, static_cast<WPARAM>(text.size()),
                  reinterpret_cast<LPARAM>(&tool));
   return sys::Utf8FromWide(text.data());
+}
+
+}  // namespace
+
+std::string TooltipOf(HWND tooltips, HWND owner, HWND control) {
+  TOOLINFOW tool{};
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.uFlags = TTF_IDISHWND;
+  return TextOfTool(tooltips, tool);
+}
+
+std::string ToolText(HWND tooltips, HWND owner, UINT_PTR id) {
+  TOOLINFOW tool{};
+  tool.hwnd = owner;
+  tool.uId = id;
+  return TextOfTool(tooltips, tool);
 }
 
 }  // namespace braidwell::testing

@@ -59,5 +59,7 @@ void PumpMessages();
 [[nodiscard]] RECT PlaceInWindow(HWND control);
 // The tooltip `tooltips` shows for `control`, or empty.
 [[nodiscard]] std::string TooltipOf(HWND tooltips, HWND owner, HWND control);
+// The text of the tool `id` of `owner` that is not a window, or empty.
+[[nodiscard]] std::string ToolText(HWND tooltips, HWND owner, UINT_PTR id);
 
 }  // namespace braidwell::testing
