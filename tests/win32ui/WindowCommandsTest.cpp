@@ -64,16 +64,27 @@ TEST_F(Win32CommandsTest, RemoveSelectedDeleteKeyAndRemoveAll) {
   EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(Status(), ListStatusText(3, 3));
 
-  // Delete in the list does the same, twice over.
+  // Delete in the list does the same, so a second Delete removes the next
+  // item; after the last one, the new last is selected.
+  struct Press {
+    std::vector<std::string> left;
+    int selected;
+  };
+  const Press presses[] = {
+      {{paths[0], paths[3]}, 1},
+      {{paths[0]}, 0},
+  };
   ::SetFocus(list);
-  for (int i = 0; i < 2; ++i) {
+  for (const Press& press : presses) {
+    SCOPED_TRACE(press.left.size());
     ::PostMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       win32ui::DispatchWindowMessage(message);
     }
+    EXPECT_EQ(Items(), press.left);
+    EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), press.selected);
   }
-  EXPECT_EQ(Items(), (std::vector<std::string>{paths[0]}));
 
   Click("ButtonRemoveAll");
   EXPECT_TRUE(Items().empty());
