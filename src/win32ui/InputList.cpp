@@ -44,6 +44,20 @@ class ListFont {
   HGDIOBJ earlier_;
 };
 
+// A dotted frame just inside `rect` in `colour`. Not DrawFocusRect: that one
+// inverts what is there, so drawing the item again over it would hide it, and
+// Wine's inverts with the text colour, which leaves black on white unchanged.
+void DrawFocusFrame(HDC dc, const RECT& rect, COLORREF colour) {
+  LOGBRUSH brush{BS_SOLID, colour, 0};
+  const HPEN pen = ::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &brush, 0, nullptr);
+  const HGDIOBJ earlier_pen = ::SelectObject(dc, pen);
+  const HGDIOBJ earlier_brush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+  ::SelectObject(dc, earlier_brush);
+  ::SelectObject(dc, earlier_pen);
+  ::DeleteObject(pen);
+}
+
 }  // namespace
 
 std::wstring ElidedPath(HDC dc, std::wstring_view path, int width) {
@@ -79,10 +93,14 @@ LRESULT CALLBACK InputList::ListProc(HWND list, UINT message, WPARAM w, LPARAM l
                                      DWORD_PTR self) {
   auto& input_list = *reinterpret_cast<InputList*>(self);
   switch (message) {
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
+      const LRESULT result = ::DefSubclassProc(list, message, w, l);
       input_list.last_mouse_ = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       input_list.TrackMouse(input_list.last_mouse_);
-      break;
+      // A drag with the button held moves the selection.
+      if ((w & MK_LBUTTON) != 0) ::InvalidateRect(list, nullptr, FALSE);
+      return result;
+    }
     case WM_SIZE: {
       const LRESULT result = ::DefSubclassProc(list, message, w, l);
       // Each item is elided to the list's width, which a scroll bar that
@@ -95,13 +113,22 @@ LRESULT CALLBACK InputList::ListProc(HWND list, UINT message, WPARAM w, LPARAM l
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
     case LB_SETCURSEL:
+    case LB_SETCARETINDEX:
     case LB_SETTOPINDEX:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN:
     case WM_KEYDOWN:
+    case WM_CHAR:
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: {
       const LRESULT result = ::DefSubclassProc(list, message, w, l);
       // Another item, or another path, may be under the mouse now.
       input_list.TrackMouse(input_list.last_mouse_);
+      // The focus frame or the selection may have moved. The list redraws the
+      // items it changed one by one, in an order that can leave the frame
+      // where it was (Wine's); a whole repaint draws it where it is now.
+      ::InvalidateRect(list, nullptr, FALSE);
       return result;
     }
     case WM_NCDESTROY:
@@ -153,20 +180,26 @@ std::wstring InputList::ShownText(int position) const {
 void InputList::DrawItem(const DRAWITEMSTRUCT& item) const {
   HDC dc = item.hDC;
   // The frame shows whether or not a key moved the focus, as the Qt window's
-  // does, so the state that would hide it until then is not looked at.
-  const bool focus = (item.itemState & ODS_FOCUS) != 0;
+  // does, so the state that would hide it until then is not looked at. The
+  // list is asked too: a list may redraw a selection without the focus state
+  // (Wine does), which would wipe the frame.
+  const bool focus = (item.itemState & ODS_FOCUS) != 0 ||
+                     (::GetFocus() == list_ && ::SendMessageW(list_, LB_GETCARETINDEX, 0, 0) ==
+                                                   static_cast<LRESULT>(item.itemID));
   if (item.itemID == static_cast<UINT>(-1)) {
     // An empty list that has the focus.
-    if (focus) ::DrawFocusRect(dc, &item.rcItem);
+    ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(COLOR_WINDOW));
+    if (focus) DrawFocusFrame(dc, item.rcItem, ::GetSysColor(COLOR_WINDOWTEXT));
     return;
   }
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
   const bool highlighted = (item.itemState & ODS_SELECTED) != 0 && !disabled;
+  const COLORREF text_colour = ::GetSysColor(disabled      ? COLOR_GRAYTEXT
+                                             : highlighted ? COLOR_HIGHLIGHTTEXT
+                                                           : COLOR_WINDOWTEXT);
   ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   const int mode = ::SetBkMode(dc, TRANSPARENT);
-  const COLORREF colour = ::SetTextColor(dc, ::GetSysColor(disabled      ? COLOR_GRAYTEXT
-                                                           : highlighted ? COLOR_HIGHLIGHTTEXT
-                                                                         : COLOR_WINDOWTEXT));
+  const COLORREF colour = ::SetTextColor(dc, text_colour);
   {
     const ListFont font(dc, list_);
     const std::wstring shown = ShownText(dc, static_cast<int>(item.itemID), item.rcItem);
@@ -175,7 +208,7 @@ void InputList::DrawItem(const DRAWITEMSTRUCT& item) const {
   }
   ::SetTextColor(dc, colour);
   ::SetBkMode(dc, mode);
-  if (focus) ::DrawFocusRect(dc, &item.rcItem);
+  if (focus) DrawFocusFrame(dc, item.rcItem, text_colour);
 }
 
 void InputList::FitFont() {
