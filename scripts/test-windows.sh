@@ -62,7 +62,10 @@ wine_step wineboot
 # No window manager runs on that screen: Wine draws the windows' frames itself
 # rather than wait, at every window it hides, for a manager that never answers.
 wine_step wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
-ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)"
+# A test that Wine fails to start (seen once in CI: no output, 0.00 s, while
+# the other tests ran beside it) gets one more try; one that runs and fails
+# fails twice.
+ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
 
 # The same mux on both systems gives the same bytes.
 pairs="$windows_build/mux-compare"
