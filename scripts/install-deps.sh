@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config libstb-dev
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   ffmpeg mkvtoolnix libavformat-dev libavcodec-dev libavutil-dev
   "$@"

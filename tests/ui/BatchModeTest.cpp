@@ -81,6 +81,22 @@ TEST(BatchModeProgramTest, HelpVersionAndNoDisplayAsTheConsolePrograms) {
   }
 }
 
+TEST(BatchModeProgramTest, ADisplayThatCannotBeReachedIsSaidInOneLine) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":2917"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(BRAIDWELL_EXECUTABLE), {});
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 2);
+  EXPECT_EQ(program.readAllStandardError().toStdString(),
+            "braidwell: cannot open the display :2917; braidwell-mux joins pairs without a "
+            "window\n");
+}
+
 TEST(BatchModeProgramTest, OneArgumentLeavesTheProgramWaitingOnItsMessage) {
   TempDir dir;
   const std::string a = WritePair(dir, "A", {"en"});
