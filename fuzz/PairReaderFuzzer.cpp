@@ -151,7 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& problem : report.problems) {
     fuzz::Check(problem.line || problem.offset, "a problem with no place");
     if (problem.line) {
-      fuzz::Check(*problem.line >= 1 && *problem.line <= static_cast<int>(lines.size()),
+      // The reference lines end before a line that begins with Ctrl-Z; the
+      // problem that says so names that line.
+      const int last = static_cast<int>(lines.size()) +
+                       (problem.kind == vobsub::ProblemKind::kCtrlZLine ? 1 : 0);
+      fuzz::Check(*problem.line >= 1 && *problem.line <= last,
                   "a problem's line is outside the index");
     } else {
       fuzz::Check(*problem.offset >= 0 && *problem.offset <= report.sub_bytes,
