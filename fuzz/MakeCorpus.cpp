@@ -12,10 +12,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using braidwell::testing::IdxStream;
 using braidwell::testing::MakeIdx;
 using braidwell::testing::MakePack;
 using braidwell::testing::MakePacks;
-using braidwell::testing::StreamSpec;
 
 void Seed(const fs::path& folder, const std::string& name, const std::string& bytes) {
   fs::create_directories(folder);
@@ -38,10 +38,10 @@ struct Pair {
 };
 
 Pair MakePairBytes(const std::vector<std::string>& languages, int packs_per_stream) {
-  std::vector<StreamSpec> streams;
+  std::vector<IdxStream> streams;
   Pair pair;
   for (std::size_t s = 0; s < languages.size(); ++s) {
-    StreamSpec stream{languages[s], {}};
+    IdxStream stream{languages[s], {}};
     for (int p = 0; p < packs_per_stream; ++p) {
       stream.fileposes.push_back(static_cast<std::uint32_t>(pair.sub.size()));
       pair.sub += MakePack(static_cast<std::uint8_t>(0x20 + s));
@@ -69,8 +69,8 @@ std::vector<std::string> IndexTexts() {
       "Vob/Cell\r\n",
       "size: 720x576\rindex: in a CR-only file\r",
       "",
-      MakeIdx({StreamSpec("en", {0, 0x800}).Index(1).Lines({"delay: 0:00:01:500"}),
-               StreamSpec("it", {0x1000})
+      MakeIdx({IdxStream("en", {0, 0x800}).Index(1).Lines({"delay: 0:00:01:500"}),
+               IdxStream("it", {0x1000})
                    .Index(0)
                    .NoAltOrCell()
                    .Lines({"delay: -00:00:02:000", "delay:\t+1:00:00:000 ", "delay: bad"})},
@@ -185,13 +185,13 @@ int main(int argc, char** argv) {
   Seed(out / "mux", "no-streams", mux_seed({"x\r\n", ""}, {"y\r\n", ""}, 0));
   // Pairs as other tools write them: several streams tagged or not, a first
   // stream on 0x21, delays, another frame size, a .sub named in capitals.
-  const Pair tagged{MakeIdx({StreamSpec("it", {0, 0x1000}).NoAltOrCell(),
-                             StreamSpec("el", {0x800, 0x1800}).NoAltOrCell()}),
+  const Pair tagged{MakeIdx({IdxStream("it", {0, 0x1000}).NoAltOrCell(),
+                             IdxStream("el", {0x800, 0x1800}).NoAltOrCell()}),
                     MakePack(0x20) + MakePack(0x21) + MakePack(0x20) + MakePack(0x21)};
-  const Pair untagged{MakeIdx({StreamSpec("it", {0, 0x800}), StreamSpec("el", {0x1000 + 100})}),
+  const Pair untagged{MakeIdx({IdxStream("it", {0, 0x800}), IdxStream("el", {0x1000 + 100})}),
                       MakePacks(3, 0x20)};
   std::string delayed_idx =
-      MakeIdx({StreamSpec("en", {0, 0x800}).Index(1).Lines({"delay: -0:00:01:500"})}, 1);
+      MakeIdx({IdxStream("en", {0, 0x800}).Index(1).Lines({"delay: -0:00:01:500"})}, 1);
   delayed_idx.replace(delayed_idx.find("720x576"), 7, "720x480");
   const Pair delayed{delayed_idx, MakePacks(2, 0x21)};
   Seed(out / "mux", "tagged", mux_seed(en, tagged, 0));

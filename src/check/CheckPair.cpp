@@ -249,7 +249,7 @@ class SubScan {
                         "; ffmpeg shows nothing for it, mplayer a broken picture or none"));
     } else {
       auto& shown = report_.streams[static_cast<std::size_t>(ref.stream)].colours_shown;
-      for (const std::uint32_t colour : picture::ColoursShown(unit.bytes, palette_)) {
+      for (const std::uint32_t colour : picture::ColoursShown(unit.bytes, layout, palette_)) {
         if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
       }
     }

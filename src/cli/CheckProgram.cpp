@@ -37,7 +37,7 @@ constexpr char kUsage[] =
     "Exit status: 0 no problem found, 1 a problem found, 2 a file could not be\n"
     "read or the arguments are wrong.\n";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {.name = "--json"},
     {.name = "--pictures", .takes_value = true},
     {.name = "--help", .other_name = "-h"},

@@ -34,7 +34,7 @@ constexpr char kUsage[] =
     "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},

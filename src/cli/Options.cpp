@@ -5,7 +5,7 @@
 namespace braidwell::cli {
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
-                               std::span<const OptionSpec> known) {
+                               std::span<const KnownOption> known) {
   ParsedArguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -18,18 +18,19 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
       options_ended = true;
       continue;
     }
-    const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& option) {
-      return argument == option.name || argument == option.other_name;
-    });
-    if (spec == known.end()) {
+    const auto option =
+        std::find_if(known.begin(), known.end(), [&](const KnownOption& known_option) {
+          return argument == known_option.name || argument == known_option.other_name;
+        });
+    if (option == known.end()) {
       parsed.error = "unknown option " + argument;
       return parsed;
     }
-    if (!spec->takes_value) {
-      parsed.options.push_back({spec->name, {}});
+    if (!option->takes_value) {
+      parsed.options.push_back({option->name, {}});
     } else if (i + 1 < arguments.size()) {
       // The next argument whatever it looks like: "--lang --" asks for language "--".
-      parsed.options.push_back({spec->name, arguments[++i]});
+      parsed.options.push_back({option->name, arguments[++i]});
     } else {
       parsed.error = argument + " needs a value";
       return parsed;

@@ -12,14 +12,14 @@ namespace braidwell::cli {
 
 // An option a program knows: its name, another name for it if it has one
 // ("-h" beside "--help"), and whether the next argument is its value.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   std::string_view other_name{};
   bool takes_value = false;
 };
 
 struct OptionMet {
-  std::string_view name;  // the spec's name, whichever of its names was written
+  std::string_view name;  // the option's first name, whichever of its names was written
   std::string value;      // empty for an option without a value
 };
 
@@ -37,6 +37,6 @@ struct ParsedArguments {
 // than two characters ("-" alone names a file) or when it does not begin with
 // a dash; anything else is an option.
 [[nodiscard]] ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
-                                             std::span<const OptionSpec> known);
+                                             std::span<const KnownOption> known);
 
 }  // namespace braidwell::cli

@@ -28,7 +28,7 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 split, 1 refused or usage error, 2 failed.\n";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {.name = "--stream", .takes_value = true},
     {.name = "--lang", .takes_value = true},
     {.name = "--output", .other_name = "-o", .takes_value = true},

@@ -66,10 +66,8 @@ void ReadPictures(const std::string& merged_sub, std::span<const std::int64_t> s
     for (std::size_t i = 0; i < offsets.size(); ++i) {
       input.colour_bytes.push_back({offsets[i], unit.bytes[image->colour_bytes[i]]});
     }
-    for (const vobsub::DisplayState& state : image->states) {
-      const std::array<bool, 16> shown = vobsub::SlotsShown(*image, state);
-      for (std::size_t slot = 0; slot < 16; ++slot) input.shown[slot] |= shown[slot];
-    }
+    const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(*image);
+    for (std::size_t slot = 0; slot < shown.size(); ++slot) input.shown[slot] |= shown[slot];
   });
 }
 

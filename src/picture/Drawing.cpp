@@ -35,21 +35,12 @@ RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image, const vobsub::Di
   return painted;
 }
 
-namespace {
-
-std::optional<vobsub::SubpictureImage> ReadImage(std::span<const std::uint8_t> unit,
-                                                 vobsub::PixelDetail detail) {
-  const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit);
-  if (layout.fault != vobsub::UnitFault::kNone) return std::nullopt;
-  return vobsub::ReadSubpictureImage(unit, layout, detail);
-}
-
-}  // namespace
-
 std::vector<RgbaImage> PaintUnit(std::span<const std::uint8_t> unit,
                                  const vobsub::Palette& palette) {
   std::vector<RgbaImage> painted;
-  if (const auto image = ReadImage(unit, vobsub::PixelDetail::kPixels)) {
+  const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit);
+  if (layout.fault != vobsub::UnitFault::kNone) return painted;
+  if (const auto image = vobsub::ReadSubpictureImage(unit, layout)) {
     for (const vobsub::DisplayState& state : image->states) {
       painted.push_back(PaintSubpicture(*image, state, palette));
     }
@@ -59,15 +50,18 @@ std::vector<RgbaImage> PaintUnit(std::span<const std::uint8_t> unit,
 
 std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
                                         const vobsub::Palette& palette) {
+  return ColoursShown(unit, vobsub::ReadUnitLayout(unit), palette);
+}
+
+std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
+                                        const vobsub::UnitLayout& layout,
+                                        const vobsub::Palette& palette) {
   std::vector<std::uint32_t> colours;
-  const auto image = ReadImage(unit, vobsub::PixelDetail::kHeldValues);
+  if (layout.fault != vobsub::UnitFault::kNone) return colours;
+  const auto image = vobsub::ReadSubpictureImage(unit, layout, vobsub::PixelDetail::kHeldValues);
   if (!image) return colours;
-  std::array<bool, 16> shown{};
-  for (const vobsub::DisplayState& state : image->states) {
-    const auto slots = vobsub::SlotsShown(*image, state);
-    for (std::size_t slot = 0; slot < 16; ++slot) shown[slot] = shown[slot] || slots[slot];
-  }
-  for (std::size_t slot = 0; slot < 16; ++slot) {
+  const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(*image);
+  for (std::size_t slot = 0; slot < shown.size(); ++slot) {
     if (shown[slot] && std::find(colours.begin(), colours.end(), palette[slot]) == colours.end()) {
       colours.push_back(palette[slot]);
     }

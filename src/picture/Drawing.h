@@ -29,6 +29,10 @@ namespace braidwell::picture {
 // in palette order; nothing when its picture cannot be read.
 [[nodiscard]] std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
                                                       const vobsub::Palette& palette);
+// The same for a unit whose layout has been read already.
+[[nodiscard]] std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
+                                                      const vobsub::UnitLayout& layout,
+                                                      const vobsub::Palette& palette);
 
 // Light and dark grey squares of `cell` pixels.
 [[nodiscard]] RgbaImage Checkerboard(int width, int height, int cell = 8);

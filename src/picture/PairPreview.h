@@ -29,6 +29,20 @@ struct PairPreview {
   std::vector<PreviewStream> streams;
 };
 
+// Where a preview stands in its pair: a stream, and a subtitle of it.
+struct PreviewPlace {
+  std::size_t stream = 0;
+  std::size_t subtitle = 0;
+
+  [[nodiscard]] bool HasPrevious() const { return subtitle > 0; }
+  [[nodiscard]] bool HasNext(const PairPreview& pair) const {
+    return subtitle + 1 < pair.streams.at(stream).subtitles.size();
+  }
+  // Each moves one subtitle when there is one to move to; false otherwise.
+  bool StepBack() { return HasPrevious() && (--subtitle, true); }
+  bool StepOn(const PairPreview& pair) { return HasNext(pair) && (++subtitle, true); }
+};
+
 // Reads the pair whose index is at `idx_path` and the .sub beside it. Throws IoError.
 [[nodiscard]] PairPreview ReadPairPreview(const std::string& idx_path);
 

@@ -107,36 +107,32 @@ void PreviewWindow::PairRead(std::shared_ptr<picture::PairPreview> pair, QString
 
 void PreviewWindow::StreamChosen(int row) {
   if (!pair_ || row < 0) return;
-  stream_ = static_cast<std::size_t>(row);
-  subtitle_ = 0;
+  place_ = {static_cast<std::size_t>(row), 0};
   ShowSubtitle();
 }
 
 void PreviewWindow::ShowPrevious() {
-  if (!pair_ || subtitle_ == 0) return;
-  --subtitle_;
-  ShowSubtitle();
+  if (pair_ && place_.StepBack()) ShowSubtitle();
 }
 
 void PreviewWindow::ShowNext() {
-  if (!pair_ || subtitle_ + 1 >= pair_->streams[stream_].subtitles.size()) return;
-  ++subtitle_;
-  ShowSubtitle();
+  if (pair_ && place_.StepOn(*pair_)) ShowSubtitle();
 }
 
 void PreviewWindow::ShowSubtitle() {
-  const auto& subtitles = pair_->streams[stream_].subtitles;
-  previous_->setEnabled(subtitle_ > 0);
-  next_->setEnabled(subtitle_ + 1 < subtitles.size());
+  const auto& subtitles = pair_->streams[place_.stream].subtitles;
+  previous_->setEnabled(place_.HasPrevious());
+  next_->setEnabled(place_.HasNext(*pair_));
   if (subtitles.empty()) {
     picture_->setPixmap({});
     picture_->setText(tr("The stream has no subtitle."));
     caption_->clear();
     return;
   }
-  picture_->setPixmap(
-      QPixmap::fromImage(ToQImage(picture::PreviewPicture(*pair_, stream_, subtitle_))));
-  caption_->setText(QString::fromStdString(picture::SubtitleCaption(*pair_, stream_, subtitle_)));
+  picture_->setPixmap(QPixmap::fromImage(
+      ToQImage(picture::PreviewPicture(*pair_, place_.stream, place_.subtitle))));
+  caption_->setText(
+      QString::fromStdString(picture::SubtitleCaption(*pair_, place_.stream, place_.subtitle)));
 }
 
 QString PreviewWindow::Caption() const { return caption_->text(); }

@@ -42,8 +42,7 @@ class PreviewWindow : public QDialog {
 
   std::string idx_path_;
   std::shared_ptr<picture::PairPreview> pair_;
-  std::size_t stream_ = 0;
-  std::size_t subtitle_ = 0;
+  picture::PreviewPlace place_;
   bool loaded_ = false;
   QListWidget* streams_ = nullptr;
   QLabel* picture_ = nullptr;

@@ -178,6 +178,16 @@ std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState
   return shown;
 }
 
+std::array<bool, 16> SlotsShownInAnyState(const SubpictureImage& image) {
+  std::array<bool, 16> shown{};
+  for (const DisplayState& state : image.states) {
+    const std::array<bool, 16> slots = SlotsShown(image, state);
+    for (std::size_t slot = 0; slot < shown.size(); ++slot)
+      shown[slot] = shown[slot] || slots[slot];
+  }
+  return shown;
+}
+
 PixelLook LookAt(const SubpictureImage& image, const DisplayState& state, int column, int row) {
   const std::uint8_t value = image.pixels[static_cast<std::size_t>(row) * image.width + column];
   PixelLook look{state.colours[value], state.contrasts[value]};

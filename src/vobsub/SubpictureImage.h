@@ -72,6 +72,9 @@ enum class PixelDetail { kPixels, kHeldValues };
 [[nodiscard]] std::array<bool, 16> SlotsShown(const SubpictureImage& image,
                                               const DisplayState& state);
 
+// The slots it shows in any of its states.
+[[nodiscard]] std::array<bool, 16> SlotsShownInAnyState(const SubpictureImage& image);
+
 // Palette slot and contrast of the pixel at column `column`, row `row` of the
 // area in `state`: the state's own, or those of the change that covers it and
 // begins nearest to its left (the later one of two that begin together).

@@ -9,6 +9,7 @@
 #include "forms/WebAddresses.h"
 #include "io/WideText.h"
 #include "win32ui/MessageLoop.h"
+#include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
 namespace {
@@ -167,14 +168,7 @@ void TFormAbout::FormActivate() {
 }
 
 LRESULT CALLBACK TFormAbout::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TFormAbout*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TFormAbout*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
-  return self->HandleMessage(message, w, l);
+  return ForwardToOwner(window, message, w, l, &TFormAbout::window_, &TFormAbout::HandleMessage);
 }
 
 LRESULT TFormAbout::HandleMessage(UINT message, WPARAM w, LPARAM l) {

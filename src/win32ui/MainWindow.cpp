@@ -15,6 +15,7 @@
 #include "io/WideText.h"
 #include "mux/BatchReport.h"
 #include "win32ui/MessageLoop.h"
+#include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
 namespace {
@@ -279,14 +280,7 @@ void TFormMain::ReportFailure(const std::exception& failure) {
 // --- Messages ------------------------------------------------------------------------------
 
 LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<TFormMain*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TFormMain*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
-  return self->HandleMessage(message, w, l);
+  return ForwardToOwner(window, message, w, l, &TFormMain::window_, &TFormMain::HandleMessage);
 }
 
 LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {

@@ -8,6 +8,7 @@
 #include "core/ReportText.h"
 #include "io/IoError.h"
 #include "io/WideText.h"
+#include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
 namespace {
@@ -140,36 +141,32 @@ void PreviewWindow::PairRead() {
 
 void PreviewWindow::StreamChosen(int row) {
   if (!pair_ || row < 0) return;
-  stream_ = static_cast<std::size_t>(row);
-  subtitle_ = 0;
+  place_ = {static_cast<std::size_t>(row), 0};
   ShowSubtitle();
 }
 
 void PreviewWindow::ShowPrevious() {
-  if (!pair_ || subtitle_ == 0) return;
-  --subtitle_;
-  ShowSubtitle();
+  if (pair_ && place_.StepBack()) ShowSubtitle();
 }
 
 void PreviewWindow::ShowNext() {
-  if (!pair_ || subtitle_ + 1 >= pair_->streams[stream_].subtitles.size()) return;
-  ++subtitle_;
-  ShowSubtitle();
+  if (pair_ && place_.StepOn(*pair_)) ShowSubtitle();
 }
 
 void PreviewWindow::ShowSubtitle() {
-  const auto& subtitles = pair_->streams[stream_].subtitles;
-  ::EnableWindow(previous_, subtitle_ > 0 ? TRUE : FALSE);
-  ::EnableWindow(next_, subtitle_ + 1 < subtitles.size() ? TRUE : FALSE);
+  const auto& subtitles = pair_->streams[place_.stream].subtitles;
+  ::EnableWindow(previous_, place_.HasPrevious() ? TRUE : FALSE);
+  ::EnableWindow(next_, place_.HasNext(*pair_) ? TRUE : FALSE);
   if (subtitles.empty()) {
     ShowText(L"The stream has no subtitle.");
     ::SetWindowTextW(caption_, L"");
     return;
   }
-  picture_ = picture::PreviewPicture(*pair_, stream_, subtitle_);
+  picture_ = picture::PreviewPicture(*pair_, place_.stream, place_.subtitle);
   ::InvalidateRect(picture_box_, nullptr, TRUE);
-  ::SetWindowTextW(caption_,
-                   sys::WideFromUtf8(picture::SubtitleCaption(*pair_, stream_, subtitle_)).c_str());
+  ::SetWindowTextW(
+      caption_,
+      sys::WideFromUtf8(picture::SubtitleCaption(*pair_, place_.stream, place_.subtitle)).c_str());
 }
 
 void PreviewWindow::ShowText(const std::wstring& text) {
@@ -245,14 +242,8 @@ void PreviewWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
 }
 
 LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
-  return self->HandleMessage(message, w, l);
+  return ForwardToOwner(window, message, w, l, &PreviewWindow::window_,
+                        &PreviewWindow::HandleMessage);
 }
 
 LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {

@@ -78,8 +78,7 @@ class PreviewWindow {
   std::unique_ptr<picture::PairPreview> pair_;
   std::optional<picture::RgbaImage> picture_;
   std::wstring picture_text_;  // shown where there is no picture
-  std::size_t stream_ = 0;
-  std::size_t subtitle_ = 0;
+  picture::PreviewPlace place_;
   bool loaded_ = false;
   std::jthread reader_;  // joined before the window goes
 };

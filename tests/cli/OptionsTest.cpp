@@ -7,7 +7,7 @@
 namespace braidwell::cli {
 namespace {
 
-constexpr OptionSpec kKnown[] = {
+constexpr KnownOption kKnown[] = {
     {.name = "--json"},
     {.name = "--lang", .takes_value = true},
     {.name = "--output", .other_name = "-o", .takes_value = true},

@@ -12,9 +12,9 @@
 namespace braidwell::index {
 namespace {
 
+using testing::IdxStream;
 using testing::MakeIdx;
 using testing::ReadFile;
-using testing::StreamSpec;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -36,9 +36,9 @@ TEST(WriteIndexHeader, LanguageIndexNamesTheSameStreamAfterTheMerge) {
     std::string last_line;
   };
   const auto streams = [](std::vector<int> declared) {
-    std::vector<StreamSpec> specs;
-    for (const int index : declared) specs.push_back(StreamSpec("en").Index(index));
-    return specs;
+    std::vector<IdxStream> idx_streams;
+    for (const int index : declared) idx_streams.push_back(IdxStream("en").Index(index));
+    return idx_streams;
   };
   const Case cases[] = {
       {"index 1 is the first stream", MakeIdx(streams({1}), 1), "langidx: 0"},
@@ -98,38 +98,38 @@ std::vector<std::string> TimestampLines(const std::string& merged) {
 TEST(AppendStreamBlocks, DelaysMoveTheTimesOfTheirStream) {
   struct Case {
     const char* name;
-    std::vector<StreamSpec> streams;
+    std::vector<IdxStream> streams;
     std::vector<std::string> timestamps;  // after the append, start offset 0x800
   };
   const Case cases[] = {
       {"no delay: written as before",
-       {StreamSpec("en", {0, 0x800})},
+       {IdxStream("en", {0, 0x800})},
        {"timestamp: 00:00:01:000, filepos: 000000800",
         "timestamp: 00:00:02:000, filepos: 000001000"}},
       {"positive",
-       {StreamSpec("en", {0, 0x800}).Lines({"delay: 0:00:01:500"})},
+       {IdxStream("en", {0, 0x800}).Lines({"delay: 0:00:01:500"})},
        {"timestamp: 00:00:02:500, filepos: 000000800",
         "timestamp: 00:00:03:500, filepos: 000001000"}},
       {"negative, below zero becomes zero",
-       {StreamSpec("en", {0, 0x800}).Lines({"delay: -00:00:01:500"})},
+       {IdxStream("en", {0, 0x800}).Lines({"delay: -00:00:01:500"})},
        {"timestamp: 00:00:00:000, filepos: 000000800",
         "timestamp: 00:00:00:500, filepos: 000001000"}},
       {"two in one stream add up",
-       {StreamSpec("en", {0}).Lines({"delay: +1:00:00:000", "delay:\t-0:00:30:000\t"})},
+       {IdxStream("en", {0}).Lines({"delay: +1:00:00:000", "delay:\t-0:00:30:000\t"})},
        {"timestamp: 00:59:31:000, filepos: 000000800"}},
       {"a zero delay switches to the written form: no change here",
-       {StreamSpec("en", {0}).Lines({"delay: 0:00:00:000"})},
+       {IdxStream("en", {0}).Lines({"delay: 0:00:00:000"})},
        {"timestamp: 00:00:01:000, filepos: 000000800"}},
       {"hours past 99 take more digits",
-       {StreamSpec("en", {0}).Lines({"delay: 123456:00:00:000"})},
+       {IdxStream("en", {0}).Lines({"delay: 123456:00:00:000"})},
        {"timestamp: 123456:00:01:000, filepos: 000000800"}},
       {"unparsable delays change nothing",
-       {StreamSpec("en", {0}).Lines({"delay: 00:00:01:000 x", "delay: 1234567:00:00:000",
-                                     "delay: 00:0:01:000", "delay:: 00:00:01:000",
-                                     "delay: +-00:00:01:000", "Delay: 00:00:01:000"})},
+       {IdxStream("en", {0}).Lines({"delay: 00:00:01:000 x", "delay: 1234567:00:00:000",
+                                    "delay: 00:0:01:000", "delay:: 00:00:01:000",
+                                    "delay: +-00:00:01:000", "Delay: 00:00:01:000"})},
        {"timestamp: 00:00:01:000, filepos: 000000800"}},
       {"a delay in the first stream only: the second unchanged",
-       {StreamSpec("en", {0}).Lines({"delay: 00:00:10:000"}), StreamSpec("it", {0x800})},
+       {IdxStream("en", {0}).Lines({"delay: 00:00:10:000"}), IdxStream("it", {0x800})},
        {"timestamp: 00:00:11:000, filepos: 000000800",
         "timestamp: 00:00:01:000, filepos: 000001000"}},
   };

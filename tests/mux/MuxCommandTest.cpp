@@ -11,10 +11,10 @@
 namespace braidwell {
 namespace {
 
+using testing::IdxStream;
 using testing::MakeIdx;
 using testing::MakePacks;
 using testing::ReadFile;
-using testing::StreamSpec;
 using testing::SubstreamNumbers;
 using testing::TempDir;
 using testing::WriteFile;

@@ -13,12 +13,12 @@
 namespace braidwell {
 namespace {
 
+using testing::IdxStream;
 using testing::MakeIdx;
 using testing::MakePack;
 using testing::MakePacks;
 using testing::MakeSub;
 using testing::ReadFile;
-using testing::StreamSpec;
 using testing::TempDir;
 using testing::WriteFile;
 

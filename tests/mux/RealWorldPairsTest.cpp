@@ -10,10 +10,10 @@
 namespace braidwell {
 namespace {
 
+using testing::IdxStream;
 using testing::MakeIdx;
 using testing::MakeSub;
 using testing::ReadFile;
-using testing::StreamSpec;
 using testing::SubstreamNumbers;
 using testing::TempDir;
 using testing::WriteFile;
@@ -55,9 +55,9 @@ Muxed MuxPairs(const TempDir& dir, const std::vector<Pair>& pairs) {
 }
 
 // Streams with the fileposes given in packs of their own .sub.
-StreamSpec At(std::string language, std::vector<std::uint32_t> packs) {
+IdxStream At(std::string language, std::vector<std::uint32_t> packs) {
   for (auto& pack : packs) pack = P(pack);
-  return StreamSpec(std::move(language), std::move(packs));
+  return IdxStream(std::move(language), std::move(packs));
 }
 
 TEST(RealWorldPairs, EveryPackGetsTheNumberOfItsStream) {
@@ -106,7 +106,7 @@ TEST(RealWorldPairs, EveryPackGetsTheNumberOfItsStream) {
        {en, {"B", MakeIdx({At("it", {0}), At("el", {2})}), {0x20, 0x2F, 0x21, 0x30}}},
        {0x20, 0x20, 0x21, 0x2F, 0x22, 0x30}},
       {"a stream whose fileposes lie past its data owns no pack",
-       {en, {"B", MakeIdx({At("it", {0}), StreamSpec("el", {0x100000})}), {0x20, 0x20}}},
+       {en, {"B", MakeIdx({At("it", {0}), IdxStream("el", {0x100000})}), {0x20, 0x20}}},
        {0x20, 0x20, 0x21, 0x21}},
       {"an input without streams keeps its packs",
        {en, {"B", "no id line\r\n", {0x25}}, {"C", MakeIdx({At("it", {0})}), {0x20}}},
@@ -192,7 +192,7 @@ TEST(RealWorldPairs, TheFinalMessageSaysWhatTheUserMustKnow) {
   both.replace(both.find("720x576"), 7, "720x480");
   std::string same_written_otherwise = pal_idx;
   same_written_otherwise.replace(same_written_otherwise.find("ffffff"), 6, "FFFFFF");
-  std::vector<StreamSpec> many(33, At("xx", {0}));
+  std::vector<IdxStream> many(33, At("xx", {0}));
 
   struct Case {
     const char* name;

@@ -128,7 +128,7 @@ std::string MakeSub(const std::vector<int>& substreams) {
   return sub;
 }
 
-std::string MakeIdx(const std::vector<StreamSpec>& streams, int langidx) {
+std::string MakeIdx(const std::vector<IdxStream>& streams, int langidx) {
   std::string idx =
       "# VobSub index file, v7 (do not modify this line!)\r\n"
       "# \r\n"
@@ -173,10 +173,10 @@ std::string MakeIdx(const std::vector<StreamSpec>& streams, int langidx) {
 
 std::string WritePair(const TempDir& dir, const std::string& name,
                       const std::vector<std::string>& languages, int packs_per_stream) {
-  std::vector<StreamSpec> streams;
+  std::vector<IdxStream> streams;
   std::string sub;
   for (std::size_t s = 0; s < languages.size(); ++s) {
-    StreamSpec stream{languages[s], {}};
+    IdxStream stream{languages[s], {}};
     for (int p = 0; p < packs_per_stream; ++p) {
       stream.fileposes.push_back(static_cast<std::uint32_t>(sub.size()));
       sub += MakePack(static_cast<std::uint8_t>(0x20 + s));

@@ -78,12 +78,12 @@ bool MakeFolder(const std::string& path);
 
 // One stream of an index: its language code and the fileposes of its subtitles,
 // and how its section departs from the usual layout.
-struct StreamSpec {
-  StreamSpec(std::string language_code = "en", std::vector<std::uint32_t> positions = {0})
+struct IdxStream {
+  IdxStream(std::string language_code = "en", std::vector<std::uint32_t> positions = {0})
       : language(std::move(language_code)), fileposes(std::move(positions)) {}
-  StreamSpec& Index(int number) { return index = number, *this; }
-  StreamSpec& NoAltOrCell() { return alt_and_cell = false, *this; }
-  StreamSpec& Lines(std::vector<std::string> after_id) {
+  IdxStream& Index(int number) { return index = number, *this; }
+  IdxStream& NoAltOrCell() { return alt_and_cell = false, *this; }
+  IdxStream& Lines(std::vector<std::string> after_id) {
     return delays = std::move(after_id), *this;
   }
 
@@ -97,7 +97,7 @@ struct StreamSpec {
 // An index in the VobSub layout: header lines up to "langidx: <langidx>", then
 // for each stream its comment, id, decomment, alt, cell and timestamp lines
 // (CR LF). The n-th subtitle of a stream is at second n.
-[[nodiscard]] std::string MakeIdx(const std::vector<StreamSpec>& streams, int langidx = 0);
+[[nodiscard]] std::string MakeIdx(const std::vector<IdxStream>& streams, int langidx = 0);
 
 // Writes <dir>/<name>.idx and <dir>/<name>.sub for one input with one stream per
 // language, `packs_per_stream` packs each (one subtitle per pack), and returns

@@ -28,13 +28,13 @@ void WriteSubpictureFrame(std::string& sub, std::size_t first, int packs,
 }  // namespace
 
 PairBytes MakeStreamPair(const std::vector<SubtitleStream>& streams, bool interleaved) {
-  std::vector<StreamSpec> specs;
-  for (const auto& stream : streams) specs.push_back({stream.language, {}});
+  std::vector<IdxStream> idx_streams;
+  for (const auto& stream : streams) idx_streams.push_back({stream.language, {}});
   PairBytes pair;
   int pack_number = 0;
   const auto add_subtitle = [&](std::size_t s) {
     const std::size_t first = pair.sub.size();
-    specs[s].fileposes.push_back(static_cast<std::uint32_t>(first));
+    idx_streams[s].fileposes.push_back(static_cast<std::uint32_t>(first));
     for (int p = 0; p < streams[s].packs_per_subtitle; ++p) {
       pair.sub += MakePack(streams[s].substream, streams[s].header_length,
                            static_cast<char>(0x40 + pack_number++ % 0x80));
@@ -54,7 +54,7 @@ PairBytes MakeStreamPair(const std::vector<SubtitleStream>& streams, bool interl
       for (int i = 0; i < streams[s].subtitles; ++i) add_subtitle(s);
     }
   }
-  pair.idx = MakeIdx(specs);
+  pair.idx = MakeIdx(idx_streams);
   return pair;
 }
 
