@@ -102,11 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OffsetTable offsets{};
   // Each input's runs planned on their own, as the mux's index thread hands
   // them over. Nothing changes the inputs here, so the plan must hold to the end.
-  const subdata::RunsOf runs_of = [&](int k) {
-    return vobsub::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1));
+  const subdata::ChangesOf changes_of = [&](int k) {
+    return subdata::InputChanges{
+        vobsub::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1)), {}};
   };
   const auto plan_broken_at =
-      subdata::MuxSubDataPlanned(inputs, one_pass_path, runs_of, offsets, window);
+      subdata::MuxSubDataPlanned(inputs, one_pass_path, changes_of, offsets, window);
   fuzz::Check(!plan_broken_at, "the one-pass copy gave up its plan");
   fuzz::Check(testing::ReadFile(one_pass_path) == result, "the one-pass copy differs");
   return 0;

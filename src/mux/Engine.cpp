@@ -134,14 +134,6 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     SetStatus("Muxing *.SUB...");
   };
   std::vector<std::string> warnings = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
-  if (!keep_first_palette_) {
-    std::vector<std::int64_t> starts;
-    for (std::size_t i = 0; i <= inputs.stream_counts.size(); ++i) {
-      starts.push_back(tables_.StreamOffsets[i + 1]);
-    }
-    KeepColours(tables_.IdxPaths, starts, outputs->TempSub(), outputs->TempIdx(), warnings,
-                window_);
-  }
   outputs->Commit();
   SetStatus("All Done");
   if (inputs.streams > kStreamWarningLimit) {
@@ -206,7 +198,10 @@ std::vector<std::string> Engine::WriteMergedPair(std::span<const int> stream_cou
     } catch (const std::exception&) {
       outputs.reset();  // the staged mux creates them again below and reports the failure
     }
-    if (outputs) one_pass = RunOnePass(tables_, stream_counts, *outputs, copy_begins, window_);
+    if (outputs) {
+      one_pass =
+          RunOnePass(tables_, stream_counts, *outputs, !keep_first_palette_, copy_begins, window_);
+    }
   }
   std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
   if (one_pass) {
@@ -241,6 +236,17 @@ std::vector<std::string> Engine::WriteMergedPair(std::span<const int> stream_cou
   std::erase_if(spans, [&](const vobsub::InputSpan& span) { return span.begin < *renumber_from; });
   subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
   subdata::ApplySubstreamPlan(outputs->TempSub(), vobsub::PlanSubstreams(spans), window_);
+  if (!keep_first_palette_) {
+    // The inputs whose colour bytes the copy already rewrote keep what it read.
+    std::vector<InputPictures> read_before;
+    if (one_pass) {
+      for (std::size_t i = 0; i < one_pass->pictures.size() && starts[i] < *renumber_from; ++i) {
+        read_before.push_back(std::move(one_pass->pictures[i]));
+      }
+    }
+    KeepColoursAfterCopy(tables_.IdxPaths, starts, outputs->TempSub(), outputs->TempIdx(), warnings,
+                         window_, std::move(read_before));
+  }
   return warnings;
 }
 

@@ -6,69 +6,30 @@
 #include "core/Messages.h"
 #include "index/PictureSettings.h"
 #include "io/File.h"
-#include "io/IoError.h"
-#include "mux/MergedPalette.h"
 #include "vobsub/Ascii.h"
 #include "vobsub/PairIndex.h"
-#include "vobsub/PairUnits.h"
 #include "vobsub/SubpictureImage.h"
 
 namespace braidwell {
 namespace {
 
-// A byte of a picture that names palette slots, where it lies in the merged .sub.
-struct ColourByte {
-  std::int64_t offset = 0;
-  std::uint8_t value = 0;
-};
+// Where the index stage said that an input's palette differs as written.
+std::vector<std::string>::iterator PaletteWarning(const PathTable& idx_paths, std::size_t i,
+                                                  bool size_differs,
+                                                  std::vector<std::string>& warnings) {
+  return std::find(warnings.begin(), warnings.end(),
+                   PictureSettingsWarning(idx_paths[i], true, size_differs));
+}
 
-struct InputPictures {
-  vobsub::PairIndex index;
-  vobsub::Palette palette{};
-  std::array<bool, 16> shown{};
-  std::vector<ColourByte> colour_bytes;
-  std::vector<int> unreadable_lines;  // timestamp lines whose picture cannot be read
-};
-
-// Reads the inputs' pictures where the copy put them in the merged .sub: what
-// they show and where their colour bytes lie.
-void ReadPictures(const std::string& merged_sub, std::span<const std::int64_t> starts,
-                  std::vector<InputPictures>& inputs, Progress& progress) {
-  std::vector<vobsub::TimestampRef> refs;
-  std::vector<std::size_t> input_of;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    for (vobsub::TimestampRef ref : inputs[i].index.timestamps) {
-      const std::int64_t filepos = starts[i] + ref.filepos;
-      if (filepos >= starts[i + 1]) continue;  // past its input's end: no picture
-      ref.filepos = static_cast<std::uint32_t>(filepos);
-      refs.push_back(ref);
-      input_of.push_back(i);
+bool AnyPaletteWarning(const PathTable& idx_paths, std::size_t count,
+                       std::vector<std::string>& warnings) {
+  for (std::size_t i = 1; i < count; ++i) {
+    if (PaletteWarning(idx_paths, i, false, warnings) != warnings.end() ||
+        PaletteWarning(idx_paths, i, true, warnings) != warnings.end()) {
+      return true;
     }
   }
-  vobsub::ForEachPairUnit(merged_sub, refs, [&](const vobsub::GatheredUnit& unit, std::size_t r) {
-    progress.ProcessMessages();
-    InputPictures& input = inputs[input_of[r]];
-    const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
-    std::optional<vobsub::SubpictureImage> image;
-    if (unit.complete() && layout.fault == vobsub::UnitFault::kNone) {
-      image = vobsub::ReadSubpictureImage(unit.bytes, layout, vobsub::PixelDetail::kHeldValues);
-    }
-    std::vector<std::int64_t> offsets;
-    for (const std::uint32_t at : image ? image->colour_bytes : std::vector<std::uint32_t>{}) {
-      const auto offset = unit.FileOffsetOf(at);
-      if (!offset) break;
-      offsets.push_back(*offset);
-    }
-    if (!image || offsets.size() != image->colour_bytes.size()) {
-      input.unreadable_lines.push_back(refs[r].line);
-      return;
-    }
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-      input.colour_bytes.push_back({offsets[i], unit.bytes[image->colour_bytes[i]]});
-    }
-    const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(*image);
-    for (std::size_t slot = 0; slot < shown.size(); ++slot) input.shown[slot] |= shown[slot];
-  });
+  return false;
 }
 
 std::string UnreadableWarning(const std::string& idx_path, const std::vector<int>& lines) {
@@ -80,7 +41,117 @@ std::string UnreadableWarning(const std::string& idx_path, const std::vector<int
   return text;
 }
 
-// Writes `palette` on the first "palette:" line of the merged index's header.
+// Reads what one gathered unit shows into `input`: its colour bytes, and the
+// slots it shows that the input's earlier pictures did not. Its pixels are
+// read only when it may show such a slot, as the slots it shows count once
+// per input. False when its picture cannot be read.
+bool ReadUnitColours(std::span<const vobsub::SubPart> parts, const vobsub::GatheredUnit& unit,
+                     std::vector<std::uint8_t>& scratch, InputPictures& input) {
+  if (!unit.complete()) return false;
+  std::span<const std::uint8_t> bytes = unit.Placed(scratch);
+  const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(bytes);
+  if (layout.fault != vobsub::UnitFault::kNone) return false;
+  std::optional<vobsub::SubpictureImage> image =
+      vobsub::ReadSubpictureImage(bytes, layout, vobsub::PixelDetail::kNone);
+  if (!image) return false;
+  std::vector<std::int64_t> offsets;
+  for (const std::uint32_t at : image->colour_bytes) {
+    const auto offset = unit.FileOffsetOf(at);
+    if (!offset) return false;
+    offsets.push_back(*offset);
+  }
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    input.colour_bytes.push_back({offsets[i], bytes[image->colour_bytes[i]]});
+  }
+  const std::array<bool, 16> visible = vobsub::SlotsVisibleInAnyState(*image);
+  bool may_add = false;
+  for (std::size_t slot = 0; slot < visible.size(); ++slot) {
+    may_add = may_add || (visible[slot] && !input.shown[slot]);
+  }
+  if (!may_add) return true;
+  if (unit.gap_end > unit.gap_begin) {
+    vobsub::ReadUnitGap(parts, unit, std::span(scratch).first(unit.gathered));
+  }
+  vobsub::ReadHeldValues(bytes, *image);
+  const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(*image);
+  for (std::size_t slot = 0; slot < shown.size(); ++slot) input.shown[slot] |= shown[slot];
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<vobsub::Palette>> ReadPalettes(const PathTable& idx_paths,
+                                                         std::size_t count, Progress& progress) {
+  std::vector<vobsub::Palette> palettes;
+  for (std::size_t i = 0; i < count; ++i) {
+    const index::PictureSettings settings = index::ReadPictureSettings(idx_paths[i], progress);
+    const auto palette = settings.palette
+                             ? vobsub::ParsePalette(vobsub::SplitList(*settings.palette))
+                             : std::nullopt;
+    if (!palette) return std::nullopt;
+    palettes.push_back(*palette);
+  }
+  return palettes;
+}
+
+bool PalettesDiffer(std::span<const vobsub::Palette> palettes) {
+  return std::any_of(palettes.begin(), palettes.end(),
+                     [&](const vobsub::Palette& palette) { return palette != palettes.front(); });
+}
+
+std::vector<InputPictures> ReadInputPictures(std::span<const vobsub::SubPart> parts,
+                                             const PathTable& idx_paths,
+                                             std::span<const vobsub::Palette> palettes,
+                                             std::span<const std::int64_t> starts,
+                                             std::size_t first, Progress& progress) {
+  std::vector<InputPictures> inputs(palettes.size());
+  std::vector<vobsub::TimestampRef> refs;
+  std::vector<std::size_t> input_of;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    inputs[i].palette = palettes[i];
+    if (i < first) continue;
+    for (vobsub::TimestampRef ref : vobsub::ReadPairIndex(idx_paths[i]).timestamps) {
+      const std::int64_t filepos = starts[i] + ref.filepos;
+      if (filepos >= starts[i + 1]) continue;  // past its input's end: no picture
+      ref.filepos = static_cast<std::uint32_t>(filepos);
+      refs.push_back(ref);
+      input_of.push_back(i);
+    }
+  }
+  std::vector<std::uint8_t> scratch;
+  vobsub::ForEachPairUnit(
+      parts, refs,
+      [&](const vobsub::GatheredUnit& unit, std::size_t r) {
+        progress.ProcessMessages();
+        InputPictures& input = inputs[input_of[r]];
+        if (!ReadUnitColours(parts, unit, scratch, input)) {
+          input.unreadable_lines.push_back(refs[r].line);
+        }
+      },
+      vobsub::UnitBytes::kHeadAndControls);
+  return inputs;
+}
+
+KeptColours KeepInputColours(const std::vector<InputPictures>& inputs) {
+  std::vector<InputColours> colours;
+  for (const InputPictures& input : inputs) colours.push_back({input.palette, input.shown});
+  KeptColours kept{MergePalettes(colours),
+                   std::vector<std::vector<subdata::BytePatch>>(inputs.size())};
+  for (std::size_t i = 1; i < inputs.size(); ++i) {
+    const auto& map = kept.merged.slot_maps[i];
+    for (const ColourByte& byte : inputs[i].colour_bytes) {
+      const auto value =
+          static_cast<std::uint8_t>((map[byte.value >> 4] << 4) | map[byte.value & 0x0F]);
+      if (value != byte.value) kept.patches[i].push_back({byte.offset, value});
+    }
+    std::sort(kept.patches[i].begin(), kept.patches[i].end(),
+              [](const subdata::BytePatch& a, const subdata::BytePatch& b) {
+                return a.offset < b.offset;
+              });
+  }
+  return kept;
+}
+
 void WritePaletteLine(const std::string& merged_idx, const vobsub::Palette& palette) {
   std::string text;
   {
@@ -106,81 +177,55 @@ void WritePaletteLine(const std::string& merged_idx, const vobsub::Palette& pale
   file.WriteAll(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// Rewrites the later inputs' colour bytes in the merged .sub and the merged
-// index's palette.
-void WriteMergedColours(const std::vector<InputPictures>& inputs, const std::string& merged_sub,
-                        const std::string& merged_idx, std::vector<std::string>& warnings) {
-  std::vector<InputColours> colours;
-  for (const InputPictures& input : inputs) colours.push_back({input.palette, input.shown});
-  const MergedPalette merged = MergePalettes(colours);
-  File sub(merged_sub, File::Mode::kReadWrite);
-  for (std::size_t i = 1; i < inputs.size(); ++i) {
-    const auto& map = merged.slot_maps[i];
-    for (const ColourByte& byte : inputs[i].colour_bytes) {
-      const auto value =
-          static_cast<std::uint8_t>((map[byte.value >> 4] << 4) | map[byte.value & 0x0F]);
-      if (value != byte.value) sub.WriteAllAt({&value, 1}, byte.offset);
-    }
-  }
-  sub.Close();
-  WritePaletteLine(merged_idx, merged.palette);
-  if (merged.not_fitted > 0) {
-    warnings.push_back("the inputs show " + std::to_string(merged.colours_shown) +
-                       " colours and a pair holds 16: " + std::to_string(merged.not_fitted) +
+void SayColoursKept(const PathTable& idx_paths, const std::vector<InputPictures>& inputs,
+                    const KeptColours* kept, std::vector<std::string>& warnings) {
+  if (kept != nullptr && kept->merged.not_fitted > 0) {
+    warnings.push_back("the inputs show " + std::to_string(kept->merged.colours_shown) +
+                       " colours and a pair holds 16: " + std::to_string(kept->merged.not_fitted) +
                        " are shown in the nearest of them");
   }
-}
-
-}  // namespace
-
-void KeepColours(const PathTable& idx_paths, std::span<const std::int64_t> starts,
-                 const std::string& merged_sub, const std::string& merged_idx,
-                 std::vector<std::string>& warnings, Progress& progress) {
-  const std::size_t count = starts.size() - 1;
-  // The index stage has said which palettes differ as written.
-  const auto palette_warning = [&](std::size_t i, bool size_differs) {
-    return std::find(warnings.begin(), warnings.end(),
-                     PictureSettingsWarning(idx_paths[i], true, size_differs));
-  };
-  bool written_otherwise = false;
-  for (std::size_t i = 1; i < count; ++i) {
-    written_otherwise = written_otherwise || palette_warning(i, false) != warnings.end() ||
-                        palette_warning(i, true) != warnings.end();
-  }
-  if (!written_otherwise) return;
-
-  std::vector<index::PictureSettings> settings;
-  std::vector<InputPictures> inputs(count);
-  bool differ = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    settings.push_back(index::ReadPictureSettings(idx_paths[i], progress));
-    const auto palette = settings[i].palette
-                             ? vobsub::ParsePalette(vobsub::SplitList(*settings[i].palette))
-                             : std::nullopt;
-    // Without colours to compare, the pair keeps the first input's colours,
-    // as the warnings say.
-    if (!palette) return;
-    inputs[i].palette = *palette;
-    differ = differ || inputs[i].palette != inputs[0].palette;
-  }
-  if (differ) {
-    for (std::size_t i = 0; i < count; ++i) inputs[i].index = vobsub::ReadPairIndex(idx_paths[i]);
-    ReadPictures(merged_sub, starts, inputs, progress);
-    WriteMergedColours(inputs, merged_sub, merged_idx, warnings);
-  }
   // Each input now shows its own colours; a differing frame size still shows.
-  for (std::size_t i = 1; i < count; ++i) {
-    if (const auto old = palette_warning(i, true); old != warnings.end()) {
+  for (std::size_t i = 1; i < inputs.size(); ++i) {
+    if (const auto old = PaletteWarning(idx_paths, i, true, warnings); old != warnings.end()) {
       *old = PictureSettingsWarning(idx_paths[i], false, true);
-    } else if (const auto only = palette_warning(i, false); only != warnings.end()) {
+    } else if (const auto only = PaletteWarning(idx_paths, i, false, warnings);
+               only != warnings.end()) {
       warnings.erase(only);
     }
   }
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (!inputs[i].unreadable_lines.empty()) {
       warnings.push_back(UnreadableWarning(idx_paths[i], inputs[i].unreadable_lines));
     }
   }
+}
+
+void KeepColoursAfterCopy(const PathTable& idx_paths, std::span<const std::int64_t> starts,
+                          const std::string& merged_sub, const std::string& merged_idx,
+                          std::vector<std::string>& warnings, Progress& progress,
+                          std::vector<InputPictures> read_before) {
+  const std::size_t count = starts.size() - 1;
+  if (!AnyPaletteWarning(idx_paths, count, warnings)) return;
+  const auto palettes = ReadPalettes(idx_paths, count, progress);
+  if (!palettes) return;
+  if (!PalettesDiffer(*palettes)) {
+    SayColoursKept(idx_paths, std::vector<InputPictures>(count), nullptr, warnings);
+    return;
+  }
+  const vobsub::SubPart merged{merged_sub, 0, {}};
+  std::vector<InputPictures> inputs =
+      ReadInputPictures({&merged, 1}, idx_paths, *palettes, starts, read_before.size(), progress);
+  std::move(read_before.begin(), read_before.end(), inputs.begin());
+  const KeptColours kept = KeepInputColours(inputs);
+  File sub(merged_sub, File::Mode::kReadWrite);
+  for (std::size_t i = std::max<std::size_t>(read_before.size(), 1); i < count; ++i) {
+    for (const subdata::BytePatch& patch : kept.patches[i]) {
+      sub.WriteAllAt({&patch.value, 1}, patch.offset);
+    }
+  }
+  sub.Close();
+  WritePaletteLine(merged_idx, kept.merged.palette);
+  SayColoursKept(idx_paths, inputs, &kept, warnings);
 }
 
 }  // namespace braidwell

@@ -13,6 +13,7 @@
 #include "subdata/MuxSubData.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PackOwnership.h"
+#include "vobsub/PairUnits.h"
 
 namespace braidwell {
 namespace {
@@ -45,9 +46,46 @@ void GatherNumbersPresent(vobsub::InputSpan& span, subdata::OpenedSub& sub, Prog
   span.numbers_present = subdata::SubstreamsPresent(sub.file, 0, sub.size, progress);
 }
 
+// The inputs' colours, when the mux keeps them.
+struct ColourWork {
+  // Set when every input's palette reads; the colours are then kept.
+  std::optional<std::vector<vobsub::Palette>> palettes;
+  std::vector<InputPictures> pictures;
+  std::optional<KeptColours> kept;
+
+  // Whether colour bytes change: only then are the pictures read.
+  [[nodiscard]] bool Changes() const { return palettes && PalettesDiffer(*palettes); }
+
+  // Reads the inputs' pictures where the copy will find them, with the numbers
+  // `runs` give their packs (input i's at i), and writes the merged palette
+  // into the merged index.
+  void ReadBeforeCopy(const MuxTables& tables, std::span<const std::int64_t> starts,
+                      std::span<const vobsub::SubstreamPlan> runs, const std::string& merged_idx,
+                      Progress& progress) {
+    std::vector<vobsub::SubPart> parts;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      parts.push_back({tables.SubPaths[i], starts[i], runs[i]});
+    }
+    pictures = ReadInputPictures(parts, tables.IdxPaths, *palettes, starts, 0, progress);
+    kept = KeepInputColours(pictures);
+    WritePaletteLine(merged_idx, kept->merged.palette);
+  }
+  // The patches of input i, handed over once.
+  [[nodiscard]] std::vector<subdata::BytePatch> TakePatches(std::size_t i) {
+    return kept ? std::move(kept->patches[i]) : std::vector<subdata::BytePatch>{};
+  }
+  // Says in `warnings` what was done.
+  void Say(const PathTable& idx_paths, std::vector<std::string>& warnings) const {
+    if (!palettes) return;
+    SayColoursKept(idx_paths, kept ? pictures : std::vector<InputPictures>(palettes->size()),
+                   kept ? &*kept : nullptr, warnings);
+  }
+};
+
 // The plan made first, then the copy.
 std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int> stream_counts,
                                           OpenedInputs& inputs, const PendingOutputs& outputs,
+                                          ColourWork& colours,
                                           const std::function<void()>& copy_begins,
                                           Progress& progress) {
   OnePassResult result;
@@ -61,15 +99,21 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
       GatherNumbersPresent(spans[i], inputs.subs[i], progress);
     }
     plan = vobsub::PlanSubstreams(spans);
+    if (colours.Changes()) {
+      const std::vector<vobsub::SubstreamPlan> runs(spans.size(), plan);
+      colours.ReadBeforeCopy(tables, inputs.starts, runs, outputs.TempIdx(), progress);
+    }
   } catch (const std::exception&) {
     return std::nullopt;  // includes running out of memory; the staged mux meets it again
   }
   copy_begins();
-  const subdata::RunsOf runs_of = [&plan](int k) {
-    return k == 1 ? std::move(plan) : vobsub::SubstreamPlan{};
+  const subdata::ChangesOf changes_of = [&](int k) {
+    return subdata::InputChanges{k == 1 ? std::move(plan) : vobsub::SubstreamPlan{},
+                                 colours.TakePatches(static_cast<std::size_t>(k - 1))};
   };
-  result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), runs_of,
+  result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), changes_of,
                                                     tables.StreamOffsets, progress);
+  colours.Say(tables.IdxPaths, result.warnings);
   return result;
 }
 
@@ -77,17 +121,26 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
 // from the count of its streams, and its copy need not wait for its index.
 bool RunsKnownFromCount(int stream_count) { return stream_count == 1; }
 
-// Writes the merged index and makes the plan, input by input, handing each
-// input's runs to the copy. Runs on its own thread: it touches input i's .sub
-// only before it hands over input i's runs, and never when they are known from
-// its count of streams.
+// Whether the copy of input i can begin before its part of the plan is made.
+bool ChangesForeseen(int stream_count, std::size_t i, const ColourWork& colours) {
+  // The first input's colour bytes never change.
+  return RunsKnownFromCount(stream_count) && (i == 0 || !colours.Changes());
+}
+
+// Writes the merged index and makes the plan, input by input, handing the
+// changes to each input to the copy; when colour bytes change, the changes to
+// the later inputs wait until every input's pictures are read. Runs on its own
+// thread: it touches the copy's handle on input i's .sub only before it hands
+// over input i's changes, and never when they are known from its count of
+// streams (it reads the pictures through handles of its own).
 void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const int> stream_counts,
-                       OpenedInputs& inputs, const std::string& merged_idx,
+                       OpenedInputs& inputs, ColourWork& colours, const std::string& merged_idx,
                        const std::stop_token& stop) {
   try {
     IndexThreadProgress quiet(stop);
     index::WriteIndexHeader(tables.IdxPaths[0], merged_idx, quiet);
     MergedIndexAppender appender(tables.IdxPaths, stream_counts, merged_idx);
+    std::vector<vobsub::SubstreamPlan> runs;
     for (std::size_t i = 0; i < stream_counts.size(); ++i) {
       vobsub::InputSpan span = appender.AppendNext(inputs.starts[i], inputs.starts[i + 1], quiet);
       // The copy may hold such an input's .sub by now: it is not touched here,
@@ -97,9 +150,18 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
         return;
       }
       GatherNumbersPresent(span, inputs.subs[i], quiet);
-      feed.Publish(vobsub::PlanSubstreams({&span, 1}));
+      runs.push_back(vobsub::PlanSubstreams({&span, 1}));
+      if (i == 0 || !colours.Changes()) feed.Publish({runs.back(), {}});
     }
-    feed.Finish(appender.TakeWarnings());
+    std::vector<std::string> warnings = appender.TakeWarnings();
+    if (colours.Changes()) {
+      colours.ReadBeforeCopy(tables, inputs.starts, runs, merged_idx, quiet);
+      for (std::size_t i = 1; i < runs.size(); ++i) {
+        feed.Publish({std::move(runs[i]), colours.TakePatches(i)});
+      }
+    }
+    colours.Say(tables.IdxPaths, warnings);
+    feed.Finish(std::move(warnings));
   } catch (...) {
     // Whatever it was, the staged mux meets it again and reports it.
     feed.Fail();
@@ -109,6 +171,7 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
 // The plan made on a second thread while the copy follows it input by input.
 std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const int> stream_counts,
                                             OpenedInputs& inputs, const PendingOutputs& outputs,
+                                            ColourWork& colours,
                                             const std::function<void()>& copy_begins,
                                             Progress& progress) {
   PlanFeed feed;
@@ -117,7 +180,7 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   std::vector<std::optional<vobsub::SubstreamPlan>> foreseen(stream_counts.size());
   int streams_before = 0;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
-    if (RunsKnownFromCount(stream_counts[i])) {
+    if (ChangesForeseen(stream_counts[i], i, colours)) {
       vobsub::InputSpan span{
           inputs.starts[i], inputs.starts[i + 1], {{streams_before, {}, {}}}, {}};
       foreseen[i] = vobsub::PlanSubstreams({&span, 1});
@@ -126,7 +189,9 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
   }
   const auto foresight_held = [&] {
     for (std::size_t i = 0; i < foreseen.size(); ++i) {
-      if (foreseen[i] && feed.RunsOf(i, progress) != foreseen[i]) return false;
+      if (!foreseen[i]) continue;
+      const std::optional<subdata::InputChanges> changes = feed.ChangesOf(i, progress);
+      if (!changes || changes->runs != *foreseen[i]) return false;
     }
     return true;
   };
@@ -153,21 +218,21 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
     }
     return true;
   };
-  const subdata::RunsOf runs_of = [&](int k) {
+  const subdata::ChangesOf changes_of = [&](int k) {
     const auto i = static_cast<std::size_t>(k - 1);
-    if (foreseen[i]) return *foreseen[i];
-    std::optional<vobsub::SubstreamPlan> runs = feed.RunsOf(i, held);
-    if (!runs) throw PlanAbandoned{};
-    return *std::move(runs);
+    if (foreseen[i]) return subdata::InputChanges{*foreseen[i], {}};
+    std::optional<subdata::InputChanges> changes = feed.ChangesOf(i, held);
+    if (!changes) throw PlanAbandoned{};
+    return *std::move(changes);
   };
 
   // Stopped and joined however the copy ends.
   const std::jthread index_thread([&, stream_counts](const std::stop_token& stop) {
-    WriteIndexAndPlan(feed, tables, stream_counts, inputs, outputs.TempIdx(), stop);
+    WriteIndexAndPlan(feed, tables, stream_counts, inputs, colours, outputs.TempIdx(), stop);
   });
   OnePassResult result;
   try {
-    result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), runs_of,
+    result.renumber_from = subdata::MuxSubDataPlanned(inputs.subs, outputs.TempSub(), changes_of,
                                                       tables.StreamOffsets, held);
   } catch (const PlanAbandoned&) {
     return std::nullopt;
@@ -185,20 +250,25 @@ std::optional<OnePassResult> PlanBesideCopy(MuxTables& tables, std::span<const i
 }  // namespace
 
 std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> stream_counts,
-                                        const PendingOutputs& outputs,
+                                        const PendingOutputs& outputs, bool keep_colours,
                                         const std::function<void()>& copy_begins,
                                         Progress& progress) {
   std::optional<OpenedInputs> inputs;
+  ColourWork colours;
   try {
     inputs = OpenInputs(tables, stream_counts.size());
+    if (keep_colours)
+      colours.palettes = ReadPalettes(tables.IdxPaths, stream_counts.size(), progress);
   } catch (const std::exception&) {
     return std::nullopt;
   }
   if (!inputs) return std::nullopt;
-  if (subdata::IsLargeCopy(inputs->starts.back())) {
-    return PlanBesideCopy(tables, stream_counts, *inputs, outputs, copy_begins, progress);
-  }
-  return PlanThenCopy(tables, stream_counts, *inputs, outputs, copy_begins, progress);
+  std::optional<OnePassResult> result =
+      subdata::IsLargeCopy(inputs->starts.back())
+          ? PlanBesideCopy(tables, stream_counts, *inputs, outputs, colours, copy_begins, progress)
+          : PlanThenCopy(tables, stream_counts, *inputs, outputs, colours, copy_begins, progress);
+  if (result) result->pictures = std::move(colours.pictures);
+  return result;
 }
 
 }  // namespace braidwell

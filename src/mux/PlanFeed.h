@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Progress.h"
-#include "vobsub/PackOwnership.h"
+#include "subdata/MuxSubData.h"
 
 namespace braidwell {
 
@@ -19,17 +19,17 @@ namespace braidwell {
 // is no longer wanted (on the index thread); it never leaves the one-pass mux.
 struct PlanAbandoned {};
 
-// What the thread that writes the index hands to the copy: each input's runs
-// as soon as they are known, then the warnings, or word that the plan cannot
-// be made.
+// What the thread that writes the index hands to the copy: the changes to each
+// input as soon as they are known, then the warnings, or word that the plan
+// cannot be made.
 class PlanFeed {
  public:
   enum class State { kPlanning, kMade, kFailed };
 
-  void Publish(vobsub::SubstreamPlan runs) {
+  void Publish(subdata::InputChanges changes) {
     {
       std::lock_guard lock(mutex_);
-      published_.push_back(std::move(runs));
+      published_.push_back(std::move(changes));
     }
     changed_.notify_all();
   }
@@ -51,9 +51,9 @@ class PlanFeed {
 
   [[nodiscard]] State state() const { return state_; }
 
-  // The runs of input i (from 0), once known; nothing when the plan cannot be
-  // made. `window` handles its messages while this waits.
-  std::optional<vobsub::SubstreamPlan> RunsOf(std::size_t i, Progress& progress) {
+  // The changes to input i (from 0), once known; nothing when the plan cannot
+  // be made. `progress` handles its messages while this waits.
+  std::optional<subdata::InputChanges> ChangesOf(std::size_t i, Progress& progress) {
     std::unique_lock lock(mutex_);
     WaitWhile(lock, progress, [&] { return published_.size() <= i && state_ == State::kPlanning; });
     if (published_.size() <= i) return std::nullopt;
@@ -84,7 +84,7 @@ class PlanFeed {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<vobsub::SubstreamPlan> published_;
+  std::vector<subdata::InputChanges> published_;
   std::vector<std::string> warnings_;
   std::atomic<State> state_ = State::kPlanning;
 };

@@ -71,6 +71,24 @@ vobsub::SubstreamPlan RunsWithin(const vobsub::SubstreamPlan& plan, std::size_t 
   return runs;
 }
 
+// Patches from `next_patch` on that lie in [begin, end), as offsets in file
+// order; `next_patch` moves past those before `begin`.
+std::span<const BytePatch> PatchesWithin(std::span<const BytePatch> patches,
+                                         std::size_t& next_patch, std::int64_t begin,
+                                         std::int64_t end) {
+  while (next_patch < patches.size() && patches[next_patch].offset < begin) ++next_patch;
+  std::size_t last = next_patch;
+  while (last < patches.size() && patches[last].offset < end) ++last;
+  return patches.subspan(next_patch, last - next_patch);
+}
+
+// Gives the bytes of `piece`, which lies at `at` in the merged file, their patches.
+void Patch(std::span<std::uint8_t> piece, std::int64_t at, std::span<const BytePatch> patches) {
+  for (const BytePatch& patch : patches) {
+    piece[static_cast<std::size_t>(patch.offset - at)] = patch.value;
+  }
+}
+
 // Whole blocks of an input and where they go in the merged .sub.
 struct BlockRange {
   File* input;
@@ -80,21 +98,24 @@ struct BlockRange {
 };
 
 // Copies `range` into `merged` with positioned calls, so that two threads can
-// each copy a range of the same files at once. Chunks that a run of `plan`
-// touches go through memory in pieces, every valid pack given its number under
-// `plan` (from `next_run` on); the others go inside the kernel where it can.
-// `look` runs once per block, before the block is copied. `piece` is the
-// caller's buffer of kPieceSize bytes.
+// each copy a range of the same files at once. Chunks that a run of `plan` or
+// a patch touches go through memory in pieces, every valid pack given its
+// number under `plan` (from `next_run` on) and every patched byte its value;
+// the others go inside the kernel where it can. `look` runs once per block,
+// before the block is copied. `piece` is the caller's buffer of kPieceSize bytes.
 void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPlan& plan,
-               std::size_t& next_run, std::span<std::uint8_t> piece,
-               const std::function<void()>& look) {
+               std::size_t& next_run, std::span<const BytePatch> patches,
+               std::span<std::uint8_t> piece, const std::function<void()>& look) {
+  std::size_t next_patch = 0;
   File& input = *range.input;
   for (std::int64_t done = 0; done < range.blocks;) {
     const std::int64_t blocks = std::min(range.blocks - done, kBlocksPerChunk);
     const std::int64_t from = range.from + done * kBlock;
     const std::int64_t at = range.at + done * kBlock;
     const std::int64_t length = blocks * kBlock;
-    if (PlanTouches(plan, next_run, at, at + length)) {
+    std::size_t first_patch = next_patch;
+    if (PlanTouches(plan, next_run, at, at + length) ||
+        !PatchesWithin(patches, first_patch, at, at + length).empty()) {
       for (std::int64_t copied = 0; copied < length;) {
         const auto wanted = static_cast<std::size_t>(
             std::min(static_cast<std::int64_t>(kPieceSize), length - copied));
@@ -103,6 +124,9 @@ void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPla
         // The file may have shrunk under us: its whole blocks go, the torn one does not.
         const std::size_t whole = read / kPackSize * kPackSize;
         Renumber(piece.first(whole), at + copied, plan, next_run);
+        Patch(piece.first(whole), at + copied,
+              PatchesWithin(patches, next_patch, at + copied,
+                            at + copied + static_cast<std::int64_t>(whole)));
         merged.WriteAllAt(piece.first(whole), at + copied);
         if (read < wanted) throw IoError::ReadBeyondEnd(input.path());
         copied += static_cast<std::int64_t>(wanted);
@@ -133,13 +157,13 @@ struct CopyWay {
 };
 
 // The copy both forms share. `open(k)` gives input k (from 1) when its turn
-// comes; `runs_of`, when given, the runs of the plan that concern input k just
-// before. Returns where the renumbering stopped because an input's size was no
-// longer the one the plan was made for, or nothing.
+// comes; `changes_of`, when given, the changes to input k just before. Returns where the
+// renumbering stopped because an input's size was no longer the one the plan was made for, or
+// nothing.
 template <typename Open>
 std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
-                                       const RunsOf* runs_of, CopyWay way, OffsetTable& offsets,
-                                       Progress& progress) {
+                                       const ChangesOf* changes_of, CopyWay way,
+                                       OffsetTable& offsets, Progress& progress) {
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
@@ -165,21 +189,24 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   const std::function<void()> look = [&progress] { progress.ProcessMessages(); };
   for (int k = 1; k <= count; ++k) {
     progress.SetProgressPosition(k);
-    vobsub::SubstreamPlan runs;
-    if (runs_of != nullptr) runs = (*runs_of)(k);
+    InputChanges changes;
+    if (changes_of != nullptr) changes = (*changes_of)(k);
     OpenedSub opened = open(k);
     File& input = opened.file;
     // The size now, as a copy that opens its inputs as it goes would see it.
     const std::int64_t size = input.Size();
-    if (runs_of != nullptr && size != opened.size) {
-      runs_of = nullptr;  // the plan no longer fits: the rest is copied as it is
+    if (changes_of != nullptr && size != opened.size) {
+      changes_of = nullptr;  // the plan no longer fits: the rest is copied as it is
       renumbered_until = total;
     }
-    if (runs_of != nullptr) {
-      plan_so_far.insert(plan_so_far.end(), std::make_move_iterator(runs.begin()),
-                         std::make_move_iterator(runs.end()));
+    if (changes_of != nullptr) {
+      plan_so_far.insert(plan_so_far.end(), std::make_move_iterator(changes.runs.begin()),
+                         std::make_move_iterator(changes.runs.end()));
+    } else {
+      changes.patches.clear();
     }
-    const vobsub::SubstreamPlan& plan = runs_of != nullptr ? plan_so_far : no_runs;
+    const vobsub::SubstreamPlan& plan = changes_of != nullptr ? plan_so_far : no_runs;
+    const std::span<const BytePatch> patches = changes.patches;
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
     const std::int64_t blocks = size / kBlock;
@@ -189,21 +216,23 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
     if (first_half < blocks) {
       const BlockRange rest{&input, first_half * kBlock, blocks - first_half,
                             total + first_half * kBlock};
-      second->Start(
-          [&, rest, runs = RunsWithin(plan, next_run, rest.at, rest.at + rest.blocks * kBlock)](
-              const std::function<void()>& second_look) {
-            std::size_t second_next_run = 0;
-            CopyRange(rest, merged, runs, second_next_run, second_piece, second_look);
-          });
+      const std::int64_t rest_end = rest.at + rest.blocks * kBlock;
+      std::size_t rest_patch = 0;
+      second->Start([&, rest, runs = RunsWithin(plan, next_run, rest.at, rest_end),
+                     rest_patches = PatchesWithin(patches, rest_patch, rest.at, rest_end)](
+                        const std::function<void()>& second_look) {
+        std::size_t second_next_run = 0;
+        CopyRange(rest, merged, runs, second_next_run, rest_patches, second_piece, second_look);
+      });
       try {
-        CopyRange({&input, 0, first_half, total}, merged, plan, next_run, piece, look);
+        CopyRange({&input, 0, first_half, total}, merged, plan, next_run, patches, piece, look);
       } catch (...) {
         second->Abandon();  // the first half comes first: its failure is the one to report
         throw;
       }
       second->Finish(look);
     } else {
-      CopyRange({&input, 0, blocks, total}, merged, plan, next_run, piece, look);
+      CopyRange({&input, 0, blocks, total}, merged, plan, next_run, patches, piece, look);
     }
     total += blocks * kBlock;
     if (size % kBlock != 0) {
@@ -238,8 +267,9 @@ void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged
 }
 
 std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
-                                              const std::string& merged_path, const RunsOf& runs_of,
-                                              OffsetTable& offsets, Progress& progress) {
+                                              const std::string& merged_path,
+                                              const ChangesOf& changes_of, OffsetTable& offsets,
+                                              Progress& progress) {
   std::int64_t size = 0;
   std::int64_t whole_blocks = 0;
   for (const OpenedSub& input : inputs) {
@@ -251,7 +281,7 @@ std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
   return CopyInputs(
       static_cast<int>(inputs.size()),
       [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path,
-      &runs_of, way, offsets, progress);
+      &changes_of, way, offsets, progress);
 }
 
 }  // namespace braidwell::subdata

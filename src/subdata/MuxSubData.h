@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/MuxTables.h"
 #include "core/Progress.h"
@@ -34,9 +35,26 @@ struct OpenedSub {
 void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
                 OffsetTable& offsets, Progress& progress);
 
-// The runs of a plan that concern input k (from 1), in file order; the runs of
-// input k + 1 come after those of input k. It may wait for them, and throw.
-using RunsOf = std::function<vobsub::SubstreamPlan(int k)>;
+// A byte of the merged .sub that gets another value than its input's.
+struct BytePatch {
+  std::int64_t offset = 0;
+  std::uint8_t value = 0;
+
+  friend bool operator==(const BytePatch&, const BytePatch&) = default;
+};
+
+// What the copy changes in one input: the runs of a plan that concern it and
+// the bytes it patches, each in file order.
+struct InputChanges {
+  vobsub::SubstreamPlan runs;
+  std::vector<BytePatch> patches;
+
+  friend bool operator==(const InputChanges&, const InputChanges&) = default;
+};
+
+// The changes to input k (from 1); the runs and patches of input k + 1 come
+// after those of input k. It may wait for them, and throw.
+using ChangesOf = std::function<InputChanges(int k)>;
 
 // True when a copy to a merged .sub of `merged_size` bytes is large enough to
 // gain from a second thread; below that, starting one costs more than it saves.
@@ -45,19 +63,19 @@ using RunsOf = std::function<vobsub::SubstreamPlan(int k)>;
 // The same copy of inputs opened beforehand, which also gives every valid pack
 // (SubstreamOffset) that lies whole inside a run of the plan its number under
 // that run (NumberUnder), as it is written: the merged file comes out as the
-// copy followed by ApplySubstreamPlan would leave it, each byte written once.
-// The runs of input k are asked for (`runs_of`) when its turn comes, before it
-// is taken from `inputs`. When the copy is large (IsLargeCopy), room is set
-// aside for the merged .sub first, and the second half of every input of 2 MiB
-// or more is copied on a second thread while the first half is copied here.
-// Blocks outside every run are copied inside the kernel where it can. Each
-// input is copied with the size it has when its turn comes, as MuxSubData
-// would; when that is not the size it was opened with, the plan no longer
-// fits, and from that input on nothing is renumbered: the merged offset where
-// that input begins is returned then, nothing otherwise.
+// copy followed by ApplySubstreamPlan would leave it, each byte written once;
+// the patched bytes (at most one patch per byte, none on a substream number)
+// get their values too. The changes to input k are asked for (`changes_of`)
+// when its turn comes, before it is taken from `inputs`. When the copy is large (IsLargeCopy), room
+// is set aside for the merged .sub first, and the second half of every input of 2 MiB or more is
+// copied on a second thread while the first half is copied here. Blocks outside every run are
+// copied inside the kernel where it can. Each input is copied with the size it has when its turn
+// comes, as MuxSubData would; when that is not the size it was opened with, the plan no longer
+// fits, and from that input on nothing is renumbered or patched: the merged
+// offset where that input begins is returned then, nothing otherwise.
 [[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
                                                             const std::string& merged_path,
-                                                            const RunsOf& runs_of,
+                                                            const ChangesOf& changes_of,
                                                             OffsetTable& offsets,
                                                             Progress& progress);
 

@@ -4,12 +4,36 @@
 #include <numeric>
 #include <optional>
 
+#include "io/File.h"
+#include "io/IoError.h"
 #include "vobsub/PackReader.h"
 
 namespace braidwell::vobsub {
+namespace {
+
+// The number a pack at `offset` that carries `number` has under `runs`, read
+// in file order from `next_run` on, as the mux's renumbering gives it.
+std::optional<std::uint8_t> NumberThere(const SubstreamPlan& runs, std::size_t& next_run,
+                                        std::int64_t offset, std::uint8_t number) {
+  while (next_run < runs.size() && runs[next_run].end <= offset) ++next_run;
+  if (next_run == runs.size()) return std::nullopt;
+  const PackRun& run = runs[next_run];
+  if (run.begin > offset || offset + static_cast<std::int64_t>(kPackSize) > run.end) {
+    return std::nullopt;
+  }
+  return NumberUnder(run, number);
+}
+
+}  // namespace
 
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
-                     const std::function<void(const GatheredUnit&, std::size_t)>& found) {
+                     const FoundUnit& found) {
+  const SubPart whole{sub_path, 0, {}};
+  ForEachPairUnit({&whole, 1}, refs, found, UnitBytes::kAll);
+}
+
+void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRef> refs,
+                     const FoundUnit& found, UnitBytes kept) {
   // The lines in filepos order; streams laid out one after another come so.
   std::vector<std::size_t> order(refs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -18,9 +42,10 @@ void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> 
   });
   UnitGatherer gatherer(
       [&](GatheredUnit&& unit, int tag) { found(unit, order[static_cast<std::size_t>(tag)]); },
-      [](std::int64_t, std::uint8_t) {});
+      [](std::int64_t, std::uint8_t) {}, kept);
   std::size_t next = 0;
-  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack) {
+  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
+                        const SubstreamPlan& runs, std::size_t& next_run) {
     const std::optional<PackFields> fields = ReadPack(pack);
     std::optional<int> starts;
     for (; next < order.size() &&
@@ -32,12 +57,42 @@ void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> 
         starts = static_cast<int>(next);
       }
     }
-    if (fields) gatherer.Take(offset, pack, *fields, starts);
+    if (!fields) return;
+    gatherer.Take(offset, pack, *fields, starts,
+                  NumberThere(runs, next_run, offset, pack[fields->substream_at]));
   };
-  PackReader reader(sub_path);
-  while (const auto pack = reader.Next()) take(reader.offset(), *pack);
-  if (reader.tail_bytes() > 0) take(reader.offset() + kPackSize, reader.tail());
+  for (const SubPart& part : parts) {
+    PackReader reader(part.path);
+    std::size_t next_run = 0;
+    while (const auto pack = reader.Next()) {
+      take(part.begin + reader.offset(), *pack, part.runs, next_run);
+    }
+    if (reader.tail_bytes() > 0) {
+      take(part.begin + reader.offset() + kPackSize, reader.tail(), part.runs, next_run);
+    }
+  }
   gatherer.Finish();
+}
+
+void ReadUnitGap(std::span<const SubPart> parts, const GatheredUnit& unit,
+                 std::span<std::uint8_t> placed) {
+  std::vector<std::optional<File>> files(parts.size());
+  for (const UnitPiece& piece : unit.pieces) {
+    const std::uint32_t from = std::max(piece.unit_offset, unit.gap_begin);
+    const std::uint32_t to = std::min(piece.unit_offset + piece.length, unit.gap_end);
+    if (from >= to) continue;
+    const std::int64_t at = piece.file_offset + (from - piece.unit_offset);
+    // The last part that begins at or before the piece holds it.
+    const auto part = static_cast<std::size_t>(
+        std::upper_bound(parts.begin(), parts.end(), at,
+                         [](std::int64_t offset, const SubPart& p) { return offset < p.begin; }) -
+        parts.begin() - 1);
+    if (!files[part]) files[part].emplace(parts[part].path, File::Mode::kRead);
+    const std::span<std::uint8_t> bytes = placed.subspan(from, to - from);
+    if (files[part]->ReadFullAt(bytes, at - parts[part].begin) < bytes.size()) {
+      throw IoError::ReadBeyondEnd(parts[part].path);
+    }
+  }
 }
 
 }  // namespace braidwell::vobsub

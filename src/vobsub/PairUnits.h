@@ -4,21 +4,45 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "vobsub/PackOwnership.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/Subpicture.h"
 
 namespace braidwell::vobsub {
+
+// One file of a .sub that several files make when laid end to end, as a mux
+// lays out its inputs: its packs lie from `begin` on, and `runs` give them the
+// numbers they carry there (none: their own).
+struct SubPart {
+  std::string path;
+  std::int64_t begin = 0;
+  SubstreamPlan runs;
+};
+
+using FoundUnit = std::function<void(const GatheredUnit&, std::size_t)>;
 
 // Calls `found` for each subtitle whose filepos names a subtitle pack, with
 // its unit as gathered (complete or cut short) and the position of its line in
 // `refs`; a second line naming the same pack gets nothing, as players show the
 // picture once. Throws IoError.
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
-                     const std::function<void(const GatheredUnit&, std::size_t)>& found);
+                     const FoundUnit& found);
+
+// The same over the .sub that `parts` make, in which the fileposes of `refs`
+// lie, keeping the bytes of each unit that `kept` names.
+void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRef> refs,
+                     const FoundUnit& found, UnitBytes kept);
+
+// Reads the bytes of `unit`, gathered from the .sub that `parts` make, that
+// its gatherer did not keep into their places in `placed` (at least the
+// unit's gathered bytes long). Throws IoError.
+void ReadUnitGap(std::span<const SubPart> parts, const GatheredUnit& unit,
+                 std::span<std::uint8_t> placed);
 
 }  // namespace braidwell::vobsub

@@ -34,6 +34,14 @@ std::optional<std::uint32_t> FixedLength(std::uint8_t code) {
 
 }  // namespace
 
+std::span<const std::uint8_t> GatheredUnit::Placed(std::vector<std::uint8_t>& scratch) const {
+  if (gap_end == gap_begin) return bytes;
+  scratch.resize(std::max<std::size_t>(scratch.size(), gathered));
+  std::copy_n(bytes.begin(), gap_begin, scratch.begin());
+  std::copy(bytes.begin() + gap_begin, bytes.end(), scratch.begin() + gap_end);
+  return std::span(scratch).first(gathered);
+}
+
 std::optional<std::int64_t> GatheredUnit::FileOffsetOf(std::uint32_t unit_offset) const {
   for (const UnitPiece& piece : pieces) {
     if (unit_offset >= piece.unit_offset && unit_offset - piece.unit_offset < piece.length) {
@@ -44,8 +52,9 @@ std::optional<std::int64_t> GatheredUnit::FileOffsetOf(std::uint32_t unit_offset
 }
 
 void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
-                        const PackFields& fields, std::optional<int> starts) {
-  const std::uint8_t number = pack[fields.substream_at];
+                        const PackFields& fields, std::optional<int> starts,
+                        std::optional<std::uint8_t> number_there) {
+  const std::uint8_t number = number_there.value_or(pack[fields.substream_at]);
   auto& open = open_[number];
   if (starts) {
     if (open) End(number, true);
@@ -64,14 +73,17 @@ void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
   // The size field may itself be cut in two by a pack's end.
   while (!payload.empty()) {
     std::size_t take = payload.size();
-    if (unit.bytes.size() < 2) {
-      take = std::min<std::size_t>(take, 2 - unit.bytes.size());
-    } else if (take > *unit.size - unit.bytes.size()) {
-      take = *unit.size - unit.bytes.size();
+    if (unit.gathered < 2) {
+      take = std::min<std::size_t>(take, 2 - unit.gathered);
+    } else if (kept_ == UnitBytes::kHeadAndControls && unit.gathered < kUnitHead) {
+      take = std::min<std::size_t>({take, kUnitHead - unit.gathered, *unit.size - unit.gathered});
+      if (take == 0) unit.overlong = true;
+    } else if (take > *unit.size - unit.gathered) {
+      take = *unit.size - unit.gathered;
       unit.overlong = true;
     }
     if (take == 0) break;
-    const auto unit_offset = static_cast<std::uint32_t>(unit.bytes.size());
+    const std::uint32_t unit_offset = unit.gathered;
     const std::int64_t file_offset =
         offset + static_cast<std::int64_t>(payload.data() - pack.data());
     if (!unit.pieces.empty() &&
@@ -80,9 +92,21 @@ void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
     } else {
       unit.pieces.push_back({file_offset, unit_offset, static_cast<std::uint32_t>(take)});
     }
-    unit.bytes.insert(unit.bytes.end(), payload.begin(), payload.begin() + take);
+    std::size_t skipped = 0;
+    if (kept_ == UnitBytes::kHeadAndControls && unit_offset >= kUnitHead) {
+      // The pixel data between the head and the first control sequence.
+      const std::uint32_t controls_at = std::max<std::uint32_t>(Read16(unit.bytes, 2), kUnitHead);
+      if (unit_offset < controls_at) {
+        skipped = std::min<std::size_t>(take, controls_at - unit_offset);
+        unit.gap_begin = kUnitHead;
+        unit.gap_end = unit_offset + static_cast<std::uint32_t>(skipped);
+      }
+    }
+    unit.bytes.insert(unit.bytes.end(), payload.begin() + static_cast<std::ptrdiff_t>(skipped),
+                      payload.begin() + static_cast<std::ptrdiff_t>(take));
+    unit.gathered += static_cast<std::uint32_t>(take);
     payload = payload.subspan(take);
-    if (unit.bytes.size() == 2 && !unit.size) unit.size = Read16(unit.bytes, 0);
+    if (unit.gathered == 2 && !unit.size) unit.size = Read16(unit.bytes, 0);
   }
   if (unit.complete() || (unit.size && *unit.size < 2)) End(number, false);
 }

@@ -22,13 +22,27 @@ struct UnitPiece {
   std::uint32_t length = 0;
 };
 
+// A unit's size field and the offset of its first control sequence.
+inline constexpr std::uint32_t kUnitHead = 4;
+
+// Which bytes of a unit a gatherer keeps: all of them, or only those that its
+// size, its control sequences and their commands are read from (the head and
+// everything from its first control sequence on), which is all that a unit's
+// colours need unless its pixel values are asked for.
+enum class UnitBytes { kAll, kHeadAndControls };
+
 // One subpicture unit gathered from its packs.
 struct GatheredUnit {
   std::uint8_t substream = 0;
-  std::int64_t first_pack = 0;        // where its first pack begins
-  std::vector<std::int64_t> packs;    // where each of its packs begins, in file order
-  std::vector<std::uint8_t> bytes;    // as gathered, at most its size
-  std::vector<UnitPiece> pieces;      // where those bytes lie
+  std::int64_t first_pack = 0;      // where its first pack begins
+  std::vector<std::int64_t> packs;  // where each of its packs begins, in file order
+  std::vector<std::uint8_t> bytes;  // as gathered and kept, at most its size
+  std::vector<UnitPiece> pieces;    // where the gathered bytes lie
+  std::uint32_t gathered = 0;       // how many bytes were gathered, kept or not
+  // Gathered but not kept (UnitBytes::kHeadAndControls): its bytes from
+  // gap_begin to gap_end, which `bytes` leaves out.
+  std::uint32_t gap_begin = 0;
+  std::uint32_t gap_end = 0;
   std::optional<std::uint16_t> size;  // its size field, once two bytes are in
   // It ended before its size was gathered: the .sub ended, or another unit of
   // the same number began.
@@ -36,7 +50,10 @@ struct GatheredUnit {
   // The last packet of a pack carried more bytes than the unit's size wanted.
   bool overlong = false;
 
-  [[nodiscard]] bool complete() const { return size && bytes.size() == *size; }
+  [[nodiscard]] bool complete() const { return size && gathered == *size; }
+  // The gathered bytes at their places in the unit: `bytes` itself when all
+  // were kept, else a copy in `scratch` whose gap holds whatever it held.
+  [[nodiscard]] std::span<const std::uint8_t> Placed(std::vector<std::uint8_t>& scratch) const;
   // Where byte `unit_offset` of the unit lies in the .sub.
   [[nodiscard]] std::optional<std::int64_t> FileOffsetOf(std::uint32_t unit_offset) const;
 };
@@ -50,13 +67,16 @@ class UnitGatherer {
   // `done` receives every unit as it ends, with `tag` as given to Begin().
   using Done = std::function<void(GatheredUnit&& unit, int tag)>;
   using Stray = std::function<void(std::int64_t pack_offset, std::uint8_t substream)>;
-  UnitGatherer(Done done, Stray stray) : done_(std::move(done)), stray_(std::move(stray)) {}
+  UnitGatherer(Done done, Stray stray, UnitBytes kept = UnitBytes::kAll)
+      : done_(std::move(done)), stray_(std::move(stray)), kept_(kept) {}
 
   // The pack at `offset` holds `fields`. `starts` is set when a subtitle's
   // filepos names it (its tag given); a unit of the same number still open
-  // then ends cut short.
+  // then ends cut short. `number_there` is the substream number the pack
+  // carries where it is read, when not the one it holds (a mux's input, read
+  // before it is renumbered).
   void Take(std::int64_t offset, std::span<const std::uint8_t> pack, const PackFields& fields,
-            std::optional<int> starts);
+            std::optional<int> starts, std::optional<std::uint8_t> number_there = std::nullopt);
   // The end of the .sub: the units still open end cut short.
   void Finish();
 
@@ -69,6 +89,7 @@ class UnitGatherer {
 
   Done done_;
   Stray stray_;
+  UnitBytes kept_;
   std::vector<std::optional<Open>> open_ = std::vector<std::optional<Open>>(256);
 };
 

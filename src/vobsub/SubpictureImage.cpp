@@ -158,19 +158,29 @@ std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t>
   image.width = (*area)[1] - (*area)[0] + 1;
   image.height = (*area)[3] - (*area)[2] + 1;
   if (image.width <= 0 || image.height <= 0) return std::nullopt;
+  image.field_offsets = *fields;
+  if (detail == PixelDetail::kNone) return image;
   if (detail == PixelDetail::kPixels) {
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   }
-  DecodeField(unit, (*fields)[0], 0, image);
-  DecodeField(unit, (*fields)[1], 1, image);
+  DecodeField(unit, image.field_offsets[0], 0, image);
+  DecodeField(unit, image.field_offsets[1], 1, image);
   return image;
 }
 
-std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState& state) {
+void ReadHeldValues(std::span<const std::uint8_t> unit, SubpictureImage& image) {
+  DecodeField(unit, image.field_offsets[0], 0, image);
+  DecodeField(unit, image.field_offsets[1], 1, image);
+}
+
+namespace {
+
+// The slots of the pixel values in `values` that have a contrast above 0 in `state`.
+std::array<bool, 16> SlotsOf(const std::array<bool, 4>& values, const DisplayState& state) {
   std::array<bool, 16> shown{};
   const auto take = [&](const ColourNibbles& colours, const ColourNibbles& contrasts) {
     for (int value = 0; value < 4; ++value) {
-      if (image.held[value] && contrasts[value] > 0) shown[colours[value]] = true;
+      if (values[value] && contrasts[value] > 0) shown[colours[value]] = true;
     }
   };
   take(state.colours, state.contrasts);
@@ -178,14 +188,29 @@ std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState
   return shown;
 }
 
-std::array<bool, 16> SlotsShownInAnyState(const SubpictureImage& image) {
+std::array<bool, 16> SlotsOfAnyState(const std::array<bool, 4>& values,
+                                     const SubpictureImage& image) {
   std::array<bool, 16> shown{};
   for (const DisplayState& state : image.states) {
-    const std::array<bool, 16> slots = SlotsShown(image, state);
+    const std::array<bool, 16> slots = SlotsOf(values, state);
     for (std::size_t slot = 0; slot < shown.size(); ++slot)
       shown[slot] = shown[slot] || slots[slot];
   }
   return shown;
+}
+
+}  // namespace
+
+std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState& state) {
+  return SlotsOf(image.held, state);
+}
+
+std::array<bool, 16> SlotsShownInAnyState(const SubpictureImage& image) {
+  return SlotsOfAnyState(image.held, image);
+}
+
+std::array<bool, 16> SlotsVisibleInAnyState(const SubpictureImage& image) {
+  return SlotsOfAnyState({true, true, true, true}, image);
 }
 
 PixelLook LookAt(const SubpictureImage& image, const DisplayState& state, int column, int row) {

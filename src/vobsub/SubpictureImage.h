@@ -55,17 +55,25 @@ struct SubpictureImage {
   // Where the bytes that name palette slots lie in the unit: the two bytes of
   // each SET_COLOR and the two colour bytes of each change in a CHG_COLCON.
   std::vector<std::uint32_t> colour_bytes;
+  // Where the two fields' pixel data begin in the unit.
+  std::array<std::size_t, 2> field_offsets{};
 };
 
-// How much of the pixel data to decode: all of it, or only until each pixel
-// value is known to be held or not (then `pixels` stays empty).
-enum class PixelDetail { kPixels, kHeldValues };
+// How much of the pixel data to decode: all of it, only until each pixel
+// value is known to be held or not (then `pixels` stays empty), or none (then
+// `held` stays empty too, and the unit need hold only its first four bytes
+// and its bytes from its first control sequence on).
+enum class PixelDetail { kPixels, kHeldValues, kNone };
 
 // Reads a whole unit whose layout ReadUnitLayout() found sound. Nothing when
 // it names no area or no pixel data.
 [[nodiscard]] std::optional<SubpictureImage> ReadSubpictureImage(
     std::span<const std::uint8_t> unit, const UnitLayout& layout,
     PixelDetail detail = PixelDetail::kPixels);
+
+// Decodes the pixel data of an image read with PixelDetail::kNone until each
+// pixel value is known to be held or not.
+void ReadHeldValues(std::span<const std::uint8_t> unit, SubpictureImage& image);
 
 // The palette slots a state shows: those of the pixel values the picture holds
 // with a contrast above 0, in the whole area or in a change's part of it.
@@ -74,6 +82,9 @@ enum class PixelDetail { kPixels, kHeldValues };
 
 // The slots it shows in any of its states.
 [[nodiscard]] std::array<bool, 16> SlotsShownInAnyState(const SubpictureImage& image);
+// The slots it may show in any of its states, whatever pixel values it holds:
+// those of every pixel value with a contrast above 0.
+[[nodiscard]] std::array<bool, 16> SlotsVisibleInAnyState(const SubpictureImage& image);
 
 // Palette slot and contrast of the pixel at column `column`, row `row` of the
 // area in `state`: the state's own, or those of the change that covers it and

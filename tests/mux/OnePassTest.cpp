@@ -3,12 +3,15 @@
 // same order, the same outputs byte for byte, the same folder afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "mux/Engine.h"
+#include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/PackLayout.h"
 
 namespace braidwell {
 namespace {
@@ -34,10 +37,12 @@ struct MuxResult {
 
 // Muxes `inputs`, then takes the outputs away again, so that the next mux in
 // the same folder sees it as it was; returns what came out.
-MuxResult MuxOnce(const TempDir& dir, const std::vector<std::string>& inputs, bool one_pass) {
+MuxResult MuxOnce(const TempDir& dir, const std::vector<std::string>& inputs, bool one_pass,
+                  bool keep_palette = false) {
   testing::RecordingWindow window;
   Engine engine(window);
   engine.AllowOnePass(one_pass);
+  engine.KeepFirstPalette(keep_palette);
   engine.SetInputs(inputs);
   window.calls.clear();
   MuxResult run{engine.ButtonMuxClick(), window.calls, dir.Entries(), {}, {}};
@@ -155,16 +160,138 @@ TEST(OnePass, GivesWhatTheStagedMuxGives) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::vector<std::string> inputs = c.write(dir);
+    for (const bool keep_palette : {false, true}) {
+      SCOPED_TRACE(keep_palette ? "the first input's palette" : "every input's colours");
+      const MuxResult one_pass = MuxOnce(dir, inputs, true, keep_palette);
+      const MuxResult staged = MuxOnce(dir, inputs, false, keep_palette);
+      EXPECT_EQ(one_pass.outcome.kind == MuxOutcome::Kind::kDone, c.done) << one_pass.outcome.text;
+      EXPECT_EQ(one_pass.outcome.kind, staged.outcome.kind);
+      EXPECT_EQ(one_pass.outcome.text, staged.outcome.text);
+      EXPECT_EQ(one_pass.outcome.warnings, staged.outcome.warnings);
+      EXPECT_EQ(one_pass.calls, staged.calls);
+      EXPECT_EQ(one_pass.entries, staged.entries);
+      EXPECT_TRUE(one_pass.sub == staged.sub) << "the merged .sub files differ";
+      EXPECT_EQ(one_pass.idx, staged.idx);
+    }
+  }
+}
+
+// A sample pair of one language in `look`, its .sub followed by `filler`
+// packs that no subtitle names.
+std::vector<std::string> SamplePair(const TempDir& dir, const std::string& code,
+                                    const samples::SampleLook& look, int filler,
+                                    std::vector<std::string> list) {
+  const samples::SamplePair pair = samples::MakeSample(code, look);
+  return Pair(dir, code, pair.idx,
+              std::string(pair.sub.begin(), pair.sub.end()) + MakePacks(filler, 0x20),
+              std::move(list));
+}
+
+samples::SampleLook Look(std::uint32_t text, std::uint32_t outline, std::uint8_t first_slot) {
+  samples::SampleLook look = samples::DefaultLook();
+  look.palette[first_slot] = text;
+  look.palette[first_slot + 1U] = outline;
+  look.colors = {0, first_slot, static_cast<std::uint8_t>(first_slot + 1), first_slot};
+  return look;
+}
+
+// The fileposes of a sample index's timestamp lines, in order.
+std::vector<std::uint32_t> FileposesOf(const std::string& idx) {
+  std::vector<std::uint32_t> fileposes;
+  for (std::size_t at = idx.find("filepos: "); at != std::string::npos;
+       at = idx.find("filepos: ", at + 1)) {
+    fileposes.push_back(static_cast<std::uint32_t>(std::stoul(idx.substr(at + 9, 9), nullptr, 16)));
+  }
+  return fileposes;
+}
+
+// One input of two tagged streams (0x20 and 0x21) whose subtitles' packs
+// alternate pack by pack, as on a DVD: a picture's bytes lie in packs with
+// another stream's between them.
+std::vector<std::string> InterleavedPair(const TempDir& dir, std::vector<std::string> list) {
+  const samples::SamplePair en = samples::MakeSample("en", Look(0xfafafa, 0x101010, 1));
+  const samples::SamplePair de = samples::MakeSample("de", Look(0xffff00, 0x000080, 2));
+  const auto packs_of = [](const samples::SamplePair& pair, std::size_t n, std::uint8_t number) {
+    const std::vector<std::uint32_t> at = FileposesOf(pair.idx);
+    const std::size_t end = n + 1 < at.size() ? at[n + 1] : pair.sub.size();
+    std::string packs(pair.sub.begin() + at[n],
+                      pair.sub.begin() + static_cast<std::ptrdiff_t>(end));
+    for (std::size_t p = 0; p < packs.size(); p += 2048) {
+      const auto pack = std::span(reinterpret_cast<const std::uint8_t*>(packs.data() + p), 2048);
+      packs[p + *vobsub::SubstreamOffset(pack.first<2048>())] = static_cast<char>(number);
+    }
+    return packs;
+  };
+  std::string sub;
+  std::vector<std::uint32_t> en_at, de_at;
+  for (std::size_t n = 0; n < FileposesOf(en.idx).size(); ++n) {
+    const std::string a = packs_of(en, n, 0x20);
+    const std::string b = packs_of(de, n, 0x21);
+    en_at.push_back(static_cast<std::uint32_t>(sub.size()));
+    de_at.push_back(static_cast<std::uint32_t>(sub.size() + 2048));
+    for (std::size_t p = 0; p < std::max(a.size(), b.size()); p += 2048) {
+      sub += p < a.size() ? a.substr(p, 2048) : MakePack(0x20);
+      sub += p < b.size() ? b.substr(p, 2048) : MakePack(0x21);
+    }
+  }
+  const std::string header = de.idx.substr(0, de.idx.find("# "));
+  const std::string streams =
+      MakeIdx({IdxStream("en", en_at).Index(0), IdxStream("de", de_at).Index(1)});
+  return Pair(dir, "ende", header + streams.substr(streams.find("# ")), sub, std::move(list));
+}
+
+TEST(OnePass, KeepsColoursAsTheStagedMuxDoes) {
+  using Writer = std::function<std::vector<std::string>(const TempDir&)>;
+  const samples::SampleLook plain = samples::DefaultLook();
+  const samples::SampleLook yellow = Look(0xffff00, 0x000080, 4);
+  const samples::SampleLook blue = Look(0xeeeeee, 0x0000cc, 1);
+  // Inputs of 3,000 packs and more make the merge large enough for two threads.
+  const struct {
+    const char* name;
+    Writer write;
+    bool unreadable = false;  // whether a picture cannot be read
+  } cases[] = {
+      {"two inputs, copied on one thread",
+       [&](const TempDir& d) {
+         return SamplePair(d, "it", yellow, 0, SamplePair(d, "en", plain, 0, {}));
+       }},
+      {"three inputs, copied on two threads while the index is written",
+       [&](const TempDir& d) {
+         auto list = SamplePair(d, "en", plain, 3000, {});
+         list = SamplePair(d, "it", blue, 3000, list);
+         return SamplePair(d, "el", yellow, 3000, list);
+       }},
+      {"an input whose two streams' packs alternate, after one of a single stream",
+       [&](const TempDir& d) { return InterleavedPair(d, SamplePair(d, "it", blue, 9000, {})); }},
+      {"a subtitle whose picture cannot be read",
+       [&](const TempDir& d) {
+         auto list = SamplePair(d, "en", plain, 0, {});
+         // Filler where the first subtitle's packs were.
+         const samples::SamplePair it = samples::MakeSample("it", yellow);
+         return Pair(d, "it", it.idx,
+                     MakePacks(2, 0x20) + std::string(it.sub.begin() + 4096, it.sub.end()), list);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::vector<std::string> inputs = c.write(dir);
     const MuxResult one_pass = MuxOnce(dir, inputs, true);
     const MuxResult staged = MuxOnce(dir, inputs, false);
-    EXPECT_EQ(one_pass.outcome.kind == MuxOutcome::Kind::kDone, c.done) << one_pass.outcome.text;
-    EXPECT_EQ(one_pass.outcome.kind, staged.outcome.kind);
-    EXPECT_EQ(one_pass.outcome.text, staged.outcome.text);
+    const MuxResult first_palette = MuxOnce(dir, inputs, true, true);
+    ASSERT_EQ(one_pass.outcome.kind, MuxOutcome::Kind::kDone) << one_pass.outcome.text;
     EXPECT_EQ(one_pass.outcome.warnings, staged.outcome.warnings);
     EXPECT_EQ(one_pass.calls, staged.calls);
     EXPECT_EQ(one_pass.entries, staged.entries);
     EXPECT_TRUE(one_pass.sub == staged.sub) << "the merged .sub files differ";
     EXPECT_EQ(one_pass.idx, staged.idx);
+    EXPECT_FALSE(one_pass.sub == first_palette.sub) << "no colour byte was rewritten";
+    EXPECT_EQ(std::count_if(one_pass.outcome.warnings.begin(), one_pass.outcome.warnings.end(),
+                            [](const std::string& w) {
+                              return w.find("cannot be read") != std::string::npos;
+                            }),
+              c.unreadable ? 1 : 0);
   }
 }
 
