@@ -137,6 +137,15 @@ void File::Close() {
   if (sys::Close(std::exchange(file_, sys::kNoFile)) != 0) Fail(sys::LastError());
 }
 
+std::optional<FileMapping> File::MapForReading() {
+  const std::int64_t size = Size();
+  if (size <= 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) return std::nullopt;
+  const auto length = static_cast<std::size_t>(size);
+  const void* address = sys::MapForReading(file_, length);
+  if (address == nullptr) return std::nullopt;
+  return FileMapping(address, length);
+}
+
 void File::Fail(int error) const { throw IoError::FromSystemError(error, path_); }
 
 bool RegularFileExists(const std::string& path) {

@@ -41,39 +41,47 @@ std::string UnreadableWarning(const std::string& idx_path, const std::vector<int
   return text;
 }
 
+// What reading one unit after another uses again.
+struct UnitReading {
+  std::vector<std::uint8_t> placed;
+  vobsub::UnitLayout layout;
+  vobsub::SubpictureImage image;
+};
+
 // Reads what one gathered unit shows into `input`: its colour bytes, and the
 // slots it shows that the input's earlier pictures did not. Its pixels are
 // read only when it may show such a slot, as the slots it shows count once
 // per input. False when its picture cannot be read.
-bool ReadUnitColours(std::span<const vobsub::SubPart> parts, const vobsub::GatheredUnit& unit,
-                     std::vector<std::uint8_t>& scratch, InputPictures& input) {
+bool ReadUnitColours(vobsub::LaidOutSub& sub, const vobsub::GatheredUnit& unit,
+                     UnitReading& reading, InputPictures& input) {
   if (!unit.complete()) return false;
-  std::span<const std::uint8_t> bytes = unit.Placed(scratch);
-  const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(bytes);
-  if (layout.fault != vobsub::UnitFault::kNone) return false;
-  std::optional<vobsub::SubpictureImage> image =
-      vobsub::ReadSubpictureImage(bytes, layout, vobsub::PixelDetail::kNone);
-  if (!image) return false;
-  std::vector<std::int64_t> offsets;
-  for (const std::uint32_t at : image->colour_bytes) {
+  std::span<const std::uint8_t> bytes = unit.Placed(reading.placed);
+  vobsub::ReadUnitLayout(bytes, reading.layout);
+  if (reading.layout.fault != vobsub::UnitFault::kNone) return false;
+  vobsub::SubpictureImage& image = reading.image;
+  if (!vobsub::ReadSubpictureImage(bytes, reading.layout, vobsub::PixelDetail::kNone, image)) {
+    return false;
+  }
+  const std::size_t before = input.colour_bytes.size();
+  for (const std::uint32_t at : image.colour_bytes) {
     const auto offset = unit.FileOffsetOf(at);
-    if (!offset) return false;
-    offsets.push_back(*offset);
+    if (!offset) {
+      input.colour_bytes.resize(before);
+      return false;
+    }
+    input.colour_bytes.push_back({*offset, bytes[at]});
   }
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    input.colour_bytes.push_back({offsets[i], bytes[image->colour_bytes[i]]});
-  }
-  const std::array<bool, 16> visible = vobsub::SlotsVisibleInAnyState(*image);
+  const std::array<bool, 16> visible = vobsub::SlotsVisibleInAnyState(image);
   bool may_add = false;
   for (std::size_t slot = 0; slot < visible.size(); ++slot) {
     may_add = may_add || (visible[slot] && !input.shown[slot]);
   }
   if (!may_add) return true;
   if (unit.gap_end > unit.gap_begin) {
-    vobsub::ReadUnitGap(parts, unit, std::span(scratch).first(unit.gathered));
+    sub.ReadGap(unit, std::span(reading.placed).first(unit.gathered));
   }
-  vobsub::ReadHeldValues(bytes, *image);
-  const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(*image);
+  vobsub::ReadHeldValues(bytes, image);
+  const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(image);
   for (std::size_t slot = 0; slot < shown.size(); ++slot) input.shown[slot] |= shown[slot];
   return true;
 }
@@ -118,13 +126,14 @@ std::vector<InputPictures> ReadInputPictures(std::span<const vobsub::SubPart> pa
       input_of.push_back(i);
     }
   }
-  std::vector<std::uint8_t> scratch;
-  vobsub::ForEachPairUnit(
-      parts, refs,
+  UnitReading reading;
+  vobsub::LaidOutSub sub(parts);
+  sub.ForEachUnit(
+      refs,
       [&](const vobsub::GatheredUnit& unit, std::size_t r) {
         progress.ProcessMessages();
         InputPictures& input = inputs[input_of[r]];
-        if (!ReadUnitColours(parts, unit, scratch, input)) {
+        if (!ReadUnitColours(sub, unit, reading, input)) {
           input.unreadable_lines.push_back(refs[r].line);
         }
       },

@@ -12,8 +12,15 @@ constexpr std::int64_t kPacksPerRead = 128;
 
 }  // namespace
 
-PackReader::PackReader(const std::string& path) : file_(path, File::Mode::kRead) {
-  // A small file needs no more than its own size (and a pack at least).
+PackReader::PackReader(const std::string& path)
+    : own_file_(std::in_place, path, File::Mode::kRead), file_(*own_file_) {
+  SizeBuffer();
+}
+
+PackReader::PackReader(File& file) : file_(file) { SizeBuffer(); }
+
+void PackReader::SizeBuffer() {  // A small file needs no more than its own size (and a pack at
+                                 // least).
   const std::int64_t size = file_.Size();
   const auto packs = static_cast<std::size_t>(
       std::clamp<std::int64_t>(size / static_cast<std::int64_t>(kPackSize) + 1, 1, kPacksPerRead));

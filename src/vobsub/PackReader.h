@@ -20,6 +20,11 @@ class PackReader {
  public:
   // Opens `path` for reading; throws IoError.
   explicit PackReader(const std::string& path);
+  // Reads `file`, open and at its start, which must outlive the reader.
+  explicit PackReader(File& file);
+  // It may refer to its own file.
+  PackReader(const PackReader&) = delete;
+  PackReader& operator=(const PackReader&) = delete;
 
   // The next whole pack, valid until the next call; nothing at the end of the
   // file. Throws IoError.
@@ -36,7 +41,10 @@ class PackReader {
   }
 
  private:
-  File file_;
+  void SizeBuffer();
+
+  std::optional<File> own_file_;
+  File& file_;
   std::vector<std::uint8_t> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

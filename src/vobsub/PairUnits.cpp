@@ -1,6 +1,7 @@
 #include "vobsub/PairUnits.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 
@@ -29,11 +30,16 @@ std::optional<std::uint8_t> NumberThere(const SubstreamPlan& runs, std::size_t& 
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
                      const FoundUnit& found) {
   const SubPart whole{sub_path, 0, {}};
-  ForEachPairUnit({&whole, 1}, refs, found, UnitBytes::kAll);
+  LaidOutSub(std::span(&whole, 1)).ForEachUnit(refs, found, UnitBytes::kAll);
 }
 
-void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRef> refs,
-                     const FoundUnit& found, UnitBytes kept) {
+LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
+  for (const SubPart& part : parts)
+    parts_.push_back({part, File(part.path, File::Mode::kRead), {}});
+}
+
+void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found,
+                             UnitBytes kept) {
   // The lines in filepos order; streams laid out one after another come so.
   std::vector<std::size_t> order(refs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -44,9 +50,9 @@ void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRe
       [&](GatheredUnit&& unit, int tag) { found(unit, order[static_cast<std::size_t>(tag)]); },
       [](std::int64_t, std::uint8_t) {}, kept);
   std::size_t next = 0;
-  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
-                        const SubstreamPlan& runs, std::size_t& next_run) {
-    const std::optional<PackFields> fields = ReadPack(pack);
+  const auto take_read = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
+                             const std::optional<PackFields>& fields, const SubstreamPlan& runs,
+                             std::size_t& next_run) {
     std::optional<int> starts;
     for (; next < order.size() &&
            refs[order[next]].filepos < offset + static_cast<std::int64_t>(pack.size());
@@ -61,9 +67,50 @@ void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRe
     gatherer.Take(offset, pack, *fields, starts,
                   NumberThere(runs, next_run, offset, pack[fields->substream_at]));
   };
-  for (const SubPart& part : parts) {
-    PackReader reader(part.path);
+  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
+                        const SubstreamPlan& runs, std::size_t& next_run) {
+    take_read(offset, pack, ReadPack(pack), runs, next_run);
+  };
+  for (OpenPart& open : parts_) {
+    const SubPart& part = open.part;
     std::size_t next_run = 0;
+    // Mapped, only the bytes a unit's head and controls need are brought in;
+    // the pack headers and those bytes are a small share of the file.
+    if (kept == UnitBytes::kHeadAndControls && !open.mapping)
+      open.mapping = open.file.MapForReading();
+    if (open.mapping) {
+      const std::span<const std::uint8_t> bytes = open.mapping->bytes();
+      const std::size_t packs = bytes.size() / kPackSize;
+      // The packs are read some way ahead of their turn, and the last bytes
+      // of their payloads (where a unit's control sequences end) asked for,
+      // so that the memory brings them in meanwhile rather than on demand.
+      constexpr std::size_t kAhead = 16;
+      std::array<std::optional<PackFields>, kAhead> ahead;
+      const auto read_ahead = [&](std::size_t p) {
+        if (p + kAhead < packs) __builtin_prefetch(&bytes[(p + kAhead) * kPackSize]);
+        const std::uint8_t* pack = &bytes[p * kPackSize];
+        std::optional<PackFields>& fields = ahead[p % kAhead];
+        fields = ReadPack(std::span(pack, kPackSize));
+        if (fields && fields->payload_end > 0) {
+          __builtin_prefetch(pack + fields->payload_end - 1);
+          __builtin_prefetch(pack + fields->payload_end -
+                             std::min<std::size_t>(fields->payload_end, 64));
+        }
+      };
+      for (std::size_t p = 0; p < std::min(kAhead, packs); ++p) read_ahead(p);
+      for (std::size_t p = 0; p < packs; ++p) {
+        const std::optional<PackFields> fields = ahead[p % kAhead];
+        if (p + kAhead < packs) read_ahead(p + kAhead);
+        take_read(part.begin + static_cast<std::int64_t>(p * kPackSize),
+                  bytes.subspan(p * kPackSize, kPackSize), fields, part.runs, next_run);
+      }
+      if (packs * kPackSize < bytes.size()) {
+        take(part.begin + static_cast<std::int64_t>(packs * kPackSize),
+             bytes.subspan(packs * kPackSize), part.runs, next_run);
+      }
+      continue;
+    }
+    PackReader reader(open.file);
     while (const auto pack = reader.Next()) {
       take(part.begin + reader.offset(), *pack, part.runs, next_run);
     }
@@ -74,23 +121,24 @@ void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRe
   gatherer.Finish();
 }
 
-void ReadUnitGap(std::span<const SubPart> parts, const GatheredUnit& unit,
-                 std::span<std::uint8_t> placed) {
-  std::vector<std::optional<File>> files(parts.size());
+void LaidOutSub::ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> placed) {
   for (const UnitPiece& piece : unit.pieces) {
     const std::uint32_t from = std::max(piece.unit_offset, unit.gap_begin);
     const std::uint32_t to = std::min(piece.unit_offset + piece.length, unit.gap_end);
     if (from >= to) continue;
     const std::int64_t at = piece.file_offset + (from - piece.unit_offset);
     // The last part that begins at or before the piece holds it.
-    const auto part = static_cast<std::size_t>(
-        std::upper_bound(parts.begin(), parts.end(), at,
-                         [](std::int64_t offset, const SubPart& p) { return offset < p.begin; }) -
-        parts.begin() - 1);
-    if (!files[part]) files[part].emplace(parts[part].path, File::Mode::kRead);
+    const auto found = std::upper_bound(
+        parts_.begin(), parts_.end(), at,
+        [](std::int64_t offset, const OpenPart& open) { return offset < open.part.begin; });
+    OpenPart& open = *std::prev(found);
+    const std::int64_t within = at - open.part.begin;
     const std::span<std::uint8_t> bytes = placed.subspan(from, to - from);
-    if (files[part]->ReadFullAt(bytes, at - parts[part].begin) < bytes.size()) {
-      throw IoError::ReadBeyondEnd(parts[part].path);
+    if (open.mapping) {
+      std::copy_n(open.mapping->bytes().subspan(static_cast<std::size_t>(within)).begin(),
+                  bytes.size(), bytes.begin());
+    } else if (open.file.ReadFullAt(bytes, within) < bytes.size()) {
+      throw IoError::ReadBeyondEnd(open.part.path);
     }
   }
 }

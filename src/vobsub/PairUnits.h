@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "io/File.h"
 #include "vobsub/PackOwnership.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/Subpicture.h"
@@ -34,15 +36,29 @@ using FoundUnit = std::function<void(const GatheredUnit&, std::size_t)>;
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
                      const FoundUnit& found);
 
-// The same over the .sub that `parts` make, in which the fileposes of `refs`
-// lie, keeping the bytes of each unit that `kept` names.
-void ForEachPairUnit(std::span<const SubPart> parts, std::span<const TimestampRef> refs,
-                     const FoundUnit& found, UnitBytes kept);
+// The .sub that `parts` make, open for reading its units.
+class LaidOutSub {
+ public:
+  // Opens every part. Throws IoError.
+  explicit LaidOutSub(std::span<const SubPart> parts);
 
-// Reads the bytes of `unit`, gathered from the .sub that `parts` make, that
-// its gatherer did not keep into their places in `placed` (at least the
-// unit's gathered bytes long). Throws IoError.
-void ReadUnitGap(std::span<const SubPart> parts, const GatheredUnit& unit,
-                 std::span<std::uint8_t> placed);
+  // ForEachPairUnit() over it, `refs` giving fileposes in it, keeping the
+  // bytes of each unit that `kept` names. A part is read through a mapping
+  // where that is quicker (only a unit's head and controls are kept) and
+  // possible. Throws IoError.
+  void ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found, UnitBytes kept);
+
+  // Reads the bytes of `unit`, gathered here, that were not kept into their
+  // places in `placed` (at least the unit's gathered bytes long). Throws IoError.
+  void ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> placed);
+
+ private:
+  struct OpenPart {
+    SubPart part;
+    File file;
+    std::optional<FileMapping> mapping;
+  };
+  std::vector<OpenPart> parts_;
+};
 
 }  // namespace braidwell::vobsub

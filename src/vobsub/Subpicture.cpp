@@ -59,6 +59,8 @@ void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
   if (starts) {
     if (open) End(number, true);
     open.emplace();
+    // The memory of a unit ended earlier, when its receiver left it.
+    std::swap(open->unit, spare_);
     open->tag = *starts;
     open->unit.substream = number;
     open->unit.first_pack = offset;
@@ -122,49 +124,74 @@ void UnitGatherer::End(std::uint8_t number, bool cut_short) {
   open_[number].reset();
   open.unit.cut_short = cut_short;
   done_(std::move(open.unit), open.tag);
+  // Kept for the next unit, emptied but with its room.
+  spare_ = GatheredUnit{};
+  spare_.packs = std::move(open.unit.packs);
+  spare_.bytes = std::move(open.unit.bytes);
+  spare_.pieces = std::move(open.unit.pieces);
+  spare_.packs.clear();
+  spare_.bytes.clear();
+  spare_.pieces.clear();
 }
 
 UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit) {
   UnitLayout layout;
+  ReadUnitLayout(unit, layout);
+  return layout;
+}
+
+void ReadUnitLayout(std::span<const std::uint8_t> unit, UnitLayout& layout) {
+  layout.size = 0;
+  layout.control_offset = 0;
+  layout.sequences.clear();
+  layout.commands.clear();
+  layout.fault = UnitFault::kNone;
+  layout.fault_at = 0;
   if (unit.size() < 4) {
     layout.fault = UnitFault::kTooShort;
-    return layout;
+    return;
   }
   layout.size = Read16(unit, 0);
   layout.control_offset = Read16(unit, 2);
   const auto fail = [&layout](UnitFault fault, std::size_t at) {
     layout.fault = fault;
     layout.fault_at = static_cast<std::uint32_t>(at);
-    return layout;
   };
   std::size_t at = layout.control_offset;
   if (at < 4 || at + 4 > unit.size()) return fail(UnitFault::kControlOutside, at);
   while (true) {
-    ControlSequence sequence;
+    ControlSequence& sequence = layout.sequences.emplace_back();
     sequence.at = static_cast<std::uint32_t>(at);
     sequence.delay = Read16(unit, at);
     sequence.next = Read16(unit, at + 2);
+    sequence.first_command = layout.commands.size();
     std::size_t pos = at + 4;
     bool ended = false;
+    // A sequence whose commands cannot all be read is not one of the layout's.
+    const auto fail_within = [&](UnitFault fault) {
+      layout.commands.resize(sequence.first_command);
+      layout.sequences.pop_back();
+      fail(fault, pos);
+    };
     while (pos < unit.size() && !ended) {
       const std::uint8_t code = unit[pos];
       std::optional<std::uint32_t> length = FixedLength(code);
       if (!length && code == static_cast<std::uint8_t>(Command::kChangeColourContrast)) {
-        if (pos + 3 > unit.size()) return fail(UnitFault::kCommandOutside, pos);
+        if (pos + 3 > unit.size()) return fail_within(UnitFault::kCommandOutside);
         const std::uint16_t size = Read16(unit, pos + 1);
-        if (size < 2) return fail(UnitFault::kCommandOutside, pos);
+        if (size < 2) return fail_within(UnitFault::kCommandOutside);
         length = size;
       }
-      if (!length) return fail(UnitFault::kUnknownCommand, pos);
-      if (pos + 1 + *length > unit.size()) return fail(UnitFault::kCommandOutside, pos);
-      sequence.commands.push_back({code, static_cast<std::uint32_t>(pos), *length});
+      if (!length) return fail_within(UnitFault::kUnknownCommand);
+      if (pos + 1 + *length > unit.size()) return fail_within(UnitFault::kCommandOutside);
+      layout.commands.push_back({code, static_cast<std::uint32_t>(pos), *length});
       ended = code == static_cast<std::uint8_t>(Command::kEnd);
       pos += 1 + *length;
     }
-    layout.sequences.push_back(std::move(sequence));
+    sequence.command_count = layout.commands.size() - sequence.first_command;
     if (!ended) return fail(UnitFault::kNoEnd, pos);
-    const std::size_t next = layout.sequences.back().next;
-    if (next == at) return layout;
+    const std::size_t next = sequence.next;
+    if (next == at) return;
     if (next < at) return fail(UnitFault::kSequenceBackwards, at);
     if (next + 4 > unit.size()) return fail(UnitFault::kSequenceOutside, next);
     at = next;

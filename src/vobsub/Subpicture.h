@@ -90,6 +90,7 @@ class UnitGatherer {
   Done done_;
   Stray stray_;
   UnitBytes kept_;
+  GatheredUnit spare_;
   std::vector<std::optional<Open>> open_ = std::vector<std::optional<Open>>(256);
 };
 
@@ -118,7 +119,9 @@ struct ControlSequence {
   std::uint32_t at = 0;     // where it begins in the unit
   std::uint16_t delay = 0;  // in ticks of 1024/90000 s after the unit's time stamp
   std::uint16_t next = 0;   // where the next sequence begins; its own offset for the last
-  std::vector<ControlCommand> commands;
+  // Its commands: these of its layout's (UnitLayout::CommandsOf).
+  std::size_t first_command = 0;
+  std::size_t command_count = 0;
 };
 
 // What is wrong with a unit's layout, as the players' decoders meet it.
@@ -137,11 +140,18 @@ struct UnitLayout {
   std::uint16_t size = 0;
   std::uint16_t control_offset = 0;
   std::vector<ControlSequence> sequences;
+  std::vector<ControlCommand> commands;  // of every sequence, in order
   UnitFault fault = UnitFault::kNone;
   std::uint32_t fault_at = 0;  // where in the unit the fault lies
+
+  [[nodiscard]] std::span<const ControlCommand> CommandsOf(const ControlSequence& sequence) const {
+    return std::span(commands).subspan(sequence.first_command, sequence.command_count);
+  }
 };
 
 // Reads the size and walks the control sequences of a whole unit.
 [[nodiscard]] UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit);
+// The same into `layout`, whose room is used again: for a reader of many units.
+void ReadUnitLayout(std::span<const std::uint8_t> unit, UnitLayout& layout);
 
 }  // namespace braidwell::vobsub

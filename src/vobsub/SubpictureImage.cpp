@@ -100,6 +100,18 @@ void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_r
 std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t> unit,
                                                    const UnitLayout& layout, PixelDetail detail) {
   SubpictureImage image;
+  if (!ReadSubpictureImage(unit, layout, detail, image)) return std::nullopt;
+  return image;
+}
+
+bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& layout,
+                         PixelDetail detail, SubpictureImage& image) {
+  image.x = image.y = image.width = image.height = 0;
+  image.pixels.clear();
+  image.held = {};
+  image.states.clear();
+  image.colour_bytes.clear();
+  image.field_offsets = {};
   ColourNibbles colours{};
   ColourNibbles contrasts{};
   std::vector<ColourChange> changes;
@@ -110,7 +122,7 @@ std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t>
   for (const ControlSequence& sequence : layout.sequences) {
     bool starts = false;
     bool looks_change = false;
-    for (const ControlCommand& command : sequence.commands) {
+    for (const ControlCommand& command : layout.CommandsOf(sequence)) {
       const std::uint8_t* args = &unit[command.at + 1];
       switch (static_cast<Command>(command.code)) {
         case Command::kForcedStart:
@@ -152,20 +164,20 @@ std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t>
     }
     started = started || starts;
   }
-  if (!area || !fields) return std::nullopt;
+  if (!area || !fields) return false;
   image.x = (*area)[0];
   image.y = (*area)[2];
   image.width = (*area)[1] - (*area)[0] + 1;
   image.height = (*area)[3] - (*area)[2] + 1;
-  if (image.width <= 0 || image.height <= 0) return std::nullopt;
+  if (image.width <= 0 || image.height <= 0) return false;
   image.field_offsets = *fields;
-  if (detail == PixelDetail::kNone) return image;
+  if (detail == PixelDetail::kNone) return true;
   if (detail == PixelDetail::kPixels) {
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   }
   DecodeField(unit, image.field_offsets[0], 0, image);
   DecodeField(unit, image.field_offsets[1], 1, image);
-  return image;
+  return true;
 }
 
 void ReadHeldValues(std::span<const std::uint8_t> unit, SubpictureImage& image) {

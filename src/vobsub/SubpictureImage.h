@@ -70,6 +70,10 @@ enum class PixelDetail { kPixels, kHeldValues, kNone };
 [[nodiscard]] std::optional<SubpictureImage> ReadSubpictureImage(
     std::span<const std::uint8_t> unit, const UnitLayout& layout,
     PixelDetail detail = PixelDetail::kPixels);
+// The same into `image`, whose room is used again: for a reader of many units.
+// False (the image then holds no meaning) where the other gives nothing.
+bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& layout,
+                         PixelDetail detail, SubpictureImage& image);
 
 // Decodes the pixel data of an image read with PixelDetail::kNone until each
 // pixel value is known to be held or not.

@@ -129,6 +129,9 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
     case SysCall::kListFolder:
       // A .sub looked for in vain is looked for under its usual name.
       return {{EIO, nullptr}};
+    case SysCall::kMap:
+      // A file that cannot be mapped is read.
+      return {{EIO, nullptr}};
   }
   return {};
 }

@@ -22,6 +22,7 @@ enum class SysCall {
   kCopy,
   kTruncate,
   kReserve,
+  kMap,
   kClose,
   kFileSize,
   kFileKind,
