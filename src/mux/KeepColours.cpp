@@ -107,27 +107,29 @@ bool PalettesDiffer(std::span<const vobsub::Palette> palettes) {
                      [&](const vobsub::Palette& palette) { return palette != palettes.front(); });
 }
 
-std::vector<InputPictures> ReadInputPictures(std::span<const vobsub::SubPart> parts,
-                                             const PathTable& idx_paths,
-                                             std::span<const vobsub::Palette> palettes,
-                                             std::span<const std::int64_t> starts,
-                                             std::size_t first, Progress& progress) {
-  std::vector<InputPictures> inputs(palettes.size());
-  std::vector<vobsub::TimestampRef> refs;
-  std::vector<std::size_t> input_of;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    inputs[i].palette = palettes[i];
-    if (i < first) continue;
+PictureLines ReadPictureLines(const PathTable& idx_paths, std::span<const std::int64_t> starts,
+                              std::size_t first) {
+  PictureLines lines;
+  for (std::size_t i = first; i + 1 < starts.size(); ++i) {
     for (vobsub::TimestampRef ref : vobsub::ReadPairIndex(idx_paths[i]).timestamps) {
       const std::int64_t filepos = starts[i] + ref.filepos;
       if (filepos >= starts[i + 1]) continue;  // past its input's end: no picture
       ref.filepos = static_cast<std::uint32_t>(filepos);
-      refs.push_back(ref);
-      input_of.push_back(i);
+      lines.refs.push_back(ref);
+      lines.input_of.push_back(i);
     }
   }
+  return lines;
+}
+
+std::vector<InputPictures> ReadInputPictures(vobsub::LaidOutSub& sub, const PictureLines& lines,
+                                             std::span<const vobsub::Palette> palettes,
+                                             Progress& progress) {
+  std::vector<InputPictures> inputs(palettes.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i].palette = palettes[i];
+  const std::vector<vobsub::TimestampRef>& refs = lines.refs;
+  const std::vector<std::size_t>& input_of = lines.input_of;
   UnitReading reading;
-  vobsub::LaidOutSub sub(parts);
   sub.ForEachUnit(
       refs,
       [&](const vobsub::GatheredUnit& unit, std::size_t r) {
@@ -222,8 +224,12 @@ void KeepColoursAfterCopy(const PathTable& idx_paths, std::span<const std::int64
     return;
   }
   const vobsub::SubPart merged{merged_sub, 0, {}};
-  std::vector<InputPictures> inputs =
-      ReadInputPictures({&merged, 1}, idx_paths, *palettes, starts, read_before.size(), progress);
+  std::vector<InputPictures> inputs;
+  {
+    vobsub::LaidOutSub merged_read({&merged, 1});
+    inputs = ReadInputPictures(merged_read, ReadPictureLines(idx_paths, starts, read_before.size()),
+                               *palettes, progress);
+  }
   std::move(read_before.begin(), read_before.end(), inputs.begin());
   const KeptColours kept = KeepInputColours(inputs);
   File sub(merged_sub, File::Mode::kReadWrite);

@@ -48,15 +48,23 @@ struct InputPictures {
   std::vector<int> unreadable_lines;     // timestamp lines whose picture cannot be read
 };
 
-// Reads the pictures of the inputs whose palettes are given, whose .sub files
-// fill [starts[i], starts[i + 1]) of the .sub that `parts` make (the inputs'
-// own files, with the numbers the merge gives their packs, or the merged
-// .sub). The inputs before `first` get their palettes only: their pictures are
-// not read. Throws IoError.
+// The timestamp lines of the inputs from `first` on, whose .sub files fill
+// [starts[i], starts[i + 1]) of a merged .sub, with their fileposes there, and
+// the input of each. Throws IoError.
+struct PictureLines {
+  std::vector<vobsub::TimestampRef> refs;
+  std::vector<std::size_t> input_of;
+};
+[[nodiscard]] PictureLines ReadPictureLines(const PathTable& idx_paths,
+                                            std::span<const std::int64_t> starts,
+                                            std::size_t first);
+
+// Reads the pictures of those lines from `sub` (the inputs' own files, with
+// the numbers the merge gives their packs, or the merged .sub), for the inputs
+// whose palettes are given. Throws IoError.
 [[nodiscard]] std::vector<InputPictures> ReadInputPictures(
-    std::span<const vobsub::SubPart> parts, const PathTable& idx_paths,
-    std::span<const vobsub::Palette> palettes, std::span<const std::int64_t> starts,
-    std::size_t first, Progress& progress);
+    vobsub::LaidOutSub& sub, const PictureLines& lines, std::span<const vobsub::Palette> palettes,
+    Progress& progress);
 
 // The merged palette of inputs read so, and for each input the bytes that
 // change, as patches in file order.

@@ -52,23 +52,35 @@ struct ColourWork {
   std::optional<std::vector<vobsub::Palette>> palettes;
   std::vector<InputPictures> pictures;
   std::optional<KeptColours> kept;
+  PictureLines lines;
+  std::optional<vobsub::LaidOutSub> inputs_read;  // held until the patches are handed over
 
   // Whether colour bytes change: only then are the pictures read.
   [[nodiscard]] bool Changes() const { return palettes && PalettesDiffer(*palettes); }
 
-  // Reads the inputs' pictures where the copy will find them, with the numbers
-  // `runs` give their packs (input i's at i), and writes the merged palette
-  // into the merged index.
-  void ReadBeforeCopy(const MuxTables& tables, std::span<const std::int64_t> starts,
-                      std::span<const vobsub::SubstreamPlan> runs, const std::string& merged_idx,
-                      Progress& progress) {
+  // What reading the pictures needs besides the plan: the inputs' timestamp
+  // lines, and the inputs open and mapped.
+  void PrepareReading(const MuxTables& tables, std::span<const std::int64_t> starts) {
+    lines = ReadPictureLines(tables.IdxPaths, starts, 0);
     std::vector<vobsub::SubPart> parts;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      parts.push_back({tables.SubPaths[i], starts[i], runs[i]});
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+      parts.push_back({tables.SubPaths[i], starts[i], {}});
     }
-    pictures = ReadInputPictures(parts, tables.IdxPaths, *palettes, starts, 0, progress);
+    inputs_read.emplace(parts);
+    inputs_read->MapForReading();
+  }
+  // Reads the inputs' pictures where the copy will find them, with the numbers
+  // `runs` give their packs (input i's at i), and makes the patches.
+  void ReadBeforeCopy(std::span<const vobsub::SubstreamPlan> runs, Progress& progress) {
+    for (std::size_t i = 0; i < runs.size(); ++i) inputs_read->SetRuns(i, runs[i]);
+    pictures = ReadInputPictures(*inputs_read, lines, *palettes, progress);
     kept = KeepInputColours(pictures);
-    WritePaletteLine(merged_idx, kept->merged.palette);
+  }
+  // Once the patches are handed over: writes the merged palette into the
+  // merged index and lets the inputs go.
+  void FinishAfterHandover(const std::string& merged_idx) {
+    inputs_read.reset();
+    if (kept) WritePaletteLine(merged_idx, kept->merged.palette);
   }
   // The patches of input i, handed over once.
   [[nodiscard]] std::vector<subdata::BytePatch> TakePatches(std::size_t i) {
@@ -101,7 +113,9 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
     plan = vobsub::PlanSubstreams(spans);
     if (colours.Changes()) {
       const std::vector<vobsub::SubstreamPlan> runs(spans.size(), plan);
-      colours.ReadBeforeCopy(tables, inputs.starts, runs, outputs.TempIdx(), progress);
+      colours.PrepareReading(tables, inputs.starts);
+      colours.ReadBeforeCopy(runs, progress);
+      colours.FinishAfterHandover(outputs.TempIdx());
     }
   } catch (const std::exception&) {
     return std::nullopt;  // includes running out of memory; the staged mux meets it again
@@ -155,10 +169,12 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
     }
     std::vector<std::string> warnings = appender.TakeWarnings();
     if (colours.Changes()) {
-      colours.ReadBeforeCopy(tables, inputs.starts, runs, merged_idx, quiet);
+      colours.PrepareReading(tables, inputs.starts);
+      colours.ReadBeforeCopy(runs, quiet);
       for (std::size_t i = 1; i < runs.size(); ++i) {
         feed.Publish({std::move(runs[i]), colours.TakePatches(i)});
       }
+      colours.FinishAfterHandover(merged_idx);
     }
     colours.Say(tables.IdxPaths, warnings);
     feed.Finish(std::move(warnings));

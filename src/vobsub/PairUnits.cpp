@@ -38,6 +38,12 @@ LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
     parts_.push_back({part, File(part.path, File::Mode::kRead), {}});
 }
 
+void LaidOutSub::MapForReading() {
+  for (OpenPart& open : parts_) {
+    if (!open.mapping) open.mapping = open.file.MapForReading();
+  }
+}
+
 void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found,
                              UnitBytes kept) {
   // The lines in filepos order; streams laid out one after another come so.

@@ -42,6 +42,11 @@ class LaidOutSub {
   // Opens every part. Throws IoError.
   explicit LaidOutSub(std::span<const SubPart> parts);
 
+  // Maps every part that can be now, for reading heads and controls.
+  void MapForReading();
+  // The runs of part i, when they were not known when it was opened.
+  void SetRuns(std::size_t i, SubstreamPlan runs) { parts_[i].part.runs = std::move(runs); }
+
   // ForEachPairUnit() over it, `refs` giving fileposes in it, keeping the
   // bytes of each unit that `kept` names. A part is read through a mapping
   // where that is quicker (only a unit's head and controls are kept) and
