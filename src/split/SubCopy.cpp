@@ -65,11 +65,23 @@ void NamingOutput(const std::string& temp_path, const std::string& final_path, W
 PackTable ReadPackTable(const std::string& sub_path) {
   PackTable table;
   OnFile(sub_path, [&] {
-    vobsub::PackReader reader(sub_path);
+    File sub(sub_path, File::Mode::kRead);
     const auto take = [&](std::span<const std::uint8_t> pack) {
       const auto fields = vobsub::ReadPack(pack);
       table.numbers.push_back(fields ? pack[fields->substream_at] : vobsub::kNotSubtitle);
     };
+    // Mapped, only the pack headers are brought into the process, not every byte.
+    if (const std::optional<FileMapping> mapping = sub.MapForReading()) {
+      const std::span<const std::uint8_t> bytes = mapping->bytes();
+      std::size_t at = 0;
+      for (; at + vobsub::kPackSize <= bytes.size(); at += vobsub::kPackSize) {
+        take(bytes.subspan(at, vobsub::kPackSize));
+      }
+      if (at < bytes.size()) take(bytes.subspan(at));
+      table.size = static_cast<std::int64_t>(bytes.size());
+      return;
+    }
+    vobsub::PackReader reader(sub);
     while (const auto pack = reader.Next()) take(*pack);
     if (reader.tail_bytes() > 0) take(reader.tail());
     table.size = reader.bytes_read();
