@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -53,9 +54,15 @@ struct MuxRun {
   CountingWindow window;
   std::vector<std::string> before;
 
-  explicit MuxRun(int packs_per_stream = 1) {
+  explicit MuxRun(int packs_per_stream = 1, bool palettes_differ = false) {
     testing::WritePair(dir, "A", {"en"}, packs_per_stream * 2);
     testing::WritePair(dir, "B", {"it", "el"}, packs_per_stream);
+    if (palettes_differ) {
+      // B's colours are kept: its pictures are read, though none can be shown.
+      std::string idx = ReadFile(dir.File("B.idx"));
+      idx.replace(idx.find("palette: 000000"), 15, "palette: 102030");
+      testing::WriteFile(dir.File("B.idx"), idx);
+    }
     before = dir.Entries();
   }
 
@@ -141,10 +148,16 @@ bool IsTransfer(SysCall call) {
          call == SysCall::kPWrite || call == SysCall::kCopy;
 }
 
+std::string Describe(std::size_t at, const testing::SysCallRecord& record,
+                     const std::string& fault) {
+  return "call " + std::to_string(at) + " (" + testing::SysCallName(record.call) + " " +
+         record.path + ") " + fault;
+}
+
 class FaultInjection : public ::testing::Test {
  protected:
   void SetUp() override {
-    MuxRun baseline;
+    MuxRun baseline = MakeRun();
     FaultInjector::Get().ArmRecordOnly();
     baseline.Run();
     ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
@@ -197,17 +210,55 @@ class FaultInjection : public ::testing::Test {
     EXPECT_EQ(got.idx, expected_.idx);
   }
 
+  [[nodiscard]] MuxRun MakeRun() const { return MuxRun(1, palettes_differ_); }
+
+  // Makes every call of the baseline fail in turn with each of its errors.
+  void EveryFailingCallGivesItsMessageAndLeavesNoFile() {
+    const int descriptors = OpenDescriptors();
+    for (std::size_t at = 0; at < log_.size(); ++at) {
+      const auto& record = log_[at];
+      for (const ErrorCase& error : ErrorsFor(record.call)) {
+        SCOPED_TRACE(Describe(at, record, "fails with errno " + std::to_string(error.error)));
+        MuxRun run = MakeRun();
+        FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
+        run.Run();
+        ASSERT_TRUE(FaultInjector::Get().Fired());
+        ASSERT_EQ(FaultInjector::Get().Log()[at].call, record.call)
+            << "the calls came in another order";
+
+        if (error.report == nullptr) {
+          ExpectSameOutputs(run);
+          continue;
+        }
+        if (FellBackAndSucceeded(run, at)) continue;
+        const std::string taken_name = FaultInjector::Get().Log()[at].path;
+        const std::string report =
+            *error.report ? error.report : "The file " + taken_name + " already exists.";
+        // Closing a file that was only read cannot lose data; the engine may let
+        // that failure pass, but then the result must be the usual one.
+        if (record.call == SysCall::kClose && !record.writable &&
+            run.window.Calls("failure:").empty()) {
+          ExpectSameOutputs(run);
+        } else {
+          ExpectCleanFailure(run, at, report);
+        }
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
+      }
+    }
+  }
+
+  bool palettes_differ_ = false;
   std::vector<testing::SysCallRecord> log_;
   std::size_t plan_begin_ = 0;
   std::size_t plan_end_ = 0;
   Outputs expected_;
 };
 
-std::string Describe(std::size_t at, const testing::SysCallRecord& record,
-                     const std::string& fault) {
-  return "call " + std::to_string(at) + " (" + testing::SysCallName(record.call) + " " +
-         record.path + ") " + fault;
-}
+// The same mux with B's palette changed, so that the colours are kept.
+class ColourFaultInjection : public FaultInjection {
+ protected:
+  ColourFaultInjection() { palettes_differ_ = true; }
+};
 
 TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
   std::map<SysCall, int> seen;
@@ -225,37 +276,14 @@ TEST_F(FaultInjection, TheMuxUsesEveryKindOfCall) {
 }
 
 TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
-  const int descriptors = OpenDescriptors();
-  for (std::size_t at = 0; at < log_.size(); ++at) {
-    const auto& record = log_[at];
-    for (const ErrorCase& error : ErrorsFor(record.call)) {
-      SCOPED_TRACE(Describe(at, record, "fails with errno " + std::to_string(error.error)));
-      MuxRun run;
-      FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
-      run.Run();
-      ASSERT_TRUE(FaultInjector::Get().Fired());
-      ASSERT_EQ(FaultInjector::Get().Log()[at].call, record.call)
-          << "the calls came in another order";
+  EveryFailingCallGivesItsMessageAndLeavesNoFile();
+}
 
-      if (error.report == nullptr) {
-        ExpectSameOutputs(run);
-        continue;
-      }
-      if (FellBackAndSucceeded(run, at)) continue;
-      const std::string taken_name = FaultInjector::Get().Log()[at].path;
-      const std::string report =
-          *error.report ? error.report : "The file " + taken_name + " already exists.";
-      // Closing a file that was only read cannot lose data; the engine may let
-      // that failure pass, but then the result must be the usual one.
-      if (record.call == SysCall::kClose && !record.writable &&
-          run.window.Calls("failure:").empty()) {
-        ExpectSameOutputs(run);
-      } else {
-        ExpectCleanFailure(run, at, report);
-      }
-      EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
-    }
-  }
+TEST_F(ColourFaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
+  ASSERT_TRUE(std::any_of(log_.begin(), log_.end(), [](const testing::SysCallRecord& record) {
+    return record.call == SysCall::kMap;
+  })) << "the pictures were not read";
+  EveryFailingCallGivesItsMessageAndLeavesNoFile();
 }
 
 TEST_F(FaultInjection, AHiddenOutputThatCannotBeMadeNamesTheOutput) {
