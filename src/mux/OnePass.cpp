@@ -273,8 +273,9 @@ std::optional<OnePassResult> RunOnePass(MuxTables& tables, std::span<const int> 
   ColourWork colours;
   try {
     inputs = OpenInputs(tables, stream_counts.size());
-    if (keep_colours)
+    if (keep_colours) {
       colours.palettes = ReadPalettes(tables.IdxPaths, stream_counts.size(), progress);
+    }
   } catch (const std::exception&) {
     return std::nullopt;
   }
