@@ -12,6 +12,15 @@
 namespace braidwell::vobsub {
 namespace {
 
+// Asks the memory for the cache line at `address` ahead of its use; only a hint.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 // The number a pack at `offset` that carries `number` has under `runs`, read
 // in file order from `next_run` on, as the mux's renumbering gives it.
 std::optional<std::uint8_t> NumberThere(const SubstreamPlan& runs, std::size_t& next_run,
@@ -93,14 +102,13 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
       constexpr std::size_t kAhead = 16;
       std::array<std::optional<PackFields>, kAhead> ahead;
       const auto read_ahead = [&](std::size_t p) {
-        if (p + kAhead < packs) __builtin_prefetch(&bytes[(p + kAhead) * kPackSize]);
+        if (p + kAhead < packs) Prefetch(&bytes[(p + kAhead) * kPackSize]);
         const std::uint8_t* pack = &bytes[p * kPackSize];
         std::optional<PackFields>& fields = ahead[p % kAhead];
         fields = ReadPack(std::span(pack, kPackSize));
         if (fields && fields->payload_end > 0) {
-          __builtin_prefetch(pack + fields->payload_end - 1);
-          __builtin_prefetch(pack + fields->payload_end -
-                             std::min<std::size_t>(fields->payload_end, 64));
+          Prefetch(pack + fields->payload_end - 1);
+          Prefetch(pack + fields->payload_end - std::min<std::size_t>(fields->payload_end, 64));
         }
       };
       for (std::size_t p = 0; p < std::min(kAhead, packs); ++p) read_ahead(p);

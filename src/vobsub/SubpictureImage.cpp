@@ -95,6 +95,30 @@ void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_r
   }
 }
 
+// The slots of the pixel values in `values` that have a contrast above 0 in `state`.
+std::array<bool, 16> SlotsOf(const std::array<bool, 4>& values, const DisplayState& state) {
+  std::array<bool, 16> shown{};
+  const auto take = [&](const ColourNibbles& colours, const ColourNibbles& contrasts) {
+    for (int value = 0; value < 4; ++value) {
+      if (values[value] && contrasts[value] > 0) shown[colours[value]] = true;
+    }
+  };
+  take(state.colours, state.contrasts);
+  for (const ColourChange& change : state.changes) take(change.colours, change.contrasts);
+  return shown;
+}
+
+std::array<bool, 16> SlotsOfAnyState(const std::array<bool, 4>& values,
+                                     const SubpictureImage& image) {
+  std::array<bool, 16> shown{};
+  for (const DisplayState& state : image.states) {
+    const std::array<bool, 16> slots = SlotsOf(values, state);
+    for (std::size_t slot = 0; slot < shown.size(); ++slot)
+      shown[slot] = shown[slot] || slots[slot];
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::optional<SubpictureImage> ReadSubpictureImage(std::span<const std::uint8_t> unit,
@@ -184,34 +208,6 @@ void ReadHeldValues(std::span<const std::uint8_t> unit, SubpictureImage& image) 
   DecodeField(unit, image.field_offsets[0], 0, image);
   DecodeField(unit, image.field_offsets[1], 1, image);
 }
-
-namespace {
-
-// The slots of the pixel values in `values` that have a contrast above 0 in `state`.
-std::array<bool, 16> SlotsOf(const std::array<bool, 4>& values, const DisplayState& state) {
-  std::array<bool, 16> shown{};
-  const auto take = [&](const ColourNibbles& colours, const ColourNibbles& contrasts) {
-    for (int value = 0; value < 4; ++value) {
-      if (values[value] && contrasts[value] > 0) shown[colours[value]] = true;
-    }
-  };
-  take(state.colours, state.contrasts);
-  for (const ColourChange& change : state.changes) take(change.colours, change.contrasts);
-  return shown;
-}
-
-std::array<bool, 16> SlotsOfAnyState(const std::array<bool, 4>& values,
-                                     const SubpictureImage& image) {
-  std::array<bool, 16> shown{};
-  for (const DisplayState& state : image.states) {
-    const std::array<bool, 16> slots = SlotsOf(values, state);
-    for (std::size_t slot = 0; slot < shown.size(); ++slot)
-      shown[slot] = shown[slot] || slots[slot];
-  }
-  return shown;
-}
-
-}  // namespace
 
 std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState& state) {
   return SlotsOf(image.held, state);
