@@ -50,8 +50,9 @@ TEST(PairUnits, HeadAndControlsAreKeptAndTheGapReadsBack) {
     const std::vector<TimestampRef> refs = {{0, 1, 0, 0, 0}, {filepos, 2, 1, 0, 0}};
 
     std::vector<std::vector<std::uint8_t>> whole;
-    ForEachPairUnit(dir.File("p.sub"), refs,
-                    [&](const GatheredUnit& gathered, std::size_t) { whole.push_back(gathered.bytes); });
+    ForEachPairUnit(dir.File("p.sub"), refs, [&](const GatheredUnit& gathered, std::size_t) {
+      whole.push_back(gathered.bytes);
+    });
     ASSERT_EQ(whole.size(), 2U);
     ASSERT_EQ(whole[1], unit);
 
@@ -71,7 +72,8 @@ TEST(PairUnits, HeadAndControlsAreKeptAndTheGapReadsBack) {
           ASSERT_EQ(placed.size(), c.size);
           EXPECT_TRUE(std::equal(placed.begin(), placed.begin() + kUnitHead, unit.begin()));
           EXPECT_TRUE(std::equal(placed.begin() + static_cast<std::ptrdiff_t>(kept_from),
-                                 placed.end(), unit.begin() + static_cast<std::ptrdiff_t>(kept_from)));
+                                 placed.end(),
+                                 unit.begin() + static_cast<std::ptrdiff_t>(kept_from)));
           if (gathered.gap_end > gathered.gap_begin) {
             laid_out.ReadGap(gathered, std::span(scratch).first(gathered.gathered));
           }
