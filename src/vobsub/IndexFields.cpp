@@ -1,6 +1,7 @@
 #include "vobsub/IndexFields.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "io/IoError.h"
 #include "vobsub/Ascii.h"
@@ -142,7 +143,47 @@ std::optional<std::int64_t> TimestampTimeOf(std::string_view line) {
   return time;
 }
 
+namespace {
+
+// The line as the mux and most tools write it, "timestamp: HH:MM:SS:mmm,
+// filepos: " and nine hexadecimal digits, read at fixed places: an index holds
+// tens of thousands of them. Nothing for any other line, which the general
+// reading takes, and for a filepos beyond 32 bits, which it refuses.
+std::optional<TimestampFields> ParseUsualTimestampLine(std::string_view line) {
+  constexpr std::size_t kFileposAt = 34;
+  if (line.size() != kFileposAt + 9 || !line.starts_with("timestamp: ") || line[13] != ':' ||
+      line[16] != ':' || line[19] != ':' || line.substr(23, 11) != ", filepos: ") {
+    return std::nullopt;
+  }
+  std::int64_t time = 0;
+  // Each place's digit and what one of it is worth, in milliseconds.
+  constexpr std::pair<std::size_t, std::int64_t> kTimeDigits[] = {{11, 10 * kMsPerHour},
+                                                                  {12, kMsPerHour},
+                                                                  {14, 10 * kMsPerMinute},
+                                                                  {15, kMsPerMinute},
+                                                                  {17, 10 * kMsPerSecond},
+                                                                  {18, kMsPerSecond},
+                                                                  {20, 100},
+                                                                  {21, 10},
+                                                                  {22, 1}};
+  for (const auto& [at, worth] : kTimeDigits) {
+    if (!IsDigit(line[at])) return std::nullopt;
+    time += (line[at] - '0') * worth;
+  }
+  std::uint64_t filepos = 0;
+  for (std::size_t i = kFileposAt; i < line.size(); ++i) {
+    const auto digit = HexDigitValue(line[i]);
+    if (!digit) return std::nullopt;
+    filepos = filepos * 16 + *digit;
+  }
+  if (filepos > UINT32_MAX) return std::nullopt;
+  return TimestampFields{time, static_cast<std::uint32_t>(filepos), kFileposAt};
+}
+
+}  // namespace
+
 TimestampFields ParseTimestampLine(std::string_view line) {
+  if (auto usual = ParseUsualTimestampLine(line)) return *usual;
   constexpr std::string_view kKey = "timestamp:";
   constexpr std::string_view kFilepos = "filepos:";
   TimestampFields fields;

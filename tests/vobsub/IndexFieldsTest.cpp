@@ -46,6 +46,28 @@ TEST(IndexFields, TimestampLines) {
   }
 }
 
+// The usual layout is read at fixed places; a trailing blank sends the same
+// line through the general reading, which must agree.
+TEST(IndexFields, TheUsualTimestampLayoutReadsAsAnyOther) {
+  const char* const times[] = {"00:00:00:000", "99:59:59:999", "12:34:56:789",
+                               "00:9x:00:000", "0a:00:00:000", "00:00:00:00 "};
+  const char* const fileposes[] = {"000000000", "0ffffffff", "100000000", "00001A0fF",
+                                   "00000000g", "-00000001", " 00000001"};
+  for (const char* time : times) {
+    for (const char* filepos : fileposes) {
+      const std::string line = std::string("timestamp: ") + time + ", filepos: " + filepos;
+      SCOPED_TRACE(line);
+      const TimestampFields usual = ParseTimestampLine(line);
+      const TimestampFields general = ParseTimestampLine(line + " ");
+      EXPECT_EQ(usual.time, general.time);
+      EXPECT_EQ(usual.filepos, general.filepos);
+      if (general.filepos) {
+        EXPECT_EQ(usual.filepos_at, general.filepos_at);
+      }
+    }
+  }
+}
+
 TEST(IndexFields, DeclaredIndexAndItsRewrite) {
   struct Case {
     const char* name;
