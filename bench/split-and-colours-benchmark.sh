@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Whole-run benchmarks of two goals on a merge of two pairs (2 x 50 MiB):
+#   - braidwell-split of the merged pair beside `cat` of its .sub;
+#   - the mux that keeps every input's colours (the second input's palette
+#     changed in an entry its pictures show) beside `braidwell-mux
+#     --keep-palette` on the same inputs.
+# Each pair of commands runs in turn, hot cache, outputs removed and the disk
+# synced before every run outside the timing; it prints the medians and the
+# median of the ratios of the runs taken together.
+#
+#   bench/split-and-colours-benchmark.sh [--quick] BUILD_DIR
+#
+# BUILD_DIR is a build configured with -DBRAIDWELL_BUILD_BENCH=ON and built
+# (targets braidwell-mux, braidwell-split and braidwell-bench-workload). The
+# pairs go to $BRAIDWELL_BENCH_DIR (default /tmp/braidwell-bench) and are
+# deleted at the end. RUNS defaults to 15. --quick uses 1 MiB inputs and one
+# run: it proves the script works and measures nothing.
+set -euo pipefail
+
+quick=0
+if [[ ${1:-} == --quick ]]; then quick=1; shift; fi
+[[ $# -eq 1 ]] || { echo "usage: $0 [--quick] BUILD_DIR" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+mib=50
+runs=${RUNS:-15}
+(( quick )) && { mib=1; runs=1; }
+mux=$build/src/cli/braidwell-mux
+split=$build/src/cli/braidwell-split
+make_workload=$build/bench/braidwell-bench-workload
+for program in "$mux" "$split" "$make_workload"; do
+  [[ -x $program ]] || { echo "missing $program; build with -DBRAIDWELL_BUILD_BENCH=ON" >&2; exit 2; }
+done
+
+work=${BRAIDWELL_BENCH_DIR:-/tmp/braidwell-bench}/goals-$$
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+mapfile -t inputs < <("$make_workload" "$work" 2 "$mib")
+# The second input shows slot 1 in another colour: every one of its pictures
+# has a colour byte rewritten when the colours are kept.
+sed -i -E 's/^(palette: [0-9a-fA-F]+, )[0-9a-fA-F]+/\1ffee00/' "${inputs[1]}"
+"$mux" --keep-palette -o "$work/merged.idx" "${inputs[@]}" >/dev/null 2>&1
+mkdir -p "$work/split" "$work/mux"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+tool_split() { "$split" -o "$work/split" "$work/merged.idx" >/dev/null; }
+tool_cat() { cat "$work/merged.sub" >"$work/cat.out"; }
+tool_colours() { "$mux" -o "$work/mux/colours.idx" "${inputs[@]}" >/dev/null 2>&1; }
+tool_keep() { "$mux" --keep-palette -o "$work/mux/keep.idx" "${inputs[@]}" >/dev/null 2>&1; }
+
+# Milliseconds of one run of tool $1, nothing left from before and nothing dirty.
+time_once() {
+  rm -f "$work"/split/* "$work"/mux/* "$work/cat.out"
+  sync
+  local start=$EPOCHREALTIME
+  "tool_$1"
+  local end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
+}
+
+# Runs tools $1 and $2 in turn and prints their medians and the median ratio.
+compare() {
+  local a=$1 b=$2 r ta tb a_times=() b_times=() ratios=()
+  time_once "$a" >/dev/null
+  time_once "$b" >/dev/null
+  for (( r = 0; r < runs; r++ )); do
+    ta=$(time_once "$a")
+    tb=$(time_once "$b")
+    a_times+=("$ta")
+    b_times+=("$tb")
+    ratios+=("$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.3f\n", x / y }')")
+  done
+  printf '%-8s %8.1f ms   %-8s %8.1f ms   ratio %.3f (median of %d in turn)\n' \
+    "$a" "$(printf '%s\n' "${a_times[@]}" | median)" "$b" "$(printf '%s\n' "${b_times[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)" "$runs"
+}
+
+echo "2 x $mib MiB merge"
+compare split cat
+compare colours keep
