@@ -35,17 +35,17 @@ trap 'rm -rf "$work"' EXIT
 idx=$("$make_workload" "$work" 1 "$mib")
 sub=${idx%.idx}.sub
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ms() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'; }
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 "$check" "$idx" >/dev/null  # warm the cache; the pair has no problem
 cat "$idx" "$sub" >/dev/null
 check_times=() cat_times=()
 for (( r = 0; r < runs; r++ )); do
   start=$EPOCHREALTIME; "$check" "$idx" >/dev/null; end=$EPOCHREALTIME
-  check_times+=("$(ms "$start" "$end")")
+  check_times+=("$(elapsed_ms "$start" "$end")")
   start=$EPOCHREALTIME; cat "$idx" "$sub" >/dev/null; end=$EPOCHREALTIME
-  cat_times+=("$(ms "$start" "$end")")
+  cat_times+=("$(elapsed_ms "$start" "$end")")
 done
 check_ms=$(printf '%s\n' "${check_times[@]}" | median)
 cat_ms=$(printf '%s\n' "${cat_times[@]}" | median)

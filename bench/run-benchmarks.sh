@@ -64,7 +64,8 @@ else
   linear=("lin10 2 5 0" "lin1G 2 512 0")
 fi
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 # Each tool reads the workload in $dir and writes one output there; the output
 # is removed before every run, outside the timing. $runner, when set, is put in
@@ -81,16 +82,6 @@ tool_ffmpeg() {
 }
 clean_outputs() { rm -f "$dir"/in01.Muxed.sub "$dir"/in01.Muxed.idx "$dir"/cat.out "$dir"/*.mkv; }
 
-# Milliseconds of one run of tool $1, hot cache, nothing dirty left from before.
-time_once() {
-  clean_outputs
-  sync
-  local start=$EPOCHREALTIME
-  "tool_$1"
-  local end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
-}
-
 # Peak resident set size of one run of tool $1, in KiB.
 peak_kib() {
   clean_outputs
@@ -106,7 +97,7 @@ timed_peak() {
   local start=$EPOCHREALTIME kib
   kib=$(peak_kib "$1")
   local end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" -v k="$kib" 'BEGIN { printf "%.1f %d\n", (e - s) * 1000, k }'
+  echo "$(elapsed_ms "$start" "$end") $kib"
 }
 
 results=$work/results.txt

@@ -41,22 +41,15 @@ sed -i -E 's/^(palette: [0-9a-fA-F]+, )[0-9a-fA-F]+/\1ffee00/' "${inputs[1]}"
 "$mux" --keep-palette -o "$work/merged.idx" "${inputs[@]}" >/dev/null 2>&1
 mkdir -p "$work/split" "$work/mux"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 tool_split() { "$split" -o "$work/split" "$work/merged.idx" >/dev/null; }
 tool_cat() { cat "$work/merged.sub" >"$work/cat.out"; }
 tool_colours() { "$mux" -o "$work/mux/colours.idx" "${inputs[@]}" >/dev/null 2>&1; }
 tool_keep() { "$mux" --keep-palette -o "$work/mux/keep.idx" "${inputs[@]}" >/dev/null 2>&1; }
 
-# Milliseconds of one run of tool $1, nothing left from before and nothing dirty.
-time_once() {
-  rm -f "$work"/split/* "$work"/mux/* "$work/cat.out"
-  sync
-  local start=$EPOCHREALTIME
-  "tool_$1"
-  local end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
-}
+clean_outputs() { rm -f "$work"/split/* "$work"/mux/* "$work/cat.out"; }
 
 # Runs tools $1 and $2 in turn and prints their medians and the median ratio.
 compare() {

@@ -52,28 +52,22 @@ struct ColourWork {
   std::optional<std::vector<vobsub::Palette>> palettes;
   std::vector<InputPictures> pictures;
   std::optional<KeptColours> kept;
-  PictureLines lines;
   std::optional<vobsub::LaidOutSub> inputs_read;  // held until the patches are handed over
 
   // Whether colour bytes change: only then are the pictures read.
   [[nodiscard]] bool Changes() const { return palettes && PalettesDiffer(*palettes); }
 
-  // What reading the pictures needs besides the plan: the inputs' timestamp
-  // lines, and the inputs open and mapped.
-  void PrepareReading(const MuxTables& tables, std::span<const std::int64_t> starts) {
-    lines = ReadPictureLines(tables.IdxPaths, starts, 0);
-    std::vector<vobsub::SubPart> parts;
-    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-      parts.push_back({tables.SubPaths[i], starts[i], {}});
-    }
-    inputs_read.emplace(parts);
-    inputs_read->MapForReading();
-  }
   // Reads the inputs' pictures where the copy will find them, with the numbers
   // `runs` give their packs (input i's at i), and makes the patches.
-  void ReadBeforeCopy(std::span<const vobsub::SubstreamPlan> runs, Progress& progress) {
-    for (std::size_t i = 0; i < runs.size(); ++i) inputs_read->SetRuns(i, runs[i]);
-    pictures = ReadInputPictures(*inputs_read, lines, *palettes, progress);
+  void ReadBeforeCopy(const MuxTables& tables, std::span<const std::int64_t> starts,
+                      std::span<const vobsub::SubstreamPlan> runs, Progress& progress) {
+    std::vector<vobsub::SubPart> parts;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      parts.push_back({tables.SubPaths[i], starts[i], runs[i]});
+    }
+    inputs_read.emplace(parts);
+    pictures = ReadInputPictures(*inputs_read, ReadPictureLines(tables.IdxPaths, starts, 0),
+                                 *palettes, progress);
     kept = KeepInputColours(pictures);
   }
   // Once the patches are handed over: writes the merged palette into the
@@ -113,8 +107,7 @@ std::optional<OnePassResult> PlanThenCopy(MuxTables& tables, std::span<const int
     plan = vobsub::PlanSubstreams(spans);
     if (colours.Changes()) {
       const std::vector<vobsub::SubstreamPlan> runs(spans.size(), plan);
-      colours.PrepareReading(tables, inputs.starts);
-      colours.ReadBeforeCopy(runs, progress);
+      colours.ReadBeforeCopy(tables, inputs.starts, runs, progress);
       colours.FinishAfterHandover(outputs.TempIdx());
     }
   } catch (const std::exception&) {
@@ -169,8 +162,7 @@ void WriteIndexAndPlan(PlanFeed& feed, const MuxTables& tables, std::span<const 
     }
     std::vector<std::string> warnings = appender.TakeWarnings();
     if (colours.Changes()) {
-      colours.PrepareReading(tables, inputs.starts);
-      colours.ReadBeforeCopy(runs, quiet);
+      colours.ReadBeforeCopy(tables, inputs.starts, runs, quiet);
       for (std::size_t i = 1; i < runs.size(); ++i) {
         feed.Publish({std::move(runs[i]), colours.TakePatches(i)});
       }

@@ -43,8 +43,9 @@ void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> 
 }
 
 LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
-  for (const SubPart& part : parts)
+  for (const SubPart& part : parts) {
     parts_.push_back({part, File(part.path, File::Mode::kRead), {}});
+  }
 }
 
 void LaidOutSub::MapForReading() {
@@ -86,13 +87,12 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
                         const SubstreamPlan& runs, std::size_t& next_run) {
     take_read(offset, pack, ReadPack(pack), runs, next_run);
   };
+  // Mapped, only the bytes a unit's head and controls need are brought in;
+  // the pack headers and those bytes are a small share of the file.
+  if (kept == UnitBytes::kHeadAndControls) MapForReading();
   for (OpenPart& open : parts_) {
     const SubPart& part = open.part;
     std::size_t next_run = 0;
-    // Mapped, only the bytes a unit's head and controls need are brought in;
-    // the pack headers and those bytes are a small share of the file.
-    if (kept == UnitBytes::kHeadAndControls && !open.mapping)
-      open.mapping = open.file.MapForReading();
     if (open.mapping) {
       const std::span<const std::uint8_t> bytes = open.mapping->bytes();
       const std::size_t packs = bytes.size() / kPackSize;

@@ -42,11 +42,6 @@ class LaidOutSub {
   // Opens every part. Throws IoError.
   explicit LaidOutSub(std::span<const SubPart> parts);
 
-  // Maps every part that can be now, for reading heads and controls.
-  void MapForReading();
-  // The runs of part i, when they were not known when it was opened.
-  void SetRuns(std::size_t i, SubstreamPlan runs) { parts_[i].part.runs = std::move(runs); }
-
   // ForEachPairUnit() over it, `refs` giving fileposes in it, keeping the
   // bytes of each unit that `kept` names. A part is read through a mapping
   // where that is quicker (only a unit's head and controls are kept) and
@@ -58,6 +53,9 @@ class LaidOutSub {
   void ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> placed);
 
  private:
+  // Maps every part that can be, for reading heads and controls.
+  void MapForReading();
+
   struct OpenPart {
     SubPart part;
     File file;
