@@ -1,11 +1,13 @@
 #include "split/SplitPair.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "core/MuxTables.h"
+#include "core/SharedItems.h"
 #include "core/WorkerThread.h"
 #include "io/File.h"
 #include "io/IoError.h"
@@ -27,6 +29,11 @@ namespace {
 using vobsub::kNoStream;
 using vobsub::kPackSize;
 using vobsub::PairIndex;
+
+constexpr auto kPack = static_cast<std::int64_t>(kPackSize);
+// Copy runs are cut to this length, so that two threads sharing them finish
+// together.
+constexpr std::int64_t kMostRunLength = std::int64_t{1} << 20;
 
 // True when anything, even a folder, has that name.
 bool NameTaken(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
@@ -94,6 +101,31 @@ std::vector<int> PackOwners(const PairIndex& index, const PackTable& table) {
   return vobsub::OwnPairPacks(declared, index.timestamps, table.numbers).owners;
 }
 
+// The owners the fileposes alone suggest: each subtitle owns the packs from
+// the one its filepos lies in up to the next subtitle's; the packs before the
+// first filepos are the first subtitle's stream's.
+std::vector<int> OwnersByFilepos(const PairIndex& index, std::size_t packs) {
+  std::vector<int> starting(packs, kNoStream);  // per pack, the stream whose subtitle starts there
+  std::vector<std::int64_t> start_filepos(packs, -1);
+  for (const vobsub::TimestampRef& ref : index.timestamps) {
+    const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
+    // Of two subtitles that start in one pack, the later owns what follows.
+    if (pack < packs && ref.filepos >= start_filepos[pack]) {
+      start_filepos[pack] = ref.filepos;
+      starting[pack] = ref.stream;
+    }
+  }
+  std::vector<int> owners(packs, kNoStream);
+  const auto first = std::find_if(starting.begin(), starting.end(),
+                                  [](int stream) { return stream != kNoStream; });
+  int owner = first == starting.end() ? kNoStream : *first;
+  for (std::size_t p = 0; p < packs; ++p) {
+    if (starting[p] != kNoStream) owner = starting[p];
+    owners[p] = owner;
+  }
+  return owners;
+}
+
 // A Ctrl-Z that hides lines from the split but not from players.
 void RefuseHiddenLines(const SplitRequest& request, const PairIndex& index) {
   for (const vobsub::Problem& problem : index.problems) {
@@ -151,7 +183,7 @@ class Splitter {
     for (std::size_t i = 0; i < chosen_.size(); ++i) output_of_[chosen_[i]] = static_cast<int>(i);
   }
 
-  SplitResult Run(const PackTable& table, const std::vector<int>& owners, WorkerThread* second) {
+  SplitResult Run(WorkerThread* second) {
     for (const std::string& stem : stems_) {
       OnFile(stem + ".sub", [&] {
         try {
@@ -162,17 +194,13 @@ class Splitter {
         }
       });
     }
-    WriteOutputs(table, owners, second);
+    WriteOutputs(second);
     outputs_.Commit();
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       result_.written.push_back(outputs_.FinalSub(i));
       result_.written.push_back(outputs_.FinalIdx(i));
     }
     return std::move(result_);
-  }
-
-  void RefuseSharedPictures(const std::vector<int>& owners) const {
-    split::RefuseSharedPictures(request_, index_, owners, output_of_);
   }
 
   // The final names, refused when one is taken.
@@ -197,57 +225,69 @@ class Splitter {
   }
 
  private:
-  // Writes every output: its .sub, then its .idx. A large .sub is copied in
-  // two parts at once, the second on `second`, while the indexes are
-  // written after the first; a failure of the copy comes before one of the
-  // indexes, as it would on one thread.
-  void WriteOutputs(const PackTable& table, const std::vector<int>& owners, WorkerThread* second) {
-    const SubCopyPlan plan = PlanSubCopy(table, owners, output_of_, outputs_.size());
-    MoveFileposes(table, owners, plan);
+  // Writes every output. The packs are copied by the owners the fileposes
+  // suggest, each subtitle owning the packs from its filepos's to the next
+  // filepos's, and each pack's number is noted as it passes; the owners those
+  // numbers give are nearly always the same. When they are not, the outputs
+  // are written once more by them.
+  void WriteOutputs(WorkerThread* second) {
     std::vector<std::string> temp_paths;
     std::vector<std::string> final_paths;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       temp_paths.push_back(outputs_.TempSub(i));
       final_paths.push_back(outputs_.FinalSub(i));
     }
-    SubCopier copier(request_.sub_path, plan, temp_paths, final_paths);
-    const std::function<void()> no_look = [] {};
-    if (second == nullptr) {
-      copier.Copy(plan.runs, no_look);
-      copier.Close();
-      WriteIdxs();
-      return;
+    PackTable table;
+    std::vector<int> owners;
+    {
+      SubCopier copier(request_.sub_path, temp_paths, final_paths);
+      table.size = copier.sub_size();
+      table.numbers.assign(static_cast<std::size_t>((table.size + kPack - 1) / kPack),
+                           vobsub::kNotSubtitle);
+      owners = OwnersByFilepos(index_, table.numbers.size());
+      WriteOutputsBy(copier, table, owners, second);
     }
-    // This thread writes the indexes too, so it takes the smaller part.
-    constexpr double kFirstShare = 1.0 / 3;
-    const auto [first_half, second_half] = Parts(plan, kFirstShare);
-    second->Start([&copier, runs = second_half](const std::function<void()>& look) {
-      copier.Copy(runs, look);
-    });
-    try {
-      copier.Copy(first_half, no_look);
-    } catch (...) {
-      second->Abandon();
-      throw;
-    }
-    std::exception_ptr index_failure;
-    try {
-      WriteIdxs();
-    } catch (...) {
-      index_failure = std::current_exception();
-    }
-    second->Finish(no_look);
+    const std::vector<int> owners_by_number = PackOwners(index_, table);
+    split::RefuseSharedPictures(request_, index_, owners_by_number, output_of_);
+    if (owners_by_number == owners) return;
+    SubCopier copier(request_.sub_path, temp_paths, final_paths);
+    WriteOutputsBy(copier, table, owners_by_number, second);
+  }
+
+  // Writes every output with the packs of `owners`, noting the numbers of
+  // all packs in `table`, which gives the .sub's size. The work is shared
+  // with `second` item by item: the indexes, then the runs of the copy, then
+  // the packs no run copies, whose numbers are read.
+  void WriteOutputsBy(SubCopier& copier, PackTable& table, const std::vector<int>& owners,
+                      WorkerThread* second) {
+    const SubCopyPlan plan =
+        PlanSubCopy(table.size, owners, output_of_, outputs_.size(), kMostRunLength);
+    MoveFileposes(table.size, owners, plan);
+    copier.Reserve(plan);
+    std::array<std::vector<std::uint8_t>, 2> buffers;
+    const std::size_t copy_items = plan.runs.size();
+    DoSharedItems(1 + copy_items + plan.left_out.size(), second,
+                  [&](std::size_t item, std::size_t worker) {
+                    if (item == 0) {
+                      WriteIdxs();
+                    } else if (item <= copy_items) {
+                      copier.Copy(plan.runs[item - 1], table.numbers, buffers[worker]);
+                    } else {
+                      copier.ReadNumbers(plan.left_out[item - 1 - copy_items], table.numbers,
+                                         buffers[worker]);
+                    }
+                  });
     copier.Close();
-    if (index_failure) std::rethrow_exception(index_failure);
   }
 
   // Each filepos follows its pack, at the same place inside it.
-  void MoveFileposes(const PackTable& table, const std::vector<int>& owners,
+  void MoveFileposes(std::int64_t sub_size, const std::vector<int>& owners,
                      const SubCopyPlan& plan) {
+    new_filepos_.assign(index_.timestamps.size(), std::nullopt);
     for (std::size_t t = 0; t < index_.timestamps.size(); ++t) {
       const vobsub::TimestampRef& ref = index_.timestamps[t];
       const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
-      if (ref.filepos >= table.size || owners[pack] != ref.stream || plan.moved_to[pack] < 0) {
+      if (ref.filepos >= sub_size || owners[pack] != ref.stream || plan.moved_to[pack] < 0) {
         continue;
       }
       new_filepos_[t] = static_cast<std::uint32_t>(plan.moved_to[pack] + ref.filepos % kPackSize);
@@ -255,6 +295,7 @@ class Splitter {
   }
 
   void WriteIdxs() {
+    result_.warnings.clear();
     std::vector<std::unique_ptr<vobsub::LineWriter>> writers;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       writers.push_back(OnFile(outputs_.FinalIdx(i), [&] {
@@ -349,28 +390,17 @@ class Splitter {
 }  // namespace
 
 SplitResult SplitPair(const SplitRequest& request) {
-  // A large .sub is read and copied on two threads; a small one is done
-  // before a second thread would have started.
+  // A large .sub is copied on two threads; a small one is done before a
+  // second thread would have started.
   const auto sub_info = sys::Stat(request.sub_path.c_str());
   std::optional<WorkerThread> second;
   if (sub_info && subdata::IsLargeCopy(sub_info->size)) second.emplace();
 
-  PackTable table;
-  if (second) {
-    second->Start([&](const std::function<void()>&) { table = ReadPackTable(request.sub_path); });
-  }
   const PairIndex index = vobsub::ReadPairIndex(request.idx_path);
   RefuseHiddenLines(request, index);
   Splitter splitter(request, index, ChosenStreams(index, request));
   splitter.NameOutputs();
-  if (second) {
-    second->Finish([] {});
-  } else {
-    table = ReadPackTable(request.sub_path);
-  }
-  const std::vector<int> owners = PackOwners(index, table);
-  splitter.RefuseSharedPictures(owners);
-  return splitter.Run(table, owners, second ? &*second : nullptr);
+  return splitter.Run(second ? &*second : nullptr);
 }
 
 }  // namespace braidwell::split

@@ -43,8 +43,10 @@ class SplitRefusal : public std::runtime_error {
 // line whose filepos does not parse or lies in no pack of the stream is kept
 // as it was, with a warning. Lines end in CR LF.
 //
-// Reads the index twice and the .sub twice (once to find which packs belong
-// to which stream, once to copy them), all front to back. The outputs are
+// Reads the index twice and the .sub once: its packs are copied by the owners
+// the fileposes suggest while their numbers are learned, and copied once more
+// only when the owners those numbers give differ. A large .sub is copied on
+// two threads, which write the indexes meanwhile. The outputs are
 // written as PendingOutputs makes them (without a name, or under hidden
 // temporary names) and named only when all are complete; they never replace
 // a file.

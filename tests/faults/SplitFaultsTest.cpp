@@ -183,8 +183,9 @@ TEST_F(SplitFaults, ShortTransfersGiveTheSameOutputs) {
   }
 }
 
-// A large split copies on two threads: a failure in either part is reported
-// on the file the user named, and nothing is left behind.
+// A large split shares its copy and its indexes between two threads: a
+// failure anywhere is reported on the file the user named, and nothing is
+// left behind.
 TEST(SplitFaultsOnTwoThreads, AFailureInEitherPartLeavesNothing) {
   constexpr std::int64_t kPacks = 3000 * 2 + 2500;
   struct Case {
@@ -194,18 +195,23 @@ TEST(SplitFaultsOnTwoThreads, AFailureInEitherPartLeavesNothing) {
     const char* names;  // the end of the path the failure names
   };
   const Case cases[] = {
-      {"a kernel copy of the first part",
-       {0, FaultKind::kError, EIO, SysCall::kCopy, "P.sub", 0},
+      {"a read of the first pack",
+       {0, FaultKind::kError, EIO, SysCall::kPRead, "P.sub", 0},
        "I/O error 5",
        "P.sub"},
-      {"a read of the second part",
+      {"a read of the last pack",
        {0, FaultKind::kError, EIO, SysCall::kPRead, "P.sub", (kPacks - 1) * 2048},
        "I/O error 5",
        "P.sub"},
-      {"a write of the second part",
-       {0, FaultKind::kError, ENOSPC, SysCall::kPWrite, ".sub", 0},
+      // Only the first stream's .sub (6,000 packs) is that long.
+      {"a write of the first stream's last pack",
+       {0, FaultKind::kError, ENOSPC, SysCall::kPWrite, ".sub", 5999 * 2048},
        "Disk full",
-       "P.it.sub"},
+       "P.en.sub"},
+      {"a write of an index",
+       {0, FaultKind::kError, ENOSPC, SysCall::kWrite, ".idx"},
+       "Disk full",
+       ".idx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

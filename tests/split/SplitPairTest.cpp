@@ -122,6 +122,24 @@ TEST(SplitPair, WhichPacksEachOutputGets) {
     pair.sub[kPack] = 'x';  // en's second pack has no pack header
     return pair;
   };
+  // Large enough to be copied on two threads, and once more when its numbers
+  // are learned: the pack without a header lies where the fileposes suggest en.
+  const auto large = [] {
+    PairBytes pair = testing::MakeStreamPair({{"en", 3000, 2, 0x20}, {"it", 2500, 1, 0x21}}, true);
+    pair.sub[kPack] = 'x';
+    return pair;
+  };
+  // Each stream's packs in a tagged pair: those that carry its number.
+  const auto numbered = [](const PairBytes& pair, char number) {
+    std::vector<std::size_t> packs;
+    for (std::size_t p = 0; p * kPack < pair.sub.size(); ++p) {
+      const std::size_t at = p * kPack;
+      if (pair.sub[at] == '\0' && pair.sub[at + 23 + pair.sub[at + 22]] == number) {
+        packs.push_back(p);
+      }
+    }
+    return packs;
+  };
   const Case cases[] = {
       // Interleaved and numbered: en0 en0 it0 en1 en1 it1 en2 en2.
       {"tagged interleaved",
@@ -134,6 +152,7 @@ TEST(SplitPair, WhichPacksEachOutputGets) {
       {"a pack whose number names no stream goes nowhere", stray_number(), {{0, 1}, {3}}},
       // No player reads a pack without a pack header.
       {"a pack that is no subtitle pack goes nowhere", no_subtitle_pack(), {{0}, {2, 3}}},
+      {"large, the same", large(), {numbered(large(), '\x20'), numbered(large(), '\x21')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
