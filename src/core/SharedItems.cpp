@@ -11,7 +11,7 @@ void DoSharedItems(std::size_t count, WorkerThread* second,
                    const std::function<void(std::size_t item, std::size_t worker)>& do_item) {
   constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   std::mutex mutex;
-  std::size_t front = 0;    // the first item not taken
+  std::size_t front = 0;     // the first item not taken
   std::size_t back = count;  // one past the last item not taken
   std::size_t first_failed = kNone;
   std::exception_ptr failure;

@@ -105,23 +105,23 @@ std::vector<int> PackOwners(const PairIndex& index, const PackTable& table) {
 // the one its filepos lies in up to the next subtitle's; the packs before the
 // first filepos are the first subtitle's stream's.
 std::vector<int> OwnersByFilepos(const PairIndex& index, std::size_t packs) {
-  std::vector<int> starting(packs, kNoStream);  // per pack, the stream whose subtitle starts there
-  std::vector<std::int64_t> start_filepos(packs, -1);
-  for (const vobsub::TimestampRef& ref : index.timestamps) {
-    const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
-    // Of two subtitles that start in one pack, the later owns what follows.
-    if (pack < packs && ref.filepos >= start_filepos[pack]) {
-      start_filepos[pack] = ref.filepos;
-      starting[pack] = ref.stream;
+  // First, per pack, the timestamp line whose subtitle starts there, or -1;
+  // of two that start in one pack, the later owns what follows.
+  std::vector<int> owners(packs, -1);
+  for (std::size_t t = 0; t < index.timestamps.size(); ++t) {
+    const std::uint32_t filepos = index.timestamps[t].filepos;
+    const auto pack = static_cast<std::size_t>(filepos / kPackSize);
+    if (pack >= packs) continue;
+    int& starting = owners[pack];
+    if (starting < 0 || index.timestamps[static_cast<std::size_t>(starting)].filepos <= filepos) {
+      starting = static_cast<int>(t);
     }
   }
-  std::vector<int> owners(packs, kNoStream);
-  const auto first = std::find_if(starting.begin(), starting.end(),
-                                  [](int stream) { return stream != kNoStream; });
-  int owner = first == starting.end() ? kNoStream : *first;
-  for (std::size_t p = 0; p < packs; ++p) {
-    if (starting[p] != kNoStream) owner = starting[p];
-    owners[p] = owner;
+  const auto first = std::find_if(owners.begin(), owners.end(), [](int t) { return t >= 0; });
+  int owner = first == owners.end() ? kNoStream : index.timestamps[*first].stream;
+  for (int& pack_owner : owners) {
+    if (pack_owner >= 0) owner = index.timestamps[static_cast<std::size_t>(pack_owner)].stream;
+    pack_owner = owner;
   }
   return owners;
 }

@@ -28,6 +28,8 @@ class LineReader {
   [[nodiscard]] std::string_view ReadLine();
   // The same, copied into `line`.
   void ReadLine(std::string& line);
+  // The file's size as it is now; throws IoError.
+  [[nodiscard]] std::int64_t file_size() { return file_.Size(); }
   // True once a Ctrl-Z has ended the file with more text after it.
   [[nodiscard]] bool TextAfterCtrlZ() const noexcept { return text_after_ctrl_z_; }
 

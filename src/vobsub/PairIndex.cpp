@@ -27,6 +27,15 @@ std::string Quoted(std::string_view text) {
 // Builds the model line by line.
 class IndexBuilder {
  public:
+  // Room for the timestamp lines an index of `bytes` may hold, so that a
+  // large one is not copied as it grows (past a million lines it may be).
+  void ExpectBytes(std::int64_t bytes) {
+    constexpr std::int64_t kTimestampLineBytes = 45;
+    constexpr std::int64_t kMostExpected = std::int64_t{1} << 20;
+    index_.timestamps.reserve(
+        static_cast<std::size_t>(std::min(bytes / kTimestampLineBytes + 1, kMostExpected)));
+  }
+
   void Take(int number, std::string_view line) {
     if (IsIdLine(line)) {
       OpenStream(number, line);
@@ -232,6 +241,7 @@ PairIndex ReadPairIndex(const std::string& path) {
   return OnFile(path, [&] {
     LineReader reader(path);
     IndexBuilder builder;
+    builder.ExpectBytes(reader.file_size());
     int number = 0;
     while (reader.HasLine()) builder.Take(++number, reader.ReadLine());
     if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
