@@ -14,7 +14,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAIDWELL_SANITIZE_TH
   -DBRAIDWELL_BUILD_UI=OFF "${@:2}"
 tests=(tests/mux/braidwell_mux_tests tests/split/braidwell_split_tests
   tests/faults/braidwell_fault_injection_tests tests/faults/braidwell_split_fault_tests
-  tests/stress/braidwell_stress_tests tests/cli/braidwell_cli_tests
+  tests/stress/braidwell_stress_tests tests/cli/braidwell_cli_tests tests/core/braidwell_core_tests
   tests/cli/braidwell_console_signal_tests)
 targets=(braidwell-mux)
 for test in "${tests[@]}"; do targets+=("$(basename "$test")"); done

@@ -18,10 +18,10 @@ void DoSharedItems(std::size_t count, WorkerThread* second,
   const auto next_item = [&](std::size_t worker) -> std::optional<std::size_t> {
     std::lock_guard lock(mutex);
     if (front == back) return std::nullopt;
-    const std::size_t item = worker == 0 ? front++ : --back;
-    // Past a failure nothing is begun; the back's items all lie past it.
-    if (item > first_failed || (worker == 1 && first_failed != kNone)) return std::nullopt;
-    return item;
+    // Past a failure nothing is begun. Every item the back has left lies past
+    // a failure of the front; after one of its own, the front does the rest.
+    if (worker == 0) return front > first_failed ? std::nullopt : std::optional(front++);
+    return first_failed != kNone ? std::nullopt : std::optional(--back);
   };
   const auto take_items = [&](std::size_t worker, const std::function<void()>& look) {
     while (const std::optional<std::size_t> item = next_item(worker)) {
