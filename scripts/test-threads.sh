@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The mux's threads under ThreadSanitizer: builds the tests whose muxes are
-# large enough to copy on a second thread and to plan on a third (the
-# one-pass, fault-injection, stress and console tests), and runs them. Any
-# report of a data race fails the run.
+# The engine's threads under ThreadSanitizer: builds the tests whose muxes
+# and splits are large enough to copy on a second thread and to plan on a
+# third (the one-pass, split, fault-injection, stress and console tests) and
+# the test of the items two threads share, and runs them. Any report of a
+# data race fails the run.
 #   scripts/test-threads.sh [BUILD_DIR] [CMAKE ARGS...]   (default: build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
