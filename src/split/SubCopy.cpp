@@ -30,7 +30,7 @@ void NoteNumbers(std::span<std::uint8_t> bytes, std::size_t first, std::span<std
 }
 
 // Reads `length` bytes of `sub` from `from` piece by piece, handing each to
-// `take` with the offset it was read from.
+// `take` with how far past `from` it begins.
 template <typename Take>
 void ReadPieces(File& sub, std::int64_t from, std::int64_t length,
                 std::vector<std::uint8_t>& buffer, Take&& take) {
