@@ -184,6 +184,8 @@ class Splitter {
   }
 
   SplitResult Run(WorkerThread* second) {
+    // The input before the outputs, so that its failure comes first.
+    SubCopier copier(request_.sub_path);
     for (const std::string& stem : stems_) {
       OnFile(stem + ".sub", [&] {
         try {
@@ -194,7 +196,7 @@ class Splitter {
         }
       });
     }
-    WriteOutputs(second);
+    WriteOutputs(copier, second);
     outputs_.Commit();
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       result_.written.push_back(outputs_.FinalSub(i));
@@ -230,7 +232,7 @@ class Splitter {
   // filepos's, and each pack's number is noted as it passes; the owners those
   // numbers give are nearly always the same. When they are not, the outputs
   // are written once more by them.
-  void WriteOutputs(WorkerThread* second) {
+  void WriteOutputs(SubCopier& copier, WorkerThread* second) {
     std::vector<std::string> temp_paths;
     std::vector<std::string> final_paths;
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
@@ -238,19 +240,16 @@ class Splitter {
       final_paths.push_back(outputs_.FinalSub(i));
     }
     PackTable table;
-    std::vector<int> owners;
-    {
-      SubCopier copier(request_.sub_path, temp_paths, final_paths);
-      table.size = copier.sub_size();
-      table.numbers.assign(static_cast<std::size_t>((table.size + kPack - 1) / kPack),
-                           vobsub::kNotSubtitle);
-      owners = OwnersByFilepos(index_, table.numbers.size());
-      WriteOutputsBy(copier, table, owners, second);
-    }
+    table.size = copier.sub_size();
+    table.numbers.assign(static_cast<std::size_t>((table.size + kPack - 1) / kPack),
+                         vobsub::kNotSubtitle);
+    const std::vector<int> owners = OwnersByFilepos(index_, table.numbers.size());
+    copier.OpenOutputs(temp_paths, final_paths);
+    WriteOutputsBy(copier, table, owners, second);
     const std::vector<int> owners_by_number = PackOwners(index_, table);
     split::RefuseSharedPictures(request_, index_, owners_by_number, output_of_);
     if (owners_by_number == owners) return;
-    SubCopier copier(request_.sub_path, temp_paths, final_paths);
+    copier.OpenOutputs(temp_paths, final_paths);
     WriteOutputsBy(copier, table, owners_by_number, second);
   }
 

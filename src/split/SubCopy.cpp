@@ -92,12 +92,15 @@ SubCopyPlan PlanSubCopy(std::int64_t sub_size, std::span<const int> owners,
   return plan;
 }
 
-SubCopier::SubCopier(const std::string& sub_path, std::span<const std::string> temp_paths,
-                     std::span<const std::string> final_paths)
-    : temp_paths_(temp_paths),
-      final_paths_(final_paths),
-      sub_(OnFile(sub_path, [&] { return File(sub_path, File::Mode::kRead); })),
-      sub_size_(OnFile(sub_path, [&] { return sub_.Size(); })) {
+SubCopier::SubCopier(const std::string& sub_path)
+    : sub_(OnFile(sub_path, [&] { return File(sub_path, File::Mode::kRead); })),
+      sub_size_(OnFile(sub_path, [&] { return sub_.Size(); })) {}
+
+void SubCopier::OpenOutputs(std::span<const std::string> temp_paths,
+                            std::span<const std::string> final_paths) {
+  temp_paths_ = temp_paths;
+  final_paths_ = final_paths;
+  outputs_.clear();
   for (std::size_t o = 0; o < temp_paths.size(); ++o) {
     outputs_.push_back(
         OnFile(final_paths[o], [&] { return File(temp_paths[o], File::Mode::kCreate); }));

@@ -46,18 +46,21 @@ struct SubCopyPlan {
                                       std::span<const int> output_of, std::size_t outputs,
                                       std::int64_t most_run_length);
 
-// Opens the .sub and creates every output's .sub at `temp_paths`, empty. Its
-// calls may be made from two threads at once, each with a buffer of its own.
-// Failures throw IoError naming the .sub or the output's entry of
-// `final_paths`; a .sub that shrank since it was opened gives "Read beyond end
-// of file". Outputs not closed are left for their owner to remove.
+// Copies from a .sub into the outputs' .subs. Its copying calls may be made
+// from two threads at once, each with a buffer of its own. Failures throw
+// IoError naming the .sub or the output's entry of `final_paths`; a .sub that
+// shrank since it was opened gives "Read beyond end of file". Outputs not
+// closed are left for their owner to remove.
 class SubCopier {
  public:
-  SubCopier(const std::string& sub_path, std::span<const std::string> temp_paths,
-            std::span<const std::string> final_paths);
+  // Opens the .sub.
+  explicit SubCopier(const std::string& sub_path);
 
   // The .sub's size when it was opened.
   [[nodiscard]] std::int64_t sub_size() const noexcept { return sub_size_; }
+  // Opens every output's .sub at `temp_paths`, emptied; again, to start over.
+  void OpenOutputs(std::span<const std::string> temp_paths,
+                   std::span<const std::string> final_paths);
   // Sets aside room for the outputs of `plan`.
   void Reserve(const SubCopyPlan& plan) noexcept;
   // Copies `run`, each subtitle pack's number becoming 0x20, and notes the
