@@ -227,6 +227,9 @@ class Splitter {
   }
 
  private:
+  // Whether the numbers of the packs no run copies are still to be read.
+  enum class Numbers { kToLearn, kKnown };
+
   // Writes every output. The packs are copied by the owners the fileposes
   // suggest, each subtitle owning the packs from its filepos's to the next
   // filepos's, and each pack's number is noted as it passes; the owners those
@@ -245,37 +248,37 @@ class Splitter {
                          vobsub::kNotSubtitle);
     const std::vector<int> owners = OwnersByFilepos(index_, table.numbers.size());
     copier.OpenOutputs(temp_paths, final_paths);
-    WriteOutputsBy(copier, table, owners, second);
+    WriteOutputsBy(copier, table, owners, Numbers::kToLearn, second);
     const std::vector<int> owners_by_number = PackOwners(index_, table);
     split::RefuseSharedPictures(request_, index_, owners_by_number, output_of_);
     if (owners_by_number == owners) return;
     copier.OpenOutputs(temp_paths, final_paths);
-    WriteOutputsBy(copier, table, owners_by_number, second);
+    WriteOutputsBy(copier, table, owners_by_number, Numbers::kKnown, second);
   }
 
-  // Writes every output with the packs of `owners`, noting the numbers of
-  // all packs in `table`, which gives the .sub's size. The work is shared
-  // with `second` item by item: the indexes, then the runs of the copy, then
-  // the packs no run copies, whose numbers are read.
+  // Writes every output with the packs of `owners`, `table` giving the .sub's
+  // size; the numbers of the packs it copies are noted in `table` as they
+  // pass, and those of the others read when they are still to learn. The work
+  // is shared with `second` item by item: the indexes, then the runs of the
+  // copy, then the packs no run copies.
   void WriteOutputsBy(SubCopier& copier, PackTable& table, const std::vector<int>& owners,
-                      WorkerThread* second) {
+                      Numbers numbers, WorkerThread* second) {
     const SubCopyPlan plan =
         PlanSubCopy(table.size, owners, output_of_, outputs_.size(), kMostRunLength);
     MoveFileposes(table.size, owners, plan);
     copier.Reserve(plan);
     std::array<std::vector<std::uint8_t>, 2> buffers;
     const std::size_t copy_items = plan.runs.size();
-    DoSharedItems(1 + copy_items + plan.left_out.size(), second,
-                  [&](std::size_t item, std::size_t worker) {
-                    if (item == 0) {
-                      WriteIdxs();
-                    } else if (item <= copy_items) {
-                      copier.Copy(plan.runs[item - 1], table.numbers, buffers[worker]);
-                    } else {
-                      copier.ReadNumbers(plan.left_out[item - 1 - copy_items], table.numbers,
-                                         buffers[worker]);
-                    }
-                  });
+    const std::size_t read_items = numbers == Numbers::kToLearn ? plan.left_out.size() : 0;
+    DoSharedItems(1 + copy_items + read_items, second, [&](std::size_t item, std::size_t worker) {
+      if (item == 0) {
+        WriteIdxs();
+      } else if (item <= copy_items) {
+        copier.Copy(plan.runs[item - 1], table.numbers, buffers[worker]);
+      } else {
+        copier.ReadNumbers(plan.left_out[item - 1 - copy_items], table.numbers, buffers[worker]);
+      }
+    });
     copier.Close();
   }
 

@@ -19,8 +19,8 @@ PackReader::PackReader(const std::string& path)
 
 PackReader::PackReader(File& file) : file_(file) { SizeBuffer(); }
 
-void PackReader::SizeBuffer() {  // A small file needs no more than its own size (and a pack at
-                                 // least).
+void PackReader::SizeBuffer() {
+  // A small file needs no more than its own size (and a pack at least).
   const std::int64_t size = file_.Size();
   const auto packs = static_cast<std::size_t>(
       std::clamp<std::int64_t>(size / static_cast<std::int64_t>(kPackSize) + 1, 1, kPacksPerRead));
