@@ -8,6 +8,7 @@
 
 namespace braidwell::index {
 
+using vobsub::AppendLine;
 using vobsub::BeginsWith;
 using vobsub::DeclaredIndex;
 using vobsub::DelayOf;
@@ -18,7 +19,6 @@ using vobsub::kFileposDigits;
 using vobsub::LanguageName;
 using vobsub::LastChars;
 using vobsub::LineReader;
-using vobsub::LineWriter;
 using vobsub::NineHexDigits;
 using vobsub::TimestampLine;
 using vobsub::TimestampTimeOf;
@@ -34,11 +34,10 @@ std::int64_t WrappingSum(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
-                                               const std::string& merged_path, int streams_before,
-                                               std::int32_t start_offset, Progress& progress) {
-  LineReader input(input_path);
-  LineWriter merged(merged_path, LineWriter::Mode::kAppend);
+std::vector<AppendedStream> AppendStreamBlocks(const vobsub::IndexText& text, std::string& merged,
+                                               int streams_before, std::int32_t start_offset,
+                                               Progress& progress) {
+  LineReader input(text);
   std::vector<AppendedStream> streams;
   // The running delay of the current stream, and whether a delay line of it parsed.
   std::int64_t delay = 0;
@@ -48,24 +47,24 @@ std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
     const std::string_view line = input.ReadLine();
     if (BeginsWith(line, "id: ")) {
       const int number = streams_before + static_cast<int>(streams.size());
-      merged.WriteLine("");
-      merged.WriteLine({"# ", LanguageName(line.substr(4, 2))});
-      merged.WriteLine({FirstChars(line, kIdPrefixLength), std::to_string(number)});
+      AppendLine(merged, {});
+      AppendLine(merged, {"# ", LanguageName(line.substr(4, 2))});
+      AppendLine(merged, {FirstChars(line, kIdPrefixLength), std::to_string(number)});
       streams.push_back({number, DeclaredIndex(line), {}});
       delay = 0;
       delayed = false;
     } else if (BeginsWith(line, "# Decom") || BeginsWith(line, "# Vob/C") || IsAltLine(line)) {
-      merged.WriteLine(line);
+      AppendLine(merged, {line});
     } else if (BeginsWith(line, "timesta")) {
       const auto filepos =
-          static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits), input_path));
+          static_cast<std::uint32_t>(HexToInt(LastChars(line, kFileposDigits), text.path));
       const std::uint32_t moved = filepos + static_cast<std::uint32_t>(start_offset);
       if (!streams.empty()) streams.back().fileposes.push_back(moved);
       const auto time = delayed ? TimestampTimeOf(line) : std::nullopt;
       if (time) {
-        merged.WriteLine(TimestampLine(WrappingSum(*time, delay), moved));
+        AppendLine(merged, {TimestampLine(WrappingSum(*time, delay), moved)});
       } else {
-        merged.WriteLine({FirstChars(line, kTimestampPrefixLength), NineHexDigits(moved)});
+        AppendLine(merged, {FirstChars(line, kTimestampPrefixLength), NineHexDigits(moved)});
       }
     } else if (!streams.empty() && BeginsWith(line, "delay:")) {
       if (const auto added = DelayOf(line)) {
@@ -74,7 +73,6 @@ std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
       }
     }
   }
-  merged.Close();
   return streams;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Progress.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::index {
 
@@ -17,9 +18,9 @@ struct AppendedStream {
   std::vector<std::uint32_t> fileposes;         // of its timestamp lines, moved, in line order
 };
 
-// Appends the stream sections of the index at `input_path` to the existing
-// merged index at `merged_path`. Every line of the input is looked at, header
-// lines included:
+// Appends the stream sections of the index `input` to the merged index text
+// `merged`, each line ending in CR LF. Every line of the input is looked at,
+// header lines included:
 //   "id: ..."                 -> an empty line, "# " + the language name, and the
 //                                line's first 15 characters + the stream's number
 //                                (streams_before + the id lines seen before it);
@@ -34,10 +35,10 @@ struct AppendedStream {
 //                                parses (TimestampTimeOf) is written whole as
 //                                TimestampLine(time + delay, moved filepos);
 //   anything else             -> left out.
-// Returns the input's streams (its id lines) in order. Throws IoError, or
-// IoError ("No Hex-Number") for a filepos that is not hexadecimal.
-[[nodiscard]] std::vector<AppendedStream> AppendStreamBlocks(const std::string& input_path,
-                                                             const std::string& merged_path,
+// Returns the input's streams (its id lines) in order. Throws IoError ("No
+// Hex-Number") on the input's path for a filepos that is not hexadecimal.
+[[nodiscard]] std::vector<AppendedStream> AppendStreamBlocks(const vobsub::IndexText& input,
+                                                             std::string& merged,
                                                              int streams_before,
                                                              std::int32_t start_offset,
                                                              Progress& progress);

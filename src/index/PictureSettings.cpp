@@ -21,8 +21,8 @@ std::string Normalized(std::string_view value) {
 
 }  // namespace
 
-PictureSettings ReadPictureSettings(const std::string& path, Progress& progress) {
-  LineReader reader(path);
+PictureSettings ReadPictureSettings(const vobsub::IndexText& input, Progress& progress) {
+  LineReader reader(input);
   PictureSettings settings;
   while (reader.HasLine()) {
     progress.ProcessMessages();

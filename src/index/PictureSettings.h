@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Progress.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::index {
 
@@ -21,8 +22,8 @@ struct PictureSettings {
 };
 
 // The settings of the first "palette:" and "size:" lines of the header of the
-// index at `path` (the lines before the first one that contains "index:").
-// Throws IoError.
-[[nodiscard]] PictureSettings ReadPictureSettings(const std::string& path, Progress& progress);
+// index `input` (the lines before the first one that contains "index:").
+[[nodiscard]] PictureSettings ReadPictureSettings(const vobsub::IndexText& input,
+                                                  Progress& progress);
 
 }  // namespace braidwell::index

@@ -7,21 +7,22 @@
 
 namespace braidwell::index {
 
+using vobsub::AppendLine;
 using vobsub::BeginsWith;
 using vobsub::Contains;
 using vobsub::DeclaredIndex;
 using vobsub::LanguageIndexDigits;
 using vobsub::LineReader;
-using vobsub::LineWriter;
 using vobsub::SmallDecimal;
 
-void WriteIndexHeader(const std::string& input_path, const std::string& merged_path,
-                      Progress& progress) {
-  LineReader input(input_path);
-  LineWriter merged(merged_path, LineWriter::Mode::kCreate);
+void WriteIndexHeader(const vobsub::IndexText& text, std::string& merged,
+                      std::optional<std::string_view> palette, Progress& progress) {
+  LineReader input(text);
   // An id line without "index:" stays in the header, yet is a stream all the
   // same (one that declares no index).
   int header_ids = 0;
+  // The merged palette takes the place of the first palette line before any id line.
+  bool palette_open = palette.has_value();
   while (input.HasLine()) {
     progress.ProcessMessages();
     const std::string_view line = input.ReadLine();
@@ -30,7 +31,7 @@ void WriteIndexHeader(const std::string& input_path, const std::string& merged_p
       if (!language_index) break;
       const auto digits = LanguageIndexDigits(line);
       if (!digits) {
-        merged.WriteLine(line);
+        AppendLine(merged, {line});
         break;
       }
       const std::optional<std::uint32_t> wanted = SmallDecimal(*digits);
@@ -43,13 +44,18 @@ void WriteIndexHeader(const std::string& input_path, const std::string& merged_p
         if (DeclaredIndex(rest) == wanted) found = position;
         ++position;
       }
-      merged.WriteLine({"langidx: ", std::to_string(found.value_or(0))});
+      AppendLine(merged, {"langidx: ", std::to_string(found.value_or(0))});
       break;
     }
     if (BeginsWith(line, "id: ")) ++header_ids;
-    merged.WriteLine(line);
+    if (BeginsWith(line, "id:")) palette_open = false;
+    if (palette_open && BeginsWith(line, "palette:")) {
+      AppendLine(merged, {"palette: ", *palette});
+      palette_open = false;
+      continue;
+    }
+    AppendLine(merged, {line});
   }
-  merged.Close();
 }
 
 }  // namespace braidwell::index

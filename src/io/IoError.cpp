@@ -15,4 +15,8 @@ IoError IoError::NoHexNumber(std::string path) { return IoError("No Hex-Number",
 
 IoError IoError::DiskFull(std::string path) { return IoError("Disk full", std::move(path)); }
 
+IoError IoError::ChangedWhileRead(std::string path) {
+  return IoError("Changed while it was read", std::move(path));
+}
+
 }  // namespace braidwell

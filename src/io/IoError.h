@@ -23,6 +23,8 @@ class IoError : public std::runtime_error {
   [[nodiscard]] static IoError AccessDenied(std::string path = {});
   [[nodiscard]] static IoError ReadBeyondEnd(std::string path = {});
   [[nodiscard]] static IoError DiskFull(std::string path = {});
+  // A file whose size is no longer the one it had when a job planned its work on it.
+  [[nodiscard]] static IoError ChangedWhileRead(std::string path);
   // A failure already reported on the file the user named (see OnFile).
   [[nodiscard]] static IoError Named(const std::string& message, std::string path) {
     IoError error(message, std::move(path));

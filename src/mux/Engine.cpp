@@ -12,16 +12,11 @@
 #include "core/Messages.h"
 #include "core/ReportText.h"
 #include "index/CountStreams.h"
-#include "index/WriteIndexHeader.h"
 #include "io/File.h"
 #include "io/IoError.h"
 #include "io/Sys.h"
-#include "mux/KeepColours.h"
-#include "mux/MergedIndex.h"
-#include "mux/OnePass.h"
-#include "subdata/ApplySubstreamPlan.h"
+#include "mux/MuxPlan.h"
 #include "subdata/MuxSubData.h"
-#include "vobsub/PackOwnership.h"
 #include "vobsub/SubFileLookup.h"
 
 namespace braidwell {
@@ -51,6 +46,26 @@ class ControlsDisabled {
   Window& window_;
   bool disabled_ = true;
 };
+
+// The changes the plan makes to each input, held until the copy asks for them.
+class HeldChanges final : public ChangesSink {
+ public:
+  void Publish(subdata::InputChanges changes) override { changes_.push_back(std::move(changes)); }
+  // The changes to input k (from 1): none when the plan failed before them.
+  [[nodiscard]] subdata::InputChanges Take(int k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    return i < changes_.size() ? std::move(changes_[i]) : subdata::InputChanges{};
+  }
+
+ private:
+  std::vector<subdata::InputChanges> changes_;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  File file(path, File::Mode::kCreate);
+  file.WriteAll({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  file.Close();
+}
 
 }  // namespace
 
@@ -126,18 +141,18 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   if (auto* refused = std::get_if<MuxOutcome>(&start)) return *std::move(refused);
   const MuxStart& inputs = std::get<MuxStart>(start);
 
-  // Once, however many ways the copy is tried.
   std::optional<ControlsDisabled> controls;
   const auto copy_begins = [&] {
-    if (controls) return;
     controls.emplace(window_);
     SetStatus("Muxing *.SUB...");
   };
-  std::vector<std::string> warnings = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
+  const std::vector<MuxWarning> found = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
   outputs->Commit();
   SetStatus("All Done");
-  if (inputs.streams > kStreamWarningLimit) {
-    warnings.insert(warnings.begin(), StreamLimitWarning(inputs.streams));
+  std::vector<std::string> warnings;
+  if (inputs.streams > kStreamWarningLimit) warnings.push_back(StreamLimitWarning(inputs.streams));
+  for (const MuxWarning& warning : found) {
+    warnings.push_back(MuxWarningText(warning, tables_.IdxPaths));
   }
   controls->Restore();
   if (mode == MuxMode::kBatch) {
@@ -183,71 +198,32 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   return start;
 }
 
-std::vector<std::string> Engine::WriteMergedPair(std::span<const int> stream_counts,
-                                                 std::optional<PendingOutputs>& outputs,
-                                                 const std::function<void()>& copy_begins) {
-  // The one-pass mux writes every byte once. Where its plan cannot be made up
-  // front (a file that does not open or read, a .sub that is not whole packs),
-  // the staged mux copies first and renumbers the copy afterwards, so that
-  // the failure it meets is reported where the staged order meets it. Both
-  // give the same files, status texts, progress and errors.
-  std::optional<OnePassResult> one_pass;
-  if (one_pass_allowed_) {
-    try {
-      outputs.emplace(MergedSubPath(), MergedIdxPath());
-    } catch (const std::exception&) {
-      outputs.reset();  // the staged mux creates them again below and reports the failure
-    }
-    if (outputs) {
-      one_pass =
-          RunOnePass(tables_, stream_counts, *outputs, !keep_first_palette_, copy_begins, window_);
-    }
+std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_counts,
+                                                std::optional<PendingOutputs>& outputs,
+                                                const std::function<void()>& copy_begins) {
+  // Each .sub is opened once: the plan and the copy see one file of one size.
+  std::vector<subdata::OpenedSub> subs;
+  for (std::size_t i = 0; i < stream_counts.size(); ++i) {
+    subs.push_back(subdata::OpenSub(tables_.SubPaths[i]));
   }
-  std::optional<std::int64_t> renumber_from = 0;  // where the staged renumbering begins
-  if (one_pass) {
-    renumber_from = one_pass->renumber_from;
-  } else {
-    copy_begins();
-    if (!outputs) outputs.emplace(MergedSubPath(), MergedIdxPath());
-    subdata::MuxSubData(static_cast<int>(stream_counts.size()), tables_.SubPaths,
-                        outputs->TempSub(), tables_.StreamOffsets, window_);
-  }
+  HeldChanges changes;
+  const MuxPlan plan =
+      PlanMux(tables_.IdxPaths, stream_counts, subs, !keep_first_palette_, changes, window_);
+  // A failure of the plan is raised where the user meets it: once the .sub
+  // files are copied, at the step of the index that could not be made.
+  copy_begins();
+  outputs.emplace(MergedSubPath(), MergedIdxPath());
+  subdata::MuxSubData(
+      subs, outputs->TempSub(), [&](int k) { return changes.Take(k); }, tables_.StreamOffsets,
+      window_);
   SetStatus("Subtitles muxed now wait for the idx generation");
-  if (!renumber_from) {
-    // Written during the plan, exactly as below.
-    SetStatus("IDX Generated");
-    SetStatus("Sub fixing...");
-    return std::move(one_pass->warnings);
-  }
-  // The staged mux; also the rest of a one-pass mux whose inputs changed size
-  // after the plan was made: its index is written again and the renumbering
-  // finishes where the copy stopped.
-  index::WriteIndexHeader(tables_.IdxPaths[0], outputs->TempIdx(), window_);
+  plan.RaiseIfFailedAt(PlanStage::kHeader);
+  WriteText(outputs->TempIdx(), plan.merged_index);
   SetStatus("IDX Generated");
-  // Input k fills the merged .sub from where it begins to where input k + 1 does.
-  std::vector<std::int64_t> starts;
-  for (std::size_t i = 0; i <= stream_counts.size(); ++i) {
-    starts.push_back(tables_.StreamOffsets[i + 1]);
-  }
-  std::vector<std::string> warnings;
-  std::vector<vobsub::InputSpan> spans =
-      AppendInputs(tables_.IdxPaths, stream_counts, starts, outputs->TempIdx(), warnings, window_);
+  plan.RaiseIfFailedAt(PlanStage::kStreams);
   SetStatus("Sub fixing...");
-  std::erase_if(spans, [&](const vobsub::InputSpan& span) { return span.begin < *renumber_from; });
-  subdata::GatherSubstreamsPresent(outputs->TempSub(), spans, window_);
-  subdata::ApplySubstreamPlan(outputs->TempSub(), vobsub::PlanSubstreams(spans), window_);
-  if (!keep_first_palette_) {
-    // The inputs whose colour bytes the copy already rewrote keep what it read.
-    std::vector<InputPictures> read_before;
-    if (one_pass) {
-      for (std::size_t i = 0; i < one_pass->pictures.size() && starts[i] < *renumber_from; ++i) {
-        read_before.push_back(std::move(one_pass->pictures[i]));
-      }
-    }
-    KeepColoursAfterCopy(tables_.IdxPaths, starts, outputs->TempSub(), outputs->TempIdx(), warnings,
-                         window_, std::move(read_before));
-  }
-  return warnings;
+  plan.RaiseIfFailedAt(PlanStage::kSubFixing);
+  return plan.warnings;
 }
 
 std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {

@@ -14,6 +14,7 @@
 #include "core/MuxTables.h"
 #include "core/Window.h"
 #include "io/PendingOutputs.h"
+#include "mux/MuxWarnings.h"
 #include "mux/Outcomes.h"
 
 namespace braidwell {
@@ -61,11 +62,6 @@ class Engine {
   // empty entry. Throws IoError for a file that cannot be read.
   [[nodiscard]] int TotalStreams(const PathTable& table) const;
 
-  // Whether a mux may copy in one pass where its plan can be made up front (the
-  // default); without it every mux copies first and renumbers afterwards. Both
-  // give the same outputs, texts and errors: tests compare them.
-  void AllowOnePass(bool allowed) noexcept { one_pass_allowed_ = allowed; }
-
   // Where a mux writes its merged .idx, the .sub beside it under the same name
   // (the last four characters replaced by ".sub"); nothing, as by default,
   // names them after the first input (FIRST.Muxed.idx and .sub).
@@ -94,11 +90,12 @@ class Engine {
   };
   // The refusal, shown, when the rules do not let the mux start.
   std::variant<MuxOutcome, MuxStart> MayMuxStart();
-  // Writes the merged pair to `outputs` and returns its warnings; `copy_begins`
-  // runs before the copy's first call of the window, and may run again.
-  std::vector<std::string> WriteMergedPair(std::span<const int> stream_counts,
-                                           std::optional<PendingOutputs>& outputs,
-                                           const std::function<void()>& copy_begins);
+  // Plans the mux, then makes `outputs` and writes the merged pair there;
+  // returns its warnings. `copy_begins` runs once, before the copy's first call
+  // of the window.
+  std::vector<MuxWarning> WriteMergedPair(std::span<const int> stream_counts,
+                                          std::optional<PendingOutputs>& outputs,
+                                          const std::function<void()>& copy_begins);
   // Shows a refusal and returns it as the outcome.
   MuxOutcome Refuse(const std::string& message);
   void SetStatus(std::string_view text);
@@ -107,7 +104,6 @@ class Engine {
   std::vector<std::string> inputs_;
   MuxTables tables_;
   bool activated_ = false;
-  bool one_pass_allowed_ = true;
   bool keep_first_palette_ = false;
   std::optional<std::string> output_idx_;
 };

@@ -3,43 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/Messages.h"
-#include "index/PictureSettings.h"
-#include "io/File.h"
-#include "vobsub/Ascii.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/SubpictureImage.h"
 
 namespace braidwell {
 namespace {
-
-// Where the index stage said that an input's palette differs as written.
-std::vector<std::string>::iterator PaletteWarning(const PathTable& idx_paths, std::size_t i,
-                                                  bool size_differs,
-                                                  std::vector<std::string>& warnings) {
-  return std::find(warnings.begin(), warnings.end(),
-                   PictureSettingsWarning(idx_paths[i], true, size_differs));
-}
-
-bool AnyPaletteWarning(const PathTable& idx_paths, std::size_t count,
-                       std::vector<std::string>& warnings) {
-  for (std::size_t i = 1; i < count; ++i) {
-    if (PaletteWarning(idx_paths, i, false, warnings) != warnings.end() ||
-        PaletteWarning(idx_paths, i, true, warnings) != warnings.end()) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string UnreadableWarning(const std::string& idx_path, const std::vector<int>& lines) {
-  std::string text = idx_path + " line " + std::to_string(lines.front()) +
-                     ": its picture cannot be read, so its colour numbers are left as they are";
-  if (lines.size() > 1) {
-    text += " (the same holds for " + std::to_string(lines.size() - 1) + " more)";
-  }
-  return text;
-}
 
 // What reading one unit after another uses again.
 struct UnitReading {
@@ -88,30 +56,16 @@ bool ReadUnitColours(vobsub::LaidOutSub& sub, const vobsub::GatheredUnit& unit,
 
 }  // namespace
 
-std::optional<std::vector<vobsub::Palette>> ReadPalettes(const PathTable& idx_paths,
-                                                         std::size_t count, Progress& progress) {
-  std::vector<vobsub::Palette> palettes;
-  for (std::size_t i = 0; i < count; ++i) {
-    const index::PictureSettings settings = index::ReadPictureSettings(idx_paths[i], progress);
-    const auto palette = settings.palette
-                             ? vobsub::ParsePalette(vobsub::SplitList(*settings.palette))
-                             : std::nullopt;
-    if (!palette) return std::nullopt;
-    palettes.push_back(*palette);
-  }
-  return palettes;
-}
-
 bool PalettesDiffer(std::span<const vobsub::Palette> palettes) {
   return std::any_of(palettes.begin(), palettes.end(),
                      [&](const vobsub::Palette& palette) { return palette != palettes.front(); });
 }
 
-PictureLines ReadPictureLines(const PathTable& idx_paths, std::span<const std::int64_t> starts,
-                              std::size_t first) {
+PictureLines ReadPictureLines(std::span<const vobsub::IndexText> texts,
+                              std::span<const std::int64_t> starts) {
   PictureLines lines;
-  for (std::size_t i = first; i + 1 < starts.size(); ++i) {
-    for (vobsub::TimestampRef ref : vobsub::ReadPairIndex(idx_paths[i]).timestamps) {
+  for (std::size_t i = 0; i < texts.size() && i + 1 < starts.size(); ++i) {
+    for (vobsub::TimestampRef ref : vobsub::ReadPairIndex(texts[i]).timestamps) {
       const std::int64_t filepos = starts[i] + ref.filepos;
       if (filepos >= starts[i + 1]) continue;  // past its input's end: no picture
       ref.filepos = static_cast<std::uint32_t>(filepos);
@@ -161,86 +115,6 @@ KeptColours KeepInputColours(const std::vector<InputPictures>& inputs) {
               });
   }
   return kept;
-}
-
-void WritePaletteLine(const std::string& merged_idx, const vobsub::Palette& palette) {
-  std::string text;
-  {
-    File file(merged_idx, File::Mode::kRead);
-    text.resize(static_cast<std::size_t>(file.Size()));
-    const std::size_t n =
-        file.ReadFullAt(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), 0);
-    text.resize(n);
-  }
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line(text.data() + at, end - at);
-    if (line.starts_with("id:")) return;
-    if (line.starts_with("palette:")) {
-      const std::size_t value_end = line.ends_with('\r') ? end - 1 : end;
-      text.replace(at, value_end - at, "palette: " + vobsub::FormatPalette(palette));
-      break;
-    }
-    at = end + 1;
-  }
-  File file(merged_idx, File::Mode::kCreate);
-  file.WriteAll(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-void SayColoursKept(const PathTable& idx_paths, const std::vector<InputPictures>& inputs,
-                    const KeptColours* kept, std::vector<std::string>& warnings) {
-  if (kept != nullptr && kept->merged.not_fitted > 0) {
-    warnings.push_back("the inputs show " + std::to_string(kept->merged.colours_shown) +
-                       " colours and a pair holds 16: " + std::to_string(kept->merged.not_fitted) +
-                       " are shown in the nearest of them");
-  }
-  // Each input now shows its own colours; a differing frame size still shows.
-  for (std::size_t i = 1; i < inputs.size(); ++i) {
-    if (const auto old = PaletteWarning(idx_paths, i, true, warnings); old != warnings.end()) {
-      *old = PictureSettingsWarning(idx_paths[i], false, true);
-    } else if (const auto only = PaletteWarning(idx_paths, i, false, warnings);
-               only != warnings.end()) {
-      warnings.erase(only);
-    }
-  }
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (!inputs[i].unreadable_lines.empty()) {
-      warnings.push_back(UnreadableWarning(idx_paths[i], inputs[i].unreadable_lines));
-    }
-  }
-}
-
-void KeepColoursAfterCopy(const PathTable& idx_paths, std::span<const std::int64_t> starts,
-                          const std::string& merged_sub, const std::string& merged_idx,
-                          std::vector<std::string>& warnings, Progress& progress,
-                          std::vector<InputPictures> read_before) {
-  const std::size_t count = starts.size() - 1;
-  if (!AnyPaletteWarning(idx_paths, count, warnings)) return;
-  const auto palettes = ReadPalettes(idx_paths, count, progress);
-  if (!palettes) return;
-  if (!PalettesDiffer(*palettes)) {
-    SayColoursKept(idx_paths, std::vector<InputPictures>(count), nullptr, warnings);
-    return;
-  }
-  const vobsub::SubPart merged{merged_sub, 0, {}};
-  std::vector<InputPictures> inputs;
-  {
-    vobsub::LaidOutSub merged_read({&merged, 1});
-    inputs = ReadInputPictures(merged_read, ReadPictureLines(idx_paths, starts, read_before.size()),
-                               *palettes, progress);
-  }
-  std::move(read_before.begin(), read_before.end(), inputs.begin());
-  const KeptColours kept = KeepInputColours(inputs);
-  File sub(merged_sub, File::Mode::kReadWrite);
-  for (std::size_t i = std::max<std::size_t>(read_before.size(), 1); i < count; ++i) {
-    for (const subdata::BytePatch& patch : kept.patches[i]) {
-      sub.WriteAllAt({&patch.value, 1}, patch.offset);
-    }
-  }
-  sub.Close();
-  WritePaletteLine(merged_idx, kept.merged.palette);
-  SayColoursKept(idx_paths, inputs, &kept, warnings);
 }
 
 }  // namespace braidwell

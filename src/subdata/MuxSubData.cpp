@@ -148,22 +148,32 @@ void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPla
   }
 }
 
-// How a copy goes.
-struct CopyWay {
-  // The second half of each large input is copied on a second thread.
-  bool two_threads = false;
-  // Bytes to set aside on the disk before the first write, when not 0.
-  std::int64_t expected_size = 0;
-};
+}  // namespace
 
-// The copy both forms share. `open(k)` gives input k (from 1) when its turn
-// comes; `changes_of`, when given, the changes to input k just before. Returns where the
-// renumbering stopped because an input's size was no longer the one the plan was made for, or
-// nothing.
-template <typename Open>
-std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& merged_path,
-                                       const ChangesOf* changes_of, CopyWay way,
-                                       OffsetTable& offsets, Progress& progress) {
+bool IsLargeCopy(std::int64_t merged_size) { return merged_size >= kSecondThreadFrom; }
+
+OpenedSub OpenSub(const std::string& path) {
+  OpenedSub opened;
+  try {
+    opened.file.emplace(path, File::Mode::kRead);
+    opened.size = opened.file->Size();
+  } catch (...) {
+    opened.file.reset();
+    opened.failure = std::current_exception();
+  }
+  return opened;
+}
+
+void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
+                const ChangesOf& changes_of, OffsetTable& offsets, Progress& progress) {
+  std::int64_t size_sum = 0;
+  std::int64_t whole_blocks = 0;
+  for (const OpenedSub& input : inputs) {
+    size_sum += input.size;
+    whole_blocks += input.size / kBlock * kBlock;
+  }
+  // Small copies stay on one thread with nothing set aside.
+  const bool large = IsLargeCopy(size_sum);
   // Emptied only when it is not empty already: a file truncated and then
   // written is flushed to the disk when it is closed on some file systems
   // (ext4), which holds the mux up for as long as the disk takes.
@@ -171,46 +181,36 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
   if (merged.Size() != 0) merged.Truncate(0);
   // Room found once for the whole file saves the file system finding it one
   // page at a time during the writes (about a tenth of a 100 MiB copy on ext4).
-  if (way.expected_size != 0) merged.Reserve(way.expected_size);
+  if (large) merged.Reserve(whole_blocks);
   offsets.fill(0);
+  const int count = static_cast<int>(inputs.size());
   progress.SetProgressMin(0);
   progress.SetProgressMax(count + 1);
   progress.SetProgressPosition(0);
 
   std::vector<std::uint8_t> piece(kPieceSize);
-  std::vector<std::uint8_t> second_piece(way.two_threads ? kPieceSize : 0);
+  std::vector<std::uint8_t> second_piece(large ? kPieceSize : 0);
   std::optional<WorkerThread> second;
-  if (way.two_threads) second.emplace();
-  const vobsub::SubstreamPlan no_runs;
-  vobsub::SubstreamPlan plan_so_far;
+  if (large) second.emplace();
+  vobsub::SubstreamPlan plan;
   std::size_t next_run = 0;
-  std::optional<std::int64_t> renumbered_until;
   std::int64_t total = 0;
   const std::function<void()> look = [&progress] { progress.ProcessMessages(); };
   for (int k = 1; k <= count; ++k) {
     progress.SetProgressPosition(k);
-    InputChanges changes;
-    if (changes_of != nullptr) changes = (*changes_of)(k);
-    OpenedSub opened = open(k);
-    File& input = opened.file;
-    // The size now, as a copy that opens its inputs as it goes would see it.
-    const std::int64_t size = input.Size();
-    if (changes_of != nullptr && size != opened.size) {
-      changes_of = nullptr;  // the plan no longer fits: the rest is copied as it is
-      renumbered_until = total;
-    }
-    if (changes_of != nullptr) {
-      plan_so_far.insert(plan_so_far.end(), std::make_move_iterator(changes.runs.begin()),
-                         std::make_move_iterator(changes.runs.end()));
-    } else {
-      changes.patches.clear();
-    }
-    const vobsub::SubstreamPlan& plan = changes_of != nullptr ? plan_so_far : no_runs;
+    InputChanges changes = changes_of(k);
+    OpenedSub& opened = inputs[static_cast<std::size_t>(k - 1)];
+    if (opened.failure) std::rethrow_exception(opened.failure);
+    File& input = *opened.file;
+    plan.insert(plan.end(), std::make_move_iterator(changes.runs.begin()),
+                std::make_move_iterator(changes.runs.end()));
     const std::span<const BytePatch> patches = changes.patches;
+    const std::int64_t size = input.Size();
+    const std::int64_t blocks = size / kBlock;
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
-    const std::int64_t blocks = size / kBlock;
     if (total + blocks * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+    if (size != opened.size) throw IoError::ChangedWhileRead(input.path());
     // A large input is copied in two halves at once, the second on the second thread.
     const std::int64_t first_half = second && blocks >= kSplitFrom ? blocks / 2 : blocks;
     if (first_half < blocks) {
@@ -242,46 +242,8 @@ std::optional<std::int64_t> CopyInputs(int count, Open open, const std::string& 
     input.Close();
     offsets[k + 1] = static_cast<std::int32_t>(total);
   }
-  // An input that shrank after the plan leaves room set aside past the end.
-  if (total < way.expected_size) merged.Truncate(total);
   merged.Close();
   progress.SetProgressPosition(progress.ProgressMax());
-  return renumbered_until;
-}
-
-}  // namespace
-
-bool IsLargeCopy(std::int64_t merged_size) { return merged_size >= kSecondThreadFrom; }
-
-OpenedSub OpenSub(const std::string& path) {
-  File file(path, File::Mode::kRead);
-  const std::int64_t size = file.Size();
-  return {std::move(file), size};
-}
-
-void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
-                OffsetTable& offsets, Progress& progress) {
-  CopyInputs(
-      count, [&](int k) { return OpenSub(sub_paths[k - 1]); }, merged_path, nullptr, CopyWay{},
-      offsets, progress);
-}
-
-std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
-                                              const std::string& merged_path,
-                                              const ChangesOf& changes_of, OffsetTable& offsets,
-                                              Progress& progress) {
-  std::int64_t size = 0;
-  std::int64_t whole_blocks = 0;
-  for (const OpenedSub& input : inputs) {
-    size += input.size;
-    whole_blocks += input.size / kBlock * kBlock;
-  }
-  // Small copies stay as they were: one thread, nothing set aside.
-  const CopyWay way = IsLargeCopy(size) ? CopyWay{true, whole_blocks} : CopyWay{};
-  return CopyInputs(
-      static_cast<int>(inputs.size()),
-      [&](int k) { return std::move(inputs[static_cast<std::size_t>(k - 1)]); }, merged_path,
-      &changes_of, way, offsets, progress);
 }
 
 }  // namespace braidwell::subdata

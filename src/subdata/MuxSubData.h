@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -15,25 +16,17 @@
 
 namespace braidwell::subdata {
 
-// An input's .sub file, open, with the size it had when it was opened.
+// An input's .sub file, opened before the mux plans anything, so that the plan
+// and the copy see one file of one size. A file that cannot be opened keeps
+// its failure, which the copy raises when the file's turn comes.
 struct OpenedSub {
-  File file;
+  std::optional<File> file;
   std::int64_t size = 0;
+  std::exception_ptr failure;
 };
 
-// Opens the .sub file at `path` for the copy. Throws IoError.
+// Opens the .sub file at `path` for the copy; a failure is kept, not thrown.
 [[nodiscard]] OpenedSub OpenSub(const std::string& path);
-
-// Creates (or empties) `merged_path` and copies into it, in whole 2048-byte
-// blocks, the files at positions 0 to count - 1 of `sub_paths`, each opened
-// when its turn comes. Clears every position of `offsets`, then stores at
-// position k + 1 the bytes written after input k, so that position k is where
-// input k begins. The progress bar gets the range 0 to count + 1, one step per
-// input, and ends at its maximum. A file whose size is not a whole number of
-// blocks throws "Read beyond end of file" once its whole blocks are written;
-// other failures throw IoError.
-void MuxSubData(int count, const PathTable& sub_paths, const std::string& merged_path,
-                OffsetTable& offsets, Progress& progress);
 
 // A byte of the merged .sub that gets another value than its input's.
 struct BytePatch {
@@ -60,23 +53,29 @@ using ChangesOf = std::function<InputChanges(int k)>;
 // gain from a second thread; below that, starting one costs more than it saves.
 [[nodiscard]] bool IsLargeCopy(std::int64_t merged_size);
 
-// The same copy of inputs opened beforehand, which also gives every valid pack
-// (SubstreamOffset) that lies whole inside a run of the plan its number under
-// that run (NumberUnder), as it is written: the merged file comes out as the
-// copy followed by ApplySubstreamPlan would leave it, each byte written once;
-// the patched bytes (at most one patch per byte, none on a substream number)
-// get their values too. The changes to input k are asked for (`changes_of`)
-// when its turn comes, before it is taken from `inputs`. When the copy is large (IsLargeCopy), room
-// is set aside for the merged .sub first, and the second half of every input of 2 MiB or more is
-// copied on a second thread while the first half is copied here. Blocks outside every run are
-// copied inside the kernel where it can. Each input is copied with the size it has when its turn
-// comes, as MuxSubData would; when that is not the size it was opened with, the plan no longer
-// fits, and from that input on nothing is renumbered or patched: the merged
-// offset where that input begins is returned then, nothing otherwise.
-[[nodiscard]] std::optional<std::int64_t> MuxSubDataPlanned(std::span<OpenedSub> inputs,
-                                                            const std::string& merged_path,
-                                                            const ChangesOf& changes_of,
-                                                            OffsetTable& offsets,
-                                                            Progress& progress);
+// Creates (or empties) `merged_path` and copies into it, in whole 2048-byte
+// blocks, the opened `inputs` one after another, each written once with its
+// changes: every valid pack (SubstreamOffset) that lies whole inside a run
+// gets its number under that run (NumberUnder), every patched byte its value
+// (at most one patch per byte, none on a substream number). The changes to
+// input k (from 1) are asked for (`changes_of`) when its turn comes, before
+// the input's own failure, if it kept one, is raised.
+//
+// Clears every position of `offsets`, then stores at position k + 1 the bytes
+// written after input k, so that position k is where input k begins. The
+// progress bar gets the range 0 to count + 1, one step per input, and ends at
+// its maximum. When the copy is large (IsLargeCopy), room is set aside for the
+// merged .sub first, and the second half of every input of 2 MiB or more is
+// copied on a second thread while the first half is copied here. Blocks that
+// nothing changes are copied inside the kernel where it can.
+//
+// Throws: MuxError (kTooLargeMessage) for an input that would take the merged
+// .sub to 2 GiB; IoError ("Changed while it was read") for an input whose size
+// is no longer the one it was opened with, as the plan and the index were made
+// for that size; "Read beyond end of file" once the whole blocks of an input
+// that is not whole blocks are written, or of one that shrinks during its
+// copy; other IoErrors.
+void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
+                const ChangesOf& changes_of, OffsetTable& offsets, Progress& progress);
 
 }  // namespace braidwell::subdata

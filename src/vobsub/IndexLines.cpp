@@ -1,6 +1,7 @@
 // Buffered line reading and writing for index files.
 #include "vobsub/IndexLines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -17,20 +18,27 @@ std::span<std::uint8_t> Bytes(std::vector<char>& buffer, std::size_t size) {
 }  // namespace
 
 LineReader::LineReader(const std::string& path)
-    : file_(path, File::Mode::kRead), buffer_(kBufferSize) {}
+    : file_(std::in_place, path, File::Mode::kRead), buffer_(kBufferSize), data_(buffer_.data()) {}
+
+LineReader::LineReader(const IndexText& text) noexcept
+    : data_(text.bytes.data()), text_size_(text.bytes.size()), end_(text.bytes.size()) {}
 
 bool LineReader::Fill() {
   if (position_ < end_) return true;
   if (ended_) return false;
+  if (!file_) {
+    ended_ = true;
+    return false;
+  }
   position_ = 0;
-  end_ = file_.ReadSome(Bytes(buffer_, buffer_.size()));
+  end_ = file_->ReadSome(Bytes(buffer_, buffer_.size()));
   if (end_ == 0) ended_ = true;
   return end_ > 0;
 }
 
 bool LineReader::HasLine() {
   if (!Fill()) return false;
-  if (buffer_[position_] == kCtrlZ) {
+  if (data_[position_] == kCtrlZ) {
     ended_ = true;
     text_after_ctrl_z_ = TextFollows();
     position_ = end_ = 0;
@@ -44,17 +52,18 @@ bool LineReader::TextFollows() {
   const auto only_line_ends = [](char c) { return c == kCtrlZ || c == '\r' || c == '\n'; };
   for (;;) {
     for (std::size_t at = position_; at < end_; ++at) {
-      if (!only_line_ends(buffer_[at])) return true;
+      if (!only_line_ends(data_[at])) return true;
     }
+    if (!file_) return false;
     position_ = 0;
-    end_ = file_.ReadSome(Bytes(buffer_, buffer_.size()));
+    end_ = file_->ReadSome(Bytes(buffer_, buffer_.size()));
     if (end_ == 0) return false;
   }
 }
 
 std::string_view LineReader::ReadLine() {
   if (!HasLine()) return {};
-  const char* start = buffer_.data() + position_;
+  const char* start = data_ + position_;
   const std::size_t available = end_ - position_;
   const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
   if (newline != nullptr) {
@@ -76,7 +85,7 @@ void LineReader::ReadLine(std::string& line) { line = ReadLine(); }
 void LineReader::AssembleLine() {
   line_.clear();
   while (Fill()) {
-    const char* start = buffer_.data() + position_;
+    const char* start = data_ + position_;
     const std::size_t available = end_ - position_;
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
     const std::size_t length = newline ? static_cast<std::size_t>(newline - start) : available;
@@ -94,6 +103,30 @@ void LineReader::AssembleLine() {
       return;
     }
   }
+}
+
+IndexText ReadIndexText(const std::string& path) {
+  File file(path, File::Mode::kRead);
+  IndexText text{path, {}};
+  // The size is only a hint: the file is read to its end, as a line reader would.
+  std::size_t room = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0)) + 1;
+  std::size_t size = 0;
+  for (;;) {
+    text.bytes.resize(room);
+    const std::size_t n = file.ReadSome(
+        {reinterpret_cast<std::uint8_t*>(text.bytes.data()) + size, text.bytes.size() - size});
+    if (n == 0) break;
+    size += n;
+    if (size == room) room = std::max(room * 2, kBufferSize);
+  }
+  text.bytes.resize(size);
+  file.Close();
+  return text;
+}
+
+void AppendLine(std::string& text, std::initializer_list<std::string_view> parts) {
+  for (const auto part : parts) text.append(part);
+  text.append("\r\n");
 }
 
 bool Contains(std::string_view line, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,15 @@
 
 namespace braidwell::vobsub {
 
+// An index file read whole, once, so that every stage that needs its lines
+// reads them from memory; `path` names it in messages.
+struct IndexText {
+  std::string path;
+  std::string bytes;
+};
+// Reads the file at `path` to its end. Throws IoError.
+[[nodiscard]] IndexText ReadIndexText(const std::string& path);
+
 // Reads 8-bit text line by line. A line ends at LF; every CR byte is left out
 // of the line (before LF it is part of the line end, elsewhere it is dropped
 // without ending the line). A Ctrl-Z where a line would begin ends the file.
@@ -20,6 +30,8 @@ class LineReader {
  public:
   // Opens `path` for reading; throws IoError.
   explicit LineReader(const std::string& path);
+  // Reads the bytes of `text`, which must outlive the reader; nothing throws.
+  explicit LineReader(const IndexText& text) noexcept;
 
   // True when another line can be read.
   [[nodiscard]] bool HasLine();
@@ -28,8 +40,10 @@ class LineReader {
   [[nodiscard]] std::string_view ReadLine();
   // The same, copied into `line`.
   void ReadLine(std::string& line);
-  // The file's size as it is now; throws IoError.
-  [[nodiscard]] std::int64_t file_size() { return file_.Size(); }
+  // The file's size as it is now (the text's, for a text); throws IoError.
+  [[nodiscard]] std::int64_t file_size() {
+    return file_ ? file_->Size() : static_cast<std::int64_t>(text_size_);
+  }
   // True once a Ctrl-Z has ended the file with more text after it.
   [[nodiscard]] bool TextAfterCtrlZ() const noexcept { return text_after_ctrl_z_; }
 
@@ -41,14 +55,20 @@ class LineReader {
   // Whether anything but line ends and Ctrl-Zs lies from here to the end of the file.
   bool TextFollows();
 
-  File file_;
+  std::optional<File> file_;  // nothing when a text in memory is read
   std::vector<char> buffer_;
+  const char* data_ = nullptr;  // the buffer's bytes, or the text's
+  std::size_t text_size_ = 0;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   std::string line_;
   bool ended_ = false;  // the end of the file or a Ctrl-Z has been reached
   bool text_after_ctrl_z_ = false;
 };
+
+// Appends the parts as one line ending in CR LF to `text`, as LineWriter
+// writes it to a file.
+void AppendLine(std::string& text, std::initializer_list<std::string_view> parts);
 
 // Writes lines that end in CR LF, byte for byte otherwise.
 class LineWriter {

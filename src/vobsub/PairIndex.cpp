@@ -237,16 +237,29 @@ class IndexBuilder {
 
 }  // namespace
 
+namespace {
+
+PairIndex ReadLines(LineReader& reader) {
+  IndexBuilder builder;
+  builder.ExpectBytes(reader.file_size());
+  int number = 0;
+  while (reader.HasLine()) builder.Take(++number, reader.ReadLine());
+  if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
+  return builder.Finish(number);
+}
+
+}  // namespace
+
 PairIndex ReadPairIndex(const std::string& path) {
   return OnFile(path, [&] {
     LineReader reader(path);
-    IndexBuilder builder;
-    builder.ExpectBytes(reader.file_size());
-    int number = 0;
-    while (reader.HasLine()) builder.Take(++number, reader.ReadLine());
-    if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
-    return builder.Finish(number);
+    return ReadLines(reader);
   });
+}
+
+PairIndex ReadPairIndex(const IndexText& text) {
+  LineReader reader(text);
+  return ReadLines(reader);
 }
 
 }  // namespace braidwell::vobsub

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vobsub/IndexFields.h"
+#include "vobsub/IndexLines.h"
 #include "vobsub/PairProblems.h"
 
 namespace braidwell::vobsub {
@@ -77,5 +78,7 @@ struct PairIndex {
 // the first id line. No content is an error; the file layer's errors throw
 // IoError.
 [[nodiscard]] PairIndex ReadPairIndex(const std::string& path);
+// The same of an index already read whole; throws only when memory runs out.
+[[nodiscard]] PairIndex ReadPairIndex(const IndexText& text);
 
 }  // namespace braidwell::vobsub

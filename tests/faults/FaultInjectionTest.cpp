@@ -162,9 +162,8 @@ class FaultInjection : public ::testing::Test {
     baseline.Run();
     ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
     log_ = FaultInjector::Get().Log();
-    // The plan of the one-pass mux: from the creation of its outputs (the
-    // first opening of a .sub) to the disabling of the controls.
-    plan_end_ = baseline.window.calls_at_disable;
+    // The mux's plan: from the first opening of a .sub to the disabling of
+    // the controls, after which the copy begins.
     plan_begin_ = log_.size();
     for (std::size_t at = 0; at < log_.size(); ++at) {
       if (log_[at].call == SysCall::kOpen && log_[at].path.ends_with(".sub")) {
@@ -172,7 +171,7 @@ class FaultInjection : public ::testing::Test {
         break;
       }
     }
-    ASSERT_LT(plan_begin_, plan_end_) << "the mux made no plan";
+    ASSERT_LT(plan_begin_, baseline.window.calls_at_disable) << "the mux made no plan";
     expected_ = ReadOutputs(baseline.dir);
   }
 
@@ -180,7 +179,9 @@ class FaultInjection : public ::testing::Test {
   void ExpectCleanFailure(const MuxRun& run, std::size_t at, const std::string& report) {
     EXPECT_EQ(run.window.Calls("failure:"), std::vector<std::string>{report});
     EXPECT_TRUE(run.window.Calls("message:").empty());
-    if (at >= run.window.calls_at_disable) {
+    // What the plan meets is reported once the .sub files are copied, as a
+    // mux that read its indexes only after the copy would meet it.
+    if (at >= plan_begin_) {
       EXPECT_EQ(run.window.Calls("enabled:"), (std::vector<std::string>{"0", "1"}));
       ASSERT_GE(run.window.calls.size(), 2u);
       EXPECT_EQ(run.window.calls[run.window.calls.size() - 2], "enabled:1");
@@ -192,15 +193,6 @@ class FaultInjection : public ::testing::Test {
     for (const std::string& path : run.window.failure_paths) {
       EXPECT_EQ(path.find(".braidwell-"), std::string::npos) << path;
     }
-  }
-
-  // A call of the one-pass mux's plan that fails once sends the mux the staged
-  // way, which makes the call again and then succeeds: true when that happened
-  // (and the outputs are checked).
-  bool FellBackAndSucceeded(const MuxRun& run, std::size_t at) {
-    if (at < plan_begin_ || at >= plan_end_ || !run.window.Calls("failure:").empty()) return false;
-    ExpectSameOutputs(run);
-    return true;
   }
 
   void ExpectSameOutputs(const MuxRun& run) {
@@ -230,7 +222,6 @@ class FaultInjection : public ::testing::Test {
           ExpectSameOutputs(run);
           continue;
         }
-        if (FellBackAndSucceeded(run, at)) continue;
         const std::string taken_name = FaultInjector::Get().Log()[at].path;
         const std::string report =
             *error.report ? error.report : "The file " + taken_name + " already exists.";
@@ -250,7 +241,6 @@ class FaultInjection : public ::testing::Test {
   bool palettes_differ_ = false;
   std::vector<testing::SysCallRecord> log_;
   std::size_t plan_begin_ = 0;
-  std::size_t plan_end_ = 0;
   Outputs expected_;
 };
 
@@ -366,20 +356,16 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
     switch (record.call) {
       case SysCall::kWrite:
       case SysCall::kPWrite:
-        if (!FellBackAndSucceeded(run, at)) ExpectCleanFailure(run, at, "Disk full.");
+        ExpectCleanFailure(run, at, "Disk full.");
         break;
       case SysCall::kPRead:
       case SysCall::kCopy:
-        if (!FellBackAndSucceeded(run, at)) {
-          ExpectCleanFailure(run, at, "Read beyond end of file.");
-        }
+        ExpectCleanFailure(run, at, "Read beyond end of file.");
         break;
       case SysCall::kRead:
         if (sub_input) {
           // A block that is not there is a short block.
-          if (!FellBackAndSucceeded(run, at)) {
-            ExpectCleanFailure(run, at, "Read beyond end of file.");
-          }
+          ExpectCleanFailure(run, at, "Read beyond end of file.");
         } else if (!run.window.Calls("failure:").empty()) {
           // An index that seems to end early is read as a shorter index:
           // whatever that gives, a mux that fails leaves nothing.
@@ -393,9 +379,9 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
 }
 
 TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder) {
-  // 2100 packs per stream: 16.4 MiB of merged .sub. The index is written on a
-  // thread of its own; the first half of each input is copied on the mux's
-  // thread while its second half is copied on another. Faults are placed by
+  // 2100 packs per stream: 16.4 MiB of merged .sub. The first half of each
+  // input is copied on the mux's thread while its second half is copied on
+  // another. Faults are placed by
   // the bytes a call works on, which stay the same whichever thread gets there
   // first, and the failure reported is the one in the bytes that come first.
   constexpr int kPacks = 2100;
@@ -450,9 +436,8 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
     EXPECT_TRUE(FaultInjector::Get().Fired());
     ExpectCleanFailure(run, run.window.calls_at_disable, c.report);
   }
-  // A plan that fails on its thread while the copy goes on (the last read of
-  // B.idx, with the copy of A.sub under way) leaves the mux to the staged way,
-  // which reads it again: the outputs and what the window was told are as usual.
+  // A plan that cannot read an index (the last read of B.idx) is reported
+  // once the copy is done, naming the index, and leaves nothing.
   std::size_t index_reads = 0;
   for (const auto& record : FaultInjector::Get().Log()) {
     if (record.call == SysCall::kRead && record.path.ends_with("B.idx")) ++index_reads;
@@ -462,20 +447,9 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
     FaultInjector::Get().Arm({index_reads - 1, FaultKind::kError, EIO, SysCall::kRead, "B.idx"});
     run.Run();
     EXPECT_TRUE(FaultInjector::Get().Fired());
-    ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
-    const auto calls_in = [](const MuxRun& mux) {
-      std::vector<std::string> calls = mux.window.calls;
-      const std::string folder = mux.dir.File("");
-      for (std::string& call : calls) {
-        for (std::size_t at; (at = call.find(folder)) != std::string::npos;)
-          call.erase(at, folder.size());
-      }
-      return calls;
-    };
-    EXPECT_EQ(calls_in(run), calls_in(baseline));
-    const Outputs got = ReadOutputs(run.dir);
-    EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";
-    EXPECT_EQ(got.idx, expected.idx);
+    ExpectCleanFailure(run, run.window.calls_at_disable, "I/O error 5.");
+    EXPECT_EQ(run.window.failure_paths, std::vector<std::string>{run.dir.File("B.idx")});
+    EXPECT_EQ(run.window.Calls("status:").back(), "IDX Generated");
   }
   // Half a write, half a read, or no room set aside ahead changes nothing.
   const Fault no_room{0, FaultKind::kError, ENOSPC, SysCall::kReserve, ".sub"};

@@ -164,9 +164,8 @@ TEST(RealFaults, AFullDiskFailsWithDiskFullAndLeavesNoFile) {
   };
   const Case cases[] = {
       {"full while the data is copied", 1, "Muxing *.SUB..."},
-      // The one-pass mux writes the index before the data, so the disk fills
-      // up during the copy whichever of the two takes the last page.
-      {"full while the index is written", 2, "Muxing *.SUB..."},
+      // The index is written once the data is copied.
+      {"full while the index is written", 2, "Subtitles muxed now wait for the idx generation"},
       // A large copy first asks for room for the whole file, which fails here;
       // the writes then fill the disk and report it as before.
       {"full during a large copy", 64, "Muxing *.SUB...", 4200, 4200},
@@ -285,9 +284,10 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
   const Case cases[] = {
       {"second .sub removed while the first is copied", "Muxing *.SUB...",
        [](const TempDir& d) { ::unlink(d.File("B.sub").c_str()); }, nullptr},
+      // The plan and the index were made for the size it had.
       {"second .sub cut while the first is copied", "Muxing *.SUB...",
        [](const TempDir& d) { ::truncate(d.File("B.sub").c_str(), 2047); },
-       "Read beyond end of file."},
+       "Changed while it was read."},
       {"first .sub cut after its size was taken", "Muxing *.SUB...",
        [](const TempDir& d) { ::truncate(d.File("A.sub").c_str(), 2048); },
        "Read beyond end of file."},

@@ -7,6 +7,7 @@
 #include "index/WriteIndexHeader.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "support/StagedMux.h"
 #include "vobsub/IndexFields.h"
 
 namespace braidwell::index {
@@ -23,7 +24,7 @@ std::string HeaderEnd(const std::string& input) {
   TempDir dir;
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), input);
-  WriteIndexHeader(dir.File("in.idx"), dir.File("out.idx"), window);
+  testing::WriteIndexHeaderFile(dir.File("in.idx"), dir.File("out.idx"), window);
   std::string merged = ReadFile(dir.File("out.idx"));
   if (merged.ends_with("\r\n")) merged.resize(merged.size() - 2);
   return merged.substr(merged.rfind('\n') + 1);
@@ -78,8 +79,8 @@ Appended Append(const std::string& input, int streams_before, std::int32_t start
   WriteFile(dir.File("in.idx"), input);
   WriteFile(dir.File("merged.idx"), "");
   Appended result;
-  result.streams =
-      AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start, window);
+  result.streams = testing::AppendStreamBlocksFile(dir.File("in.idx"), dir.File("merged.idx"),
+                                                   streams_before, start, window);
   result.merged = ReadFile(dir.File("merged.idx"));
   return result;
 }
@@ -230,11 +231,12 @@ TEST(ReadPictureSettings, ColoursAndFrameSizeOfTheHeader) {
             "size: 720x576\npalette: 000000, FFFFFF\npalette: 111111\nid: en, index: 0\n");
   WriteFile(dir.File("b.idx"), "size:720X576\npalette:\t000000,ffffff\n");
   WriteFile(dir.File("c.idx"), "id: en, index: 0\nsize: 720x480\n");
-  const PictureSettings a = ReadPictureSettings(dir.File("a.idx"), window);
+  const PictureSettings a = ReadPictureSettings(vobsub::ReadIndexText(dir.File("a.idx")), window);
   EXPECT_EQ(a.palette, "000000,ffffff");
   EXPECT_EQ(a.size, "720x576");
-  EXPECT_EQ(ReadPictureSettings(dir.File("b.idx"), window), a);
-  EXPECT_EQ(ReadPictureSettings(dir.File("c.idx"), window), PictureSettings{});
+  EXPECT_EQ(ReadPictureSettings(vobsub::ReadIndexText(dir.File("b.idx")), window), a);
+  EXPECT_EQ(ReadPictureSettings(vobsub::ReadIndexText(dir.File("c.idx")), window),
+            PictureSettings{});
 }
 
 }  // namespace

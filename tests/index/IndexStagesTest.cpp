@@ -9,6 +9,7 @@
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "support/StagedMux.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/Languages.h"
 
@@ -41,16 +42,31 @@ TEST(WriteIndexHeader, CopiesUpToTheHeadersEnd) {
     SCOPED_TRACE(c.name);
     WriteFile(dir.File("in.idx"), c.input);
     WriteFile(dir.File("out.idx"), "old content that must go");
-    WriteIndexHeader(dir.File("in.idx"), dir.File("out.idx"), window);
+    testing::WriteIndexHeaderFile(dir.File("in.idx"), dir.File("out.idx"), window);
     EXPECT_EQ(ReadFile(dir.File("out.idx")), c.merged);
   }
 }
 
-TEST(WriteIndexHeader, MissingInputCreatesNothing) {
-  TempDir dir;
+TEST(WriteIndexHeader, TheMergedPaletteTakesTheFirstPaletteLineBeforeAnyIdLine) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"the first palette line", "a\npalette: 1, 2\npalette: 3\nlangidx: 0\n",
+       "a\r\npalette: new\r\npalette: 3\r\nlangidx: 0\r\n"},
+      {"none", "a\nlangidx: 0\n", "a\r\nlangidx: 0\r\n"},
+      {"an id line without an index before it", "id: en\npalette: 1\n", "id: en\r\npalette: 1\r\n"},
+      {"a line that only begins like one", "id:x\npalette: 1\n", "id:x\r\npalette: 1\r\n"},
+  };
   testing::RecordingWindow window;
-  EXPECT_THROW(WriteIndexHeader(dir.File("none.idx"), dir.File("out.idx"), window), IoError);
-  EXPECT_TRUE(dir.Entries().empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string merged = "before\r\n";
+    WriteIndexHeader({"in.idx", c.input}, merged, "new", window);
+    EXPECT_EQ(merged, "before\r\n" + c.merged);
+  }
 }
 
 TEST(HexToInt, Values) {
@@ -100,8 +116,8 @@ std::string Append(const std::string& input, int streams_before, std::int32_t st
   testing::RecordingWindow window;
   WriteFile(dir.File("in.idx"), input);
   WriteFile(dir.File("merged.idx"), "");
-  (void)AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), streams_before, start,
-                           window);
+  (void)testing::AppendStreamBlocksFile(dir.File("in.idx"), dir.File("merged.idx"), streams_before,
+                                        start, window);
   return ReadFile(dir.File("merged.idx"));
 }
 
@@ -175,16 +191,6 @@ TEST(AppendStreamBlocks, BadFileposFailsWithNoHexNumber) {
     SCOPED_TRACE(line);
     EXPECT_THROW_MSG((void)Append(line, 0, 0), IoError, "No Hex-Number");
   }
-}
-
-TEST(AppendStreamBlocks, MergedIndexMustExist) {
-  TempDir dir;
-  testing::RecordingWindow window;
-  WriteFile(dir.File("in.idx"), "id: en, index: 0\n");
-  EXPECT_THROW_MSG(
-      (void)AppendStreamBlocks(dir.File("in.idx"), dir.File("merged.idx"), 0, 0, window), IoError,
-      "File not found");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.idx"});
 }
 
 }  // namespace

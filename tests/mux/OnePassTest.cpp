@@ -1,4 +1,5 @@
-// The one-pass mux against the staged one (copy, then renumber the copy) over
+// The mux, which plans and then writes every byte once, against the staged
+// mux of the test support (copy, then renumber and recolour the copy) over
 // the fixture writer's pairs: the same outcome, the same window calls in the
 // same order, the same outputs byte for byte, the same folder afterwards.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
+#include "support/StagedMux.h"
 #include "vobsub/PackLayout.h"
 
 namespace braidwell {
@@ -41,11 +43,17 @@ MuxResult MuxOnce(const TempDir& dir, const std::vector<std::string>& inputs, bo
                   bool keep_palette = false) {
   testing::RecordingWindow window;
   Engine engine(window);
-  engine.AllowOnePass(one_pass);
   engine.KeepFirstPalette(keep_palette);
   engine.SetInputs(inputs);
   window.calls.clear();
-  MuxResult run{engine.ButtonMuxClick(), window.calls, dir.Entries(), {}, {}};
+  MuxResult run{
+      one_pass ? engine.ButtonMuxClick() : testing::StagedMux(inputs, window, keep_palette),
+      {},
+      {},
+      {},
+      {}};
+  run.calls = window.calls;
+  run.entries = dir.Entries();
   if (run.outcome.kind == MuxOutcome::Kind::kDone) {
     run.sub = ReadFile(engine.MergedSubPath());
     run.idx = ReadFile(engine.MergedIdxPath());

@@ -17,18 +17,32 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
+// The .sub files at `paths`, opened as a mux opens them.
+std::vector<OpenedSub> Opened(std::initializer_list<std::string> paths) {
+  std::vector<OpenedSub> subs;
+  for (const std::string& path : paths) subs.push_back(OpenSub(path));
+  return subs;
+}
+
+// A copy that changes nothing.
+void Copy(std::vector<OpenedSub> subs, const std::string& merged, OffsetTable& offsets,
+          Progress& progress) {
+  MuxSubData(
+      subs, merged, [](int) { return InputChanges{}; }, offsets, progress);
+}
+
 TEST(MuxSubData, ConcatenatesAndRecordsInputStarts) {
   TempDir dir;
   const std::string a = MakePacks(2, 0x20), c = MakePacks(1, 0x20);
   WriteFile(dir.File("a.sub"), a);
   WriteFile(dir.File("b.sub"), "");
   WriteFile(dir.File("c.sub"), c);
-  PathTable subs{dir.File("a.sub"), dir.File("b.sub"), dir.File("c.sub")};
   OffsetTable offsets{};
   offsets.fill(77);  // left over from an earlier, longer mux
   testing::RecordingWindow window;
 
-  MuxSubData(3, subs, dir.File("out.sub"), offsets, window);
+  Copy(Opened({dir.File("a.sub"), dir.File("b.sub"), dir.File("c.sub")}), dir.File("out.sub"),
+       offsets, window);
 
   EXPECT_EQ(ReadFile(dir.File("out.sub")), a + c);
   EXPECT_EQ(std::vector<std::int32_t>(offsets.begin() + 1, offsets.begin() + 6),
@@ -45,11 +59,11 @@ TEST(MuxSubData, ShortLastBlockFailsAfterTheWholeBlocks) {
   const std::string b = MakePacks(2, 0x20) + std::string(100, 'x');
   WriteFile(dir.File("a.sub"), a);
   WriteFile(dir.File("b.sub"), b);
-  PathTable subs{dir.File("a.sub"), dir.File("b.sub")};
   OffsetTable offsets{};
   testing::RecordingWindow window;
-  EXPECT_THROW_MSG(MuxSubData(2, subs, dir.File("out.sub"), offsets, window), IoError,
-                   "Read beyond end of file");
+  EXPECT_THROW_MSG(
+      Copy(Opened({dir.File("a.sub"), dir.File("b.sub")}), dir.File("out.sub"), offsets, window),
+      IoError, "Read beyond end of file");
   EXPECT_EQ(ReadFile(dir.File("out.sub")), a + b.substr(0, 2 * testing::kPack));
   EXPECT_EQ(offsets[2], 2048);
   EXPECT_EQ(offsets[3], 0);
@@ -58,12 +72,34 @@ TEST(MuxSubData, ShortLastBlockFailsAfterTheWholeBlocks) {
 TEST(MuxSubData, MissingInputFailsWithFileNotFound) {
   TempDir dir;
   WriteFile(dir.File("a.sub"), MakePacks(1, 0x20));
-  PathTable subs{dir.File("a.sub"), dir.File("missing.sub")};
   OffsetTable offsets{};
   testing::RecordingWindow window;
-  EXPECT_THROW_MSG(MuxSubData(2, subs, dir.File("out.sub"), offsets, window), IoError,
-                   "File not found");
+  // The input that did not open fails when its turn comes, after the inputs before it.
+  EXPECT_THROW_MSG(Copy(Opened({dir.File("a.sub"), dir.File("missing.sub")}), dir.File("out.sub"),
+                        offsets, window),
+                   IoError, "File not found");
   EXPECT_EQ(ReadFile(dir.File("out.sub")).size(), testing::kPack);
+}
+
+TEST(MuxSubData, AnInputWhoseSizeChangedSinceItWasOpenedFailsAndIsNamed) {
+  TempDir dir;
+  WriteFile(dir.File("a.sub"), MakePacks(1, 0x20));
+  WriteFile(dir.File("b.sub"), MakePacks(2, 0x20));
+  for (const int packs_after : {1, 3}) {
+    SCOPED_TRACE(packs_after);
+    std::vector<OpenedSub> subs = Opened({dir.File("a.sub"), dir.File("b.sub")});
+    WriteFile(dir.File("b.sub"), MakePacks(packs_after, 0x20));
+    OffsetTable offsets{};
+    testing::RecordingWindow window;
+    try {
+      Copy(std::move(subs), dir.File("out.sub"), offsets, window);
+      ADD_FAILURE() << "no failure";
+    } catch (const IoError& failure) {
+      EXPECT_STREQ(failure.what(), "Changed while it was read");
+      EXPECT_EQ(failure.path(), dir.File("b.sub"));
+    }
+    WriteFile(dir.File("b.sub"), MakePacks(2, 0x20));
+  }
 }
 
 TEST(SubstreamOffset, FindsTheNumberOnlyInRealSubtitlePacks) {

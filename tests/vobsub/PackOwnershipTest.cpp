@@ -2,8 +2,10 @@
 // numbers alone, then the plan applied to a real file.
 #include <gtest/gtest.h>
 
+#include "io/File.h"
 #include "io/IoError.h"
-#include "subdata/ApplySubstreamPlan.h"
+#include "subdata/MuxSubData.h"
+#include "subdata/SubstreamsPresent.h"
 #include "support/ExpectThrow.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
@@ -158,7 +160,7 @@ TEST(PlanSubstreams, EveryPackGetsItsStreamsNumber) {
   }
 }
 
-TEST(ApplySubstreamPlan, ChangesOnlyTheSubstreamByteOfValidPacks) {
+TEST(PlannedCopy, ChangesOnlyTheSubstreamByteOfValidPacks) {
   TempDir dir;
   const std::string path = dir.File("m.sub");
   const std::string not_a_pack(kPack, '\x01');
@@ -170,28 +172,38 @@ TEST(ApplySubstreamPlan, ChangesOnlyTheSubstreamByteOfValidPacks) {
   inputs[0] = {0, P(4), {Stream(0, std::nullopt, {P(0)}), Stream(1, std::nullopt, {P(2)})}, {}};
   inputs[1] = {P(4), P(7), {Stream(2, 0, {}), Stream(3, 1, {})}, {}};
 
-  subdata::GatherSubstreamsPresent(path, inputs, window);
+  std::vector<subdata::OpenedSub> subs;
+  subs.push_back(subdata::OpenSub(path));
+  for (InputSpan& input : inputs) {
+    input.numbers_present =
+        subdata::SubstreamsPresent(*subs[0].file, input.begin, input.end, window);
+  }
   EXPECT_EQ(inputs[0].numbers_present, std::bitset<256>().set(0x20).set(0x21));
   EXPECT_EQ(inputs[1].numbers_present, std::bitset<256>().set(0x20).set(0x21).set(0x2F));
-  subdata::ApplySubstreamPlan(path, PlanSubstreams(inputs), window);
+  OffsetTable offsets{};
+  subdata::MuxSubData(
+      subs, dir.File("out.sub"),
+      [&](int) {
+        return subdata::InputChanges{PlanSubstreams(inputs), {}};
+      },
+      offsets, window);
 
   std::string expected = before;
-  expected[P(1) + 28] = 0x20;           // untagged: stream 0 up to pack 2
-  expected[P(3) + 278] = 0x21;          // stream 1 from pack 2 on; pack 2 is not a pack
-  expected[P(4) + 28] = 0x22;           // tagged
-  expected[P(5) + 28] = 0x23;           // tagged
-  EXPECT_EQ(ReadFile(path), expected);  // 0x2F names no stream: kept
+  expected[P(1) + 28] = 0x20;   // untagged: stream 0 up to pack 2
+  expected[P(3) + 278] = 0x21;  // stream 1 from pack 2 on; pack 2 is not a pack
+  expected[P(4) + 28] = 0x22;   // tagged
+  expected[P(5) + 28] = 0x23;   // tagged
+  EXPECT_EQ(ReadFile(dir.File("out.sub")), expected);  // 0x2F names no stream: kept
 }
 
-TEST(ApplySubstreamPlan, ARunPastTheEndOfTheFileFails) {
+TEST(SubstreamsPresent, ARangePastTheEndOfTheFileFails) {
   TempDir dir;
   const std::string path = dir.File("m.sub");
   WriteFile(path, MakeSub({0x20, 0x20}));
   testing::RecordingWindow window;
-  EXPECT_THROW_MSG(subdata::ApplySubstreamPlan(path, {{0, P(3), 0x21, {}}}, window), IoError,
+  File file(path, File::Mode::kRead);
+  EXPECT_THROW_MSG((void)subdata::SubstreamsPresent(file, 0, P(3), window), IoError,
                    "Read beyond end of file");
-  EXPECT_THROW_MSG(subdata::ApplySubstreamPlan(dir.File("none.sub"), {}, window), IoError,
-                   "File not found");
 }
 
 }  // namespace

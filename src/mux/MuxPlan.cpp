@@ -1,0 +1,212 @@
+#include "mux/MuxPlan.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/Errors.h"
+#include "core/Limits.h"
+#include "core/Messages.h"
+#include "index/AppendStreamBlocks.h"
+#include "index/PictureSettings.h"
+#include "index/WriteIndexHeader.h"
+#include "io/IoError.h"
+#include "mux/KeepColours.h"
+#include "subdata/SubstreamsPresent.h"
+#include "vobsub/IndexFields.h"
+#include "vobsub/PackLayout.h"
+#include "vobsub/PackOwnership.h"
+
+namespace braidwell {
+namespace {
+
+constexpr auto kPack = static_cast<std::int64_t>(vobsub::kPackSize);
+
+// A pair holds one "custom colors:" line: a later input's that is on and holds
+// other colours than the first's is lost.
+bool CustomColoursDiffer(const index::PictureSettings& first, const index::PictureSettings& later) {
+  const auto custom_of = [](const index::PictureSettings& s) {
+    return s.custom_colours ? vobsub::ParseCustomColours(*s.custom_colours) : std::nullopt;
+  };
+  const auto first_custom = custom_of(first);
+  const auto custom = custom_of(later);
+  return custom && (!first_custom || first_custom->colours != custom->colours ||
+                    first_custom->tridx != custom->tridx);
+}
+
+// Every input's palette, when every one can be read: without colours to
+// compare, a merge keeps the first input's colours.
+std::optional<std::vector<vobsub::Palette>> PalettesOf(
+    std::span<const index::PictureSettings> settings) {
+  std::vector<vobsub::Palette> palettes;
+  for (const index::PictureSettings& input : settings) {
+    const auto palette =
+        input.palette ? vobsub::ParsePalette(vobsub::SplitList(*input.palette)) : std::nullopt;
+    if (!palette) return std::nullopt;
+    palettes.push_back(*palette);
+  }
+  return palettes;
+}
+
+class Planner {
+ public:
+  Planner(const PathTable& idx_paths, std::span<const int> stream_counts,
+          std::span<subdata::OpenedSub> subs, bool keep_colours, ChangesSink& sink,
+          Progress& progress)
+      : idx_paths_(idx_paths),
+        stream_counts_(stream_counts),
+        subs_(subs),
+        keep_colours_(keep_colours),
+        sink_(sink),
+        progress_(progress) {}
+
+  void Plan(MuxPlan& plan) {
+    if (!LayOutInputs(plan)) return;
+    ReadIndexes();
+    stage_ = PlanStage::kSubFixing;
+    const std::optional<std::vector<vobsub::Palette>> palettes =
+        keep_colours_ ? PalettesOf(settings_) : std::nullopt;
+    const bool colours_change = palettes && PalettesDiffer(*palettes);
+    std::vector<vobsub::SubstreamPlan> runs;
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+      // Which numbers the packs of an input of several streams carry decides
+      // how its streams share them.
+      if (spans_[i].streams.size() >= 2) {
+        spans_[i].numbers_present =
+            subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress_);
+      }
+      runs.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
+      // The first input's colour bytes never change.
+      if (i == 0 || !colours_change) sink_.Publish({runs.back(), {}});
+    }
+    std::optional<vobsub::Palette> merged_palette;
+    std::vector<InputPictures> pictures;
+    std::optional<KeptColours> kept;
+    if (colours_change) {
+      pictures = ReadPictures(runs, *palettes);
+      kept = KeepInputColours(pictures);
+      for (std::size_t i = 1; i < runs.size(); ++i) {
+        sink_.Publish({std::move(runs[i]), std::move(kept->patches[i])});
+      }
+      merged_palette = kept->merged.palette;
+    }
+    Warn(plan, palettes.has_value(), kept ? &kept->merged : nullptr, pictures);
+    index::WriteIndexHeader(
+        texts_.front(), plan.merged_index,
+        merged_palette ? std::optional<std::string>(vobsub::FormatPalette(*merged_palette))
+                       : std::nullopt,
+        progress_);
+    plan.merged_index += streams_text_;
+  }
+
+  [[nodiscard]] PlanStage stage() const { return stage_; }
+
+ private:
+  // Where each input lies in the merged .sub. False when the copy is bound to
+  // fail before the plan would be needed (an input that did not open, is not
+  // whole packs, or takes the merged .sub to 2 GiB): the plan then holds the
+  // failure the copy meets, in case the copy does not meet it.
+  bool LayOutInputs(MuxPlan& plan) {
+    starts_.push_back(0);
+    for (const subdata::OpenedSub& sub : subs_) {
+      if (sub.failure) {
+        plan.failure = sub.failure;
+      } else if (sub.size % kPack != 0) {
+        plan.failure = std::make_exception_ptr(IoError::ReadBeyondEnd(sub.file->path()));
+      } else if (starts_.back() + sub.size >= kMaxMergedSize) {
+        plan.failure = std::make_exception_ptr(MuxError(kTooLargeMessage));
+      }
+      if (plan.failure) return false;
+      starts_.push_back(starts_.back() + sub.size);
+    }
+    return true;
+  }
+
+  // Reads each index once and merges its streams: the first one's failure is
+  // met where its header is written, the others' where their streams are.
+  void ReadIndexes() {
+    int streams_before = 0;
+    for (std::size_t i = 0; i < subs_.size(); ++i) {
+      texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
+      stage_ = PlanStage::kStreams;
+      settings_.push_back(index::ReadPictureSettings(texts_.back(), progress_));
+      vobsub::InputSpan& span = spans_.emplace_back();
+      span.begin = starts_[i];
+      span.end = starts_[i + 1];
+      for (auto& stream :
+           index::AppendStreamBlocks(texts_.back(), streams_text_, streams_before,
+                                     static_cast<std::int32_t>(starts_[i]), progress_)) {
+        span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
+      }
+      streams_before += stream_counts_[i];
+    }
+  }
+
+  // The inputs' pictures where the copy will find them, with the numbers `runs`
+  // give their packs (input i's at i).
+  std::vector<InputPictures> ReadPictures(std::span<const vobsub::SubstreamPlan> runs,
+                                          std::span<const vobsub::Palette> palettes) {
+    std::vector<vobsub::SubPart> parts;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      parts.push_back({subs_[i].file->path(), starts_[i], runs[i]});
+    }
+    vobsub::LaidOutSub inputs(parts);
+    return ReadInputPictures(inputs, ReadPictureLines(texts_, starts_), palettes, progress_);
+  }
+
+  // A palette that differs no longer shows other colours once the colours are
+  // kept (`colours_kept`: every palette reads); a frame size that differs still does.
+  void Warn(MuxPlan& plan, bool colours_kept, const MergedPalette* merged,
+            const std::vector<InputPictures>& pictures) const {
+    const index::PictureSettings& first = settings_.front();
+    for (std::size_t i = 1; i < settings_.size(); ++i) {
+      const bool palette = !colours_kept && settings_[i].palette != first.palette;
+      const bool size = settings_[i].size != first.size;
+      if (palette || size) {
+        plan.warnings.push_back({MuxWarning::Kind::kPictureSettings, i, palette, size, 0, 0, {}});
+      }
+      if (CustomColoursDiffer(first, settings_[i])) {
+        plan.warnings.push_back({MuxWarning::Kind::kCustomColours, i, false, false, 0, 0, {}});
+      }
+    }
+    if (merged != nullptr && merged->not_fitted > 0) {
+      plan.warnings.push_back({MuxWarning::Kind::kColoursNotFitted, 0, false, false,
+                               merged->colours_shown, merged->not_fitted, {}});
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      if (pictures[i].unreadable_lines.empty()) continue;
+      plan.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, 0, 0,
+                               pictures[i].unreadable_lines});
+    }
+  }
+
+  const PathTable& idx_paths_;
+  std::span<const int> stream_counts_;
+  std::span<subdata::OpenedSub> subs_;
+  bool keep_colours_;
+  ChangesSink& sink_;
+  Progress& progress_;
+  PlanStage stage_ = PlanStage::kHeader;
+  std::vector<std::int64_t> starts_;
+  std::vector<vobsub::IndexText> texts_;
+  std::vector<index::PictureSettings> settings_;
+  std::vector<vobsub::InputSpan> spans_;
+  std::string streams_text_;  // the merged index after its header
+};
+
+}  // namespace
+
+MuxPlan PlanMux(const PathTable& idx_paths, std::span<const int> stream_counts,
+                std::span<subdata::OpenedSub> subs, bool keep_colours, ChangesSink& sink,
+                Progress& progress) {
+  MuxPlan plan;
+  Planner planner(idx_paths, stream_counts, subs, keep_colours, sink, progress);
+  try {
+    planner.Plan(plan);
+  } catch (const std::exception&) {
+    plan.failure = std::current_exception();
+    plan.failed_at = planner.stage();
+  }
+  return plan;
+}
+
+}  // namespace braidwell

@@ -1,0 +1,57 @@
+// A mux's plan, made before its copy from the indexes and, where it must be,
+// the inputs' .sub files: the merged index as it will be written, what the
+// copy changes in each input, and what the user must be told.
+#pragma once
+
+#include <exception>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/MuxTables.h"
+#include "core/Progress.h"
+#include "mux/MuxWarnings.h"
+#include "subdata/MuxSubData.h"
+
+namespace braidwell {
+
+// Where in the mux a failure of the plan is raised: where a user meets it, a
+// mux failing on its index only once the .sub files are copied.
+enum class PlanStage {
+  kHeader,     // the first index could not be read: after the copy
+  kStreams,    // an index's streams could not be merged: once the header is written
+  kSubFixing,  // the .sub files' numbers or pictures could not be read: once the index is written
+};
+
+struct MuxPlan {
+  std::string merged_index;  // every byte of the merged .idx
+  std::vector<MuxWarning> warnings;
+  // What kept the plan from being made, raised by RaiseIfFailedAt().
+  std::exception_ptr failure;
+  PlanStage failed_at = PlanStage::kHeader;
+
+  void RaiseIfFailedAt(PlanStage stage) const {
+    if (failure && failed_at == stage) std::rethrow_exception(failure);
+  }
+};
+
+// Takes the changes to each input, input 0 first, as soon as they are final.
+class ChangesSink {
+ public:
+  virtual ~ChangesSink() = default;
+  virtual void Publish(subdata::InputChanges changes) = 0;
+};
+
+// Plans the mux of the inputs whose indexes `idx_paths` names and whose .sub
+// files `subs` holds open (one entry per input; stream_counts gives each one's
+// streams as counted). Reads each index once. Reads a .sub only where the plan
+// needs its bytes: the numbers its packs carry when its input has several
+// streams, and the pictures when `keep_colours` is set and the palettes differ.
+// Every input's changes reach `sink` unless the plan fails; its failure
+// (any std::exception, running out of memory included) is kept in the plan,
+// never thrown. What `progress` throws otherwise passes through.
+[[nodiscard]] MuxPlan PlanMux(const PathTable& idx_paths, std::span<const int> stream_counts,
+                              std::span<subdata::OpenedSub> subs, bool keep_colours,
+                              ChangesSink& sink, Progress& progress);
+
+}  // namespace braidwell

@@ -1,0 +1,38 @@
+// What the user must know of a mux that succeeds, kept as values while the mux
+// runs and turned into the words the user reads only when it reports.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/MuxTables.h"
+
+namespace braidwell {
+
+struct MuxWarning {
+  enum class Kind {
+    kPictureSettings,     // a later input's palette, frame size or both differ from the first's
+    kCustomColours,       // a later input's custom colours are on and differ from the first's
+    kColoursNotFitted,    // the inputs show more colours than a palette holds
+    kUnreadablePictures,  // pictures whose colour numbers are left as they are
+  };
+  Kind kind = Kind::kPictureSettings;
+  std::size_t input = 0;  // the input it concerns, from 0
+  // kPictureSettings: what differs.
+  bool palette_differs = false;
+  bool size_differs = false;
+  // kColoursNotFitted: the colours shown, and how many of them are shown in
+  // the nearest colour of the merged palette.
+  int colours_shown = 0;
+  int not_fitted = 0;
+  // kUnreadablePictures: the timestamp lines, in order.
+  std::vector<int> lines;
+
+  friend bool operator==(const MuxWarning&, const MuxWarning&) = default;
+};
+
+// The text of `warning`, the input named by its path in `idx_paths`.
+[[nodiscard]] std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths);
+
+}  // namespace braidwell
