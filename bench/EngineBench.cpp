@@ -19,7 +19,6 @@
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
 #include "index/WriteIndexHeader.h"
-#include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
 #include "support/RecordingWindow.h"
 
@@ -76,42 +75,53 @@ void CatCopy(benchmark::State& state, std::vector<std::string> idx_paths) {
   state.SetBytesProcessed(state.iterations() * SizeOf(idx_paths));
 }
 
-void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths) {
-  PathTable sub_paths{};
-  for (std::size_t i = 0; i < idx_paths.size(); ++i) sub_paths[i] = SubOf(idx_paths[i]);
-  const std::string merged = (g_folder / "merged.sub").string();
+// The mux's copy of the inputs' .sub files with `changes_of` the changes.
+void Copy(const std::vector<std::string>& sub_paths, const std::string& merged,
+          const subdata::ChangesOf& changes_of, testing::RecordingWindow& window) {
+  std::vector<subdata::OpenedSub> subs;
+  for (const auto& path : sub_paths) subs.push_back(subdata::OpenSub(path));
   OffsetTable offsets{};
+  subdata::MuxSubData(subs, merged, changes_of, offsets, window);
+}
+
+void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths) {
+  std::vector<std::string> sub_paths;
+  for (const auto& idx : idx_paths) sub_paths.push_back(SubOf(idx));
+  const std::string merged = (g_folder / "merged.sub").string();
   testing::RecordingWindow window;
   for (auto _ : state) {
     RemoveUntimed(state, merged);
     window.calls.clear();  // a handful of progress calls a run
-    subdata::MuxSubData(static_cast<int>(idx_paths.size()), sub_paths, merged, offsets, window);
+    Copy(sub_paths, merged, [](int) { return subdata::InputChanges{}; }, window);
   }
   fs::remove(merged);
   state.SetBytesProcessed(state.iterations() * SizeOf(idx_paths));
 }
 
-// Renumbers every pack of one input's data, as the renumbering does for a
-// one-stream input.
+// Copies one input's data giving every pack a new number, as the copy does
+// for a one-stream input that is not the first.
 void RenumberStage(benchmark::State& state, std::string idx_path) {
   const std::string sub = SubOf(idx_path);
+  const std::string merged = (g_folder / "renumbered.sub").string();
   const auto size = static_cast<std::int64_t>(fs::file_size(sub));
-  // The number alternates, so that every run changes every pack.
-  int index = 1;
   testing::RecordingWindow window;
+  const subdata::ChangesOf changes_of = [size](int) {
+    return subdata::InputChanges{{{0, size, vobsub::SubstreamNumber(1), {}}}, {}};
+  };
   for (auto _ : state) {
-    subdata::ApplySubstreamPlan(sub, {{0, size, vobsub::SubstreamNumber(index), {}}}, window);
-    index = 3 - index;
+    RemoveUntimed(state, merged);
+    window.calls.clear();
+    Copy({sub}, merged, changes_of, window);
   }
+  fs::remove(merged);
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["packs/s"] = benchmark::Counter(static_cast<double>(size / 2048),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The index side of a mux as the mux command runs it: counting every input
-// (twice, as the command does), the header, each input's stream blocks.
+// The index side of a mux as the mux command runs it: counting every input's
+// streams, then each input read once and its stream blocks merged, and the header.
 void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) {
-  const std::string merged = (g_folder / "merged.idx").string();
   testing::RecordingWindow window;
   std::int64_t input_lines = 0;
   for (const auto& idx : idx_paths) {
@@ -122,21 +132,24 @@ void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) 
     int streams = 0;
     for (const auto& idx : idx_paths) streams += index::CountStreams(idx, window);
     benchmark::DoNotOptimize(streams);
-    index::WriteIndexHeader(idx_paths[0], merged, window);
+    std::string merged;
+    std::vector<vobsub::IndexText> texts;
     int before = 0;
     for (std::size_t i = 0; i < idx_paths.size(); ++i) {
-      const int input_streams = index::CountStreams(idx_paths[i], window);
-      benchmark::DoNotOptimize(index::AppendStreamBlocks(
-          idx_paths[i], merged, before, static_cast<std::int32_t>(i) << 20, window));
-      before += input_streams;
+      texts.push_back(vobsub::ReadIndexText(idx_paths[i]));
+      const auto streams = index::AppendStreamBlocks(texts.back(), merged, before,
+                                                     static_cast<std::int32_t>(i) << 20, window);
+      before += static_cast<int>(streams.size());
     }
+    std::string header;
+    index::WriteIndexHeader(texts.front(), header, std::nullopt, window);
+    benchmark::DoNotOptimize(header);
   }
-  fs::remove(merged);
   state.counters["input_lines/s"] = benchmark::Counter(
       static_cast<double>(input_lines), benchmark::Counter::kIsIterationInvariantRate);
-  // Every line each stage reads: each input counted twice and appended once.
+  // Every line each stage reads: each input counted once and appended once.
   state.counters["stage_lines/s"] = benchmark::Counter(
-      static_cast<double>(3 * input_lines), benchmark::Counter::kIsIterationInvariantRate);
+      static_cast<double>(2 * input_lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Register(const Sizes& sizes) {

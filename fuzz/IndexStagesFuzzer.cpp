@@ -21,16 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto start_offset = static_cast<std::int32_t>(reader.U32());
   const std::string_view bytes = reader.Rest();
 
-  const testing::TempDir& scratch = fuzz::Scratch();
-  const std::string input = scratch.File("input.idx");
-  const std::string merged = scratch.File("merged.idx");
-  testing::WriteFile(input, bytes);
+  const vobsub::IndexText input{"input.idx", std::string(bytes)};
+  std::string merged;
   const auto lines = fuzz::ReferenceLines(bytes);
   testing::RecordingWindow window;
 
-  index::WriteIndexHeader(input, merged, window);
+  index::WriteIndexHeader(input, merged, std::nullopt, window);
   const auto header = fuzz::ReferenceHeader(lines);
-  const std::string written = testing::ReadFile(merged);
+  const std::string written = merged;
   fuzz::Check(written == fuzz::JoinCrLf(header), "the header copy differs from the model");
   fuzz::Check(fuzz::AllLinesEndInCrLf(written), "a header line does not end in CR LF");
 
@@ -42,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(appended.has_value(), "the append passed a filepos that is not hexadecimal");
     auto all = header;
     all.insert(all.end(), appended->begin(), appended->end());
-    const std::string result = testing::ReadFile(merged);
+    const std::string& result = merged;
     fuzz::Check(result == fuzz::JoinCrLf(all), "the appended stream blocks differ from the model");
     fuzz::Check(fuzz::AllLinesEndInCrLf(result), "an appended line does not end in CR LF");
     fuzz::Check(streams.size() == model_streams.size(), "the append reports another stream count");

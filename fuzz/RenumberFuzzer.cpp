@@ -1,7 +1,7 @@
 // The renumbering of a merged .sub over arbitrary pack bytes and arbitrary
 // streams per input: the plan applied to the file changes it exactly as the
 // model of the stream rules says (only substream-number bytes of real packs,
-// each to the number of its stream), and never its size; the one-pass copy of
+// each to the number of its stream), and never its size; the mux's copy of
 // the same inputs with the same plan gives the same bytes.
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "subdata/ApplySubstreamPlan.h"
 #include "subdata/MuxSubData.h"
+#include "support/StagedMux.h"
 #include "vobsub/PackOwnership.h"
 
 using namespace braidwell;
@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::Scratch().File("merged.sub");
   testing::WriteFile(path, bytes);
   testing::RecordingWindow window;
-  subdata::GatherSubstreamsPresent(path, spans, window);
+  testing::GatherSubstreamsPresent(path, spans, window);
   const vobsub::SubstreamPlan plan = vobsub::PlanSubstreams(spans);
-  subdata::ApplySubstreamPlan(path, plan, window);
+  testing::ApplySubstreamPlan(path, plan, window);
 
   std::string model = bytes;
   for (int i = 0; i < input_count; ++i) {
@@ -100,15 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string one_pass_path = fuzz::Scratch().File("one-pass.sub");
   OffsetTable offsets{};
-  // Each input's runs planned on their own, as the mux's index thread hands
-  // them over. Nothing changes the inputs here, so the plan must hold to the end.
+  // Each input's runs planned on their own, as the mux's planner hands them over.
   const subdata::ChangesOf changes_of = [&](int k) {
     return subdata::InputChanges{
         vobsub::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1)), {}};
   };
-  const auto plan_broken_at =
-      subdata::MuxSubDataPlanned(inputs, one_pass_path, changes_of, offsets, window);
-  fuzz::Check(!plan_broken_at, "the one-pass copy gave up its plan");
-  fuzz::Check(testing::ReadFile(one_pass_path) == result, "the one-pass copy differs");
+  subdata::MuxSubData(inputs, one_pass_path, changes_of, offsets, window);
+  fuzz::Check(testing::ReadFile(one_pass_path) == result, "the mux's copy differs");
   return 0;
 }
