@@ -332,6 +332,7 @@ bool IsDocumentedFailure(std::string_view text) {
       "Too many open files.",     "File access denied.",
       "Read beyond end of file.", "Disk full.",
       "No Hex-Number.",           "The merged subtitle data would exceed 2 GiB.",
+      "Changed while it was read.",
   };
   if (std::find(std::begin(kTable), std::end(kTable), text) != std::end(kTable)) return true;
   if (text.starts_with("I/O error ") && text.ends_with(".")) {

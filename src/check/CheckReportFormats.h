@@ -14,7 +14,7 @@ namespace braidwell::check {
 [[nodiscard]] std::string ReportAsText(const PairReport& report);
 
 // The report as one JSON object on one line, ending in "\n". Field names are
-// stable; they are listed in the README.
+// stable; they are listed in docs/manual.md.
 [[nodiscard]] std::string ReportAsJson(const PairReport& report);
 // The document for a pair that could not be read: its paths and the error.
 [[nodiscard]] std::string ErrorAsJson(const std::string& idx_path, const std::string& sub_path,
