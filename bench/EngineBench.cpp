@@ -92,7 +92,8 @@ void MuxSubDataStage(benchmark::State& state, std::vector<std::string> idx_paths
   for (auto _ : state) {
     RemoveUntimed(state, merged);
     window.calls.clear();  // a handful of progress calls a run
-    Copy(sub_paths, merged, [](int) { return subdata::InputChanges{}; }, window);
+    Copy(
+        sub_paths, merged, [](int) { return subdata::InputChanges{}; }, window);
   }
   fs::remove(merged);
   state.SetBytesProcessed(state.iterations() * SizeOf(idx_paths));

@@ -328,10 +328,14 @@ std::optional<std::size_t> ReferenceSubstreamOffset(std::string_view data, std::
 
 bool IsDocumentedFailure(std::string_view text) {
   static constexpr std::string_view kTable[] = {
-      "File not found.",          "Invalid filename.",
-      "Too many open files.",     "File access denied.",
-      "Read beyond end of file.", "Disk full.",
-      "No Hex-Number.",           "The merged subtitle data would exceed 2 GiB.",
+      "File not found.",
+      "Invalid filename.",
+      "Too many open files.",
+      "File access denied.",
+      "Read beyond end of file.",
+      "Disk full.",
+      "No Hex-Number.",
+      "The merged subtitle data would exceed 2 GiB.",
       "Changed while it was read.",
   };
   if (std::find(std::begin(kTable), std::end(kTable), text) != std::end(kTable)) return true;

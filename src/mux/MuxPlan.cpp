@@ -90,11 +90,11 @@ class Planner {
       merged_palette = kept->merged.palette;
     }
     Warn(plan, palettes.has_value(), kept ? &kept->merged : nullptr, pictures);
-    index::WriteIndexHeader(
-        texts_.front(), plan.merged_index,
-        merged_palette ? std::optional<std::string>(vobsub::FormatPalette(*merged_palette))
-                       : std::nullopt,
-        progress_);
+    index::WriteIndexHeader(texts_.front(), plan.merged_index,
+                            merged_palette
+                                ? std::optional<std::string>(vobsub::FormatPalette(*merged_palette))
+                                : std::nullopt,
+                            progress_);
     plan.merged_index += streams_text_;
   }
 
@@ -169,8 +169,13 @@ class Planner {
       }
     }
     if (merged != nullptr && merged->not_fitted > 0) {
-      plan.warnings.push_back({MuxWarning::Kind::kColoursNotFitted, 0, false, false,
-                               merged->colours_shown, merged->not_fitted, {}});
+      plan.warnings.push_back({MuxWarning::Kind::kColoursNotFitted,
+                               0,
+                               false,
+                               false,
+                               merged->colours_shown,
+                               merged->not_fitted,
+                               {}});
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       if (pictures[i].unreadable_lines.empty()) continue;

@@ -43,8 +43,7 @@ void SetStatus(Window& window, std::string_view text) {
 // Every pack of [begin, end) of `file`, with `visit` changing its substream
 // number in place.
 template <typename Visit>
-void VisitPacks(File& file, std::int64_t begin, std::int64_t end, Progress& progress,
-                Visit visit) {
+void VisitPacks(File& file, std::int64_t begin, std::int64_t end, Progress& progress, Visit visit) {
   std::vector<std::uint8_t> pack(kPackSize);
   for (std::int64_t at = begin; at + kPack <= end; at += kPack) {
     if ((at - begin) / kPack % 512 == 0) progress.ProcessMessages();
@@ -97,7 +96,8 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
       warnings.push_back(PictureSettingsWarning(idx_paths[i], settings.palette != first.palette,
                                                 settings.size != first.size));
     }
-    if (CustomColoursDiffer(first, settings)) warnings.push_back(CustomColoursWarning(idx_paths[i]));
+    if (CustomColoursDiffer(first, settings))
+      warnings.push_back(CustomColoursWarning(idx_paths[i]));
   }
   return spans;
 }
@@ -248,8 +248,8 @@ std::vector<std::string> RunStaged(const std::vector<std::string>& inputs, Windo
   std::vector<std::int64_t> starts;
   for (std::size_t i = 0; i <= inputs.size(); ++i) starts.push_back(tables.StreamOffsets[i + 1]);
   std::vector<std::string> warnings;
-  std::vector<vobsub::InputSpan> spans = AppendInputs(tables.IdxPaths, stream_counts, starts,
-                                                      outputs->TempIdx(), warnings, window);
+  std::vector<vobsub::InputSpan> spans =
+      AppendInputs(tables.IdxPaths, stream_counts, starts, outputs->TempIdx(), warnings, window);
   SetStatus(window, "Sub fixing...");
   GatherSubstreamsPresent(outputs->TempSub(), spans, window);
   ApplySubstreamPlan(outputs->TempSub(), vobsub::PlanSubstreams(spans), window);
@@ -286,7 +286,8 @@ MuxOutcome StagedMux(const std::vector<std::string>& inputs, Window& window,
   };
   window.ProcessMessages();
   try {
-    return {MuxOutcome::Kind::kDone, {},
+    return {MuxOutcome::Kind::kDone,
+            {},
             RunStaged(inputs, window, keep_first_palette, outputs, controls)};
   } catch (const std::bad_alloc&) {
     return report(MuxError("Out of memory"));
