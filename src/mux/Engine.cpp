@@ -61,9 +61,11 @@ class HeldChanges final : public ChangesSink {
   std::vector<subdata::InputChanges> changes_;
 };
 
-void WriteText(const std::string& path, const std::string& text) {
+void WriteTexts(const std::string& path, std::initializer_list<std::string_view> texts) {
   File file(path, File::Mode::kCreate);
-  file.WriteAll({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  for (const std::string_view text : texts) {
+    file.WriteAll({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
   file.Close();
 }
 
@@ -218,7 +220,7 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
       window_);
   SetStatus("Subtitles muxed now wait for the idx generation");
   plan.RaiseIfFailedAt(PlanStage::kHeader);
-  WriteText(outputs->TempIdx(), plan.merged_index);
+  WriteTexts(outputs->TempIdx(), {plan.index_header, plan.index_streams});
   SetStatus("IDX Generated");
   plan.RaiseIfFailedAt(PlanStage::kStreams);
   SetStatus("Sub fixing...");

@@ -1,5 +1,6 @@
 #include "mux/MuxPlan.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -66,6 +67,7 @@ class Planner {
     const std::optional<std::vector<vobsub::Palette>> palettes =
         keep_colours_ ? PalettesOf(settings_) : std::nullopt;
     const bool colours_change = palettes && PalettesDiffer(*palettes);
+    if (!colours_change) LetIndexesGo();
     std::vector<vobsub::SubstreamPlan> runs;
     for (std::size_t i = 0; i < spans_.size(); ++i) {
       // Which numbers the packs of an input of several streams carry decides
@@ -90,12 +92,12 @@ class Planner {
       merged_palette = kept->merged.palette;
     }
     Warn(plan, palettes.has_value(), kept ? &kept->merged : nullptr, pictures);
-    index::WriteIndexHeader(texts_.front(), plan.merged_index,
-                            merged_palette
-                                ? std::optional<std::string>(vobsub::FormatPalette(*merged_palette))
-                                : std::nullopt,
-                            progress_);
-    plan.merged_index += streams_text_;
+    const std::string palette_text =
+        merged_palette ? vobsub::FormatPalette(*merged_palette) : std::string();
+    index::WriteIndexHeader(
+        texts_.front(), plan.index_header,
+        merged_palette ? std::optional<std::string_view>(palette_text) : std::nullopt, progress_);
+    plan.index_streams = std::move(streams_text_);
   }
 
   [[nodiscard]] PlanStage stage() const { return stage_; }
@@ -123,12 +125,21 @@ class Planner {
 
   // Reads each index once and merges its streams: the first one's failure is
   // met where its header is written, the others' where their streams are.
+  // An index is held after its streams are merged only while its pictures may
+  // have to be read.
   void ReadIndexes() {
     int streams_before = 0;
+    bool palettes_read = keep_colours_;
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
       stage_ = PlanStage::kStreams;
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress_));
+      palettes_read = palettes_read && PalettesOf({&settings_.back(), 1}).has_value();
+      // The lines it adds are about as long as the ones it reads.
+      const std::size_t needed = streams_text_.size() + texts_.back().bytes.size() + 256;
+      if (needed > streams_text_.capacity()) {
+        streams_text_.reserve(std::max(needed, 2 * streams_text_.capacity()));
+      }
       vobsub::InputSpan& span = spans_.emplace_back();
       span.begin = starts_[i];
       span.end = starts_[i + 1];
@@ -138,7 +149,13 @@ class Planner {
         span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
       }
       streams_before += stream_counts_[i];
+      if (!palettes_read) LetIndexesGo();
     }
+  }
+
+  // Lets go of the indexes but the first, whose header comes last.
+  void LetIndexesGo() {
+    for (std::size_t i = 1; i < texts_.size(); ++i) texts_[i] = {};
   }
 
   // The inputs' pictures where the copy will find them, with the numbers `runs`

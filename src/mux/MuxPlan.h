@@ -24,7 +24,9 @@ enum class PlanStage {
 };
 
 struct MuxPlan {
-  std::string merged_index;  // every byte of the merged .idx
+  // Every byte of the merged .idx: its header, then its streams.
+  std::string index_header;
+  std::string index_streams;
   std::vector<MuxWarning> warnings;
   // What kept the plan from being made, raised by RaiseIfFailedAt().
   std::exception_ptr failure;

@@ -108,18 +108,13 @@ void LineReader::AssembleLine() {
 IndexText ReadIndexText(const std::string& path) {
   File file(path, File::Mode::kRead);
   IndexText text{path, {}};
-  // The size is only a hint: the file is read to its end, as a line reader would.
-  std::size_t room = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0)) + 1;
-  std::size_t size = 0;
-  for (;;) {
-    text.bytes.resize(room);
-    const std::size_t n = file.ReadSome(
-        {reinterpret_cast<std::uint8_t*>(text.bytes.data()) + size, text.bytes.size() - size});
-    if (n == 0) break;
-    size += n;
-    if (size == room) room = std::max(room * 2, kBufferSize);
+  // The size is only a hint: the file is read to its end, as a line reader
+  // would, through a buffer that stays in the processor's cache.
+  text.bytes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0)));
+  std::vector<char> buffer(kBufferSize);
+  while (const std::size_t n = file.ReadSome(Bytes(buffer, buffer.size()))) {
+    text.bytes.append(buffer.data(), n);
   }
-  text.bytes.resize(size);
   file.Close();
   return text;
 }
