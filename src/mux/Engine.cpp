@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "io/IoError.h"
 #include "io/Sys.h"
 #include "mux/MuxPlan.h"
+#include "mux/PlanFeed.h"
 #include "subdata/MuxSubData.h"
 #include "vobsub/SubFileLookup.h"
 
@@ -45,20 +47,6 @@ class ControlsDisabled {
  private:
   Window& window_;
   bool disabled_ = true;
-};
-
-// The changes the plan makes to each input, held until the copy asks for them.
-class HeldChanges final : public ChangesSink {
- public:
-  void Publish(subdata::InputChanges changes) override { changes_.push_back(std::move(changes)); }
-  // The changes to input k (from 1): none when the plan failed before them.
-  [[nodiscard]] subdata::InputChanges Take(int k) {
-    const auto i = static_cast<std::size_t>(k - 1);
-    return i < changes_.size() ? std::move(changes_[i]) : subdata::InputChanges{};
-  }
-
- private:
-  std::vector<subdata::InputChanges> changes_;
 };
 
 void WriteTexts(const std::string& path, std::initializer_list<std::string_view> texts) {
@@ -205,27 +193,54 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
                                                 const std::function<void()>& copy_begins) {
   // Each .sub is opened once: the plan and the copy see one file of one size.
   std::vector<subdata::OpenedSub> subs;
+  std::int64_t merged_size = 0;
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
     subs.push_back(subdata::OpenSub(tables_.SubPaths[i]));
+    merged_size += subs.back().size;
   }
-  HeldChanges changes;
-  const MuxPlan plan =
-      PlanMux(tables_.IdxPaths, stream_counts, subs, !keep_first_palette_, changes, window_);
-  // A failure of the plan is raised where the user meets it: once the .sub
-  // files are copied, at the step of the index that could not be made.
+  PlanFeed feed;
+  std::optional<MuxPlan> plan;
+  const auto plan_on = [&](Progress& progress) {
+    return PlanMux(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
+                   feed, progress);
+  };
+  // A large mux plans on a second thread while the copy follows it, input by
+  // input; a small one plans first.
+  const bool plan_beside_copy = subdata::IsLargeCopy(merged_size);
+  if (!plan_beside_copy) {
+    plan = plan_on(window_);
+    feed.Close();
+  }
   copy_begins();
   outputs.emplace(MergedSubPath(), MergedIdxPath());
-  subdata::MuxSubData(
-      subs, outputs->TempSub(), [&](int k) { return changes.Take(k); }, tables_.StreamOffsets,
-      window_);
+  {
+    std::jthread planner;  // stopped and joined when the copy fails
+    if (plan_beside_copy) {
+      planner = std::jthread([&](const std::stop_token& stop) {
+        PlanThreadProgress quiet(stop);
+        try {
+          plan = plan_on(quiet);
+        } catch (const PlanStopped&) {
+          // The copy failed; its failure is the one reported.
+        }
+        feed.Close();
+      });
+    }
+    subdata::MuxSubData(
+        subs, outputs->TempSub(), [&](int k) { return feed.Take(k, window_); },
+        tables_.StreamOffsets, window_);
+    if (planner.joinable()) planner.join();  // the plan is finished, not stopped
+  }
+  // A failure of the plan is raised where the user meets it: once the .sub
+  // files are copied, at the step of the index that could not be made.
   SetStatus("Subtitles muxed now wait for the idx generation");
-  plan.RaiseIfFailedAt(PlanStage::kHeader);
-  WriteTexts(outputs->TempIdx(), {plan.index_header, plan.index_streams});
+  plan->RaiseIfFailedAt(PlanStage::kHeader);
+  WriteTexts(outputs->TempIdx(), {plan->index_header, plan->index_streams});
   SetStatus("IDX Generated");
-  plan.RaiseIfFailedAt(PlanStage::kStreams);
+  plan->RaiseIfFailedAt(PlanStage::kStreams);
   SetStatus("Sub fixing...");
-  plan.RaiseIfFailedAt(PlanStage::kSubFixing);
-  return plan.warnings;
+  plan->RaiseIfFailedAt(PlanStage::kSubFixing);
+  return plan->warnings;
 }
 
 std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {

@@ -50,10 +50,11 @@ std::optional<std::vector<vobsub::Palette>> PalettesOf(
 
 class Planner {
  public:
-  Planner(const PathTable& idx_paths, std::span<const int> stream_counts,
-          std::span<subdata::OpenedSub> subs, bool keep_colours, ChangesSink& sink,
-          Progress& progress)
+  Planner(const PathTable& idx_paths, const PathTable& sub_paths,
+          std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs, bool keep_colours,
+          ChangesSink& sink, Progress& progress)
       : idx_paths_(idx_paths),
+        sub_paths_(sub_paths),
         stream_counts_(stream_counts),
         subs_(subs),
         keep_colours_(keep_colours),
@@ -109,11 +110,12 @@ class Planner {
   // failure the copy meets, in case the copy does not meet it.
   bool LayOutInputs(MuxPlan& plan) {
     starts_.push_back(0);
-    for (const subdata::OpenedSub& sub : subs_) {
+    for (std::size_t i = 0; i < subs_.size(); ++i) {
+      const subdata::OpenedSub& sub = subs_[i];
       if (sub.failure) {
         plan.failure = sub.failure;
       } else if (sub.size % kPack != 0) {
-        plan.failure = std::make_exception_ptr(IoError::ReadBeyondEnd(sub.file->path()));
+        plan.failure = std::make_exception_ptr(IoError::ReadBeyondEnd(sub_paths_[i]));
       } else if (starts_.back() + sub.size >= kMaxMergedSize) {
         plan.failure = std::make_exception_ptr(MuxError(kTooLargeMessage));
       }
@@ -164,7 +166,7 @@ class Planner {
                                           std::span<const vobsub::Palette> palettes) {
     std::vector<vobsub::SubPart> parts;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      parts.push_back({subs_[i].file->path(), starts_[i], runs[i]});
+      parts.push_back({sub_paths_[i], starts_[i], runs[i]});
     }
     vobsub::LaidOutSub inputs(parts);
     return ReadInputPictures(inputs, ReadPictureLines(texts_, starts_), palettes, progress_);
@@ -202,6 +204,7 @@ class Planner {
   }
 
   const PathTable& idx_paths_;
+  const PathTable& sub_paths_;
   std::span<const int> stream_counts_;
   std::span<subdata::OpenedSub> subs_;
   bool keep_colours_;
@@ -217,11 +220,11 @@ class Planner {
 
 }  // namespace
 
-MuxPlan PlanMux(const PathTable& idx_paths, std::span<const int> stream_counts,
-                std::span<subdata::OpenedSub> subs, bool keep_colours, ChangesSink& sink,
-                Progress& progress) {
+MuxPlan PlanMux(const PathTable& idx_paths, const PathTable& sub_paths,
+                std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs,
+                bool keep_colours, ChangesSink& sink, Progress& progress) {
   MuxPlan plan;
-  Planner planner(idx_paths, stream_counts, subs, keep_colours, sink, progress);
+  Planner planner(idx_paths, sub_paths, stream_counts, subs, keep_colours, sink, progress);
   try {
     planner.Plan(plan);
   } catch (const std::exception&) {

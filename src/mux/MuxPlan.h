@@ -45,14 +45,16 @@ class ChangesSink {
 };
 
 // Plans the mux of the inputs whose indexes `idx_paths` names and whose .sub
-// files `subs` holds open (one entry per input; stream_counts gives each one's
-// streams as counted). Reads each index once. Reads a .sub only where the plan
-// needs its bytes: the numbers its packs carry when its input has several
+// files, named in `sub_paths`, `subs` holds open (one entry per input;
+// stream_counts gives each one's streams as counted). It uses an input's
+// handle in `subs` only before it hands over that input's changes. Reads each index once. Reads a
+// .sub only where the plan needs its bytes: the numbers its packs carry when its input has several
 // streams, and the pictures when `keep_colours` is set and the palettes differ.
 // Every input's changes reach `sink` unless the plan fails; its failure
 // (any std::exception, running out of memory included) is kept in the plan,
 // never thrown. What `progress` throws otherwise passes through.
-[[nodiscard]] MuxPlan PlanMux(const PathTable& idx_paths, std::span<const int> stream_counts,
+[[nodiscard]] MuxPlan PlanMux(const PathTable& idx_paths, const PathTable& sub_paths,
+                              std::span<const int> stream_counts,
                               std::span<subdata::OpenedSub> subs, bool keep_colours,
                               ChangesSink& sink, Progress& progress);
 

@@ -1,0 +1,79 @@
+// How the changes a mux's plan makes to each input reach its copy: handed
+// over as soon as they are final, so that a large mux can plan on a second
+// thread while the copy of the inputs already planned goes on.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <utility>
+#include <vector>
+
+#include "core/Progress.h"
+#include "mux/MuxPlan.h"
+
+namespace braidwell {
+
+class PlanFeed final : public ChangesSink {
+ public:
+  void Publish(subdata::InputChanges changes) override {
+    {
+      std::lock_guard lock(mutex_);
+      published_.push_back(std::move(changes));
+    }
+    changed_.notify_all();
+  }
+  // No more changes come: the plan is made, or it failed.
+  void Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // The changes to input k (from 1), waiting for them while `progress`
+  // handles its messages; none when the plan ended without them.
+  [[nodiscard]] subdata::InputChanges Take(int k, Progress& progress) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    // Well inside the window's own interval between looks at its messages.
+    constexpr auto kLookEvery = std::chrono::milliseconds(10);
+    std::unique_lock lock(mutex_);
+    while (!changed_.wait_for(lock, kLookEvery, [&] { return i < published_.size() || closed_; })) {
+      lock.unlock();
+      progress.ProcessMessages();
+      lock.lock();
+    }
+    return i < published_.size() ? std::move(published_[i]) : subdata::InputChanges{};
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<subdata::InputChanges> published_;
+  bool closed_ = false;
+};
+
+// Thrown where a plan made on a second thread is no longer wanted, because
+// the copy failed; it never leaves the mux.
+struct PlanStopped {};
+
+// The progress of a plan made on a second thread: nothing is shown from
+// there, and its looks at the messages are where it stops when asked to.
+class PlanThreadProgress final : public Progress {
+ public:
+  explicit PlanThreadProgress(std::stop_token stop) : stop_(std::move(stop)) {}
+  void ProcessMessages() override {
+    if (stop_.stop_requested()) throw PlanStopped{};
+  }
+  void SetProgressMin(int) override {}
+  void SetProgressMax(int) override {}
+  void SetProgressPosition(int) override {}
+  [[nodiscard]] int ProgressMax() const override { return 0; }
+
+ private:
+  std::stop_token stop_;
+};
+
+}  // namespace braidwell
