@@ -21,6 +21,16 @@ std::string Normalized(std::string_view value) {
 
 }  // namespace
 
+bool CustomColoursDiffer(const PictureSettings& first, const PictureSettings& later) {
+  const auto custom_of = [](const PictureSettings& s) {
+    return s.custom_colours ? vobsub::ParseCustomColours(*s.custom_colours) : std::nullopt;
+  };
+  const auto first_custom = custom_of(first);
+  const auto custom = custom_of(later);
+  return custom && (!first_custom || first_custom->colours != custom->colours ||
+                    first_custom->tridx != custom->tridx);
+}
+
 PictureSettings ReadPictureSettings(const vobsub::IndexText& input, Progress& progress) {
   LineReader reader(input);
   PictureSettings settings;

@@ -26,4 +26,8 @@ struct PictureSettings {
 [[nodiscard]] PictureSettings ReadPictureSettings(const vobsub::IndexText& input,
                                                   Progress& progress);
 
+// A pair holds one "custom colors:" line: true when `later`'s are on and hold
+// other colours than `first`'s, which the merged pair then loses.
+[[nodiscard]] bool CustomColoursDiffer(const PictureSettings& first, const PictureSettings& later);
+
 }  // namespace braidwell::index

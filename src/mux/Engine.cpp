@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/ControlsDisabled.h"
 #include "core/Errors.h"
 #include "core/Messages.h"
 #include "core/ReportText.h"
@@ -29,25 +30,6 @@ std::int64_t ExistingFileSize(const std::string& path) {
   const auto info = sys::Stat(path.c_str());
   return info && info->regular ? info->size : 0;
 }
-
-// Disables the controls that start commands for its lifetime, so that they come
-// back however the mux ends; Restore() gives them back early.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(Window& window) : window_(window) { window_.SetControlsEnabled(false); }
-  ~ControlsDisabled() { Restore(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-  void Restore() {
-    if (disabled_) window_.SetControlsEnabled(true);
-    disabled_ = false;
-  }
-
- private:
-  Window& window_;
-  bool disabled_ = true;
-};
 
 void WriteTexts(const std::string& path, std::initializer_list<std::string_view> texts) {
   File file(path, File::Mode::kCreate);

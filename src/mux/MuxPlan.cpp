@@ -22,18 +22,6 @@ namespace {
 
 constexpr auto kPack = static_cast<std::int64_t>(vobsub::kPackSize);
 
-// A pair holds one "custom colors:" line: a later input's that is on and holds
-// other colours than the first's is lost.
-bool CustomColoursDiffer(const index::PictureSettings& first, const index::PictureSettings& later) {
-  const auto custom_of = [](const index::PictureSettings& s) {
-    return s.custom_colours ? vobsub::ParseCustomColours(*s.custom_colours) : std::nullopt;
-  };
-  const auto first_custom = custom_of(first);
-  const auto custom = custom_of(later);
-  return custom && (!first_custom || first_custom->colours != custom->colours ||
-                    first_custom->tridx != custom->tridx);
-}
-
 // Every input's palette, when every one can be read: without colours to
 // compare, a merge keeps the first input's colours.
 std::optional<std::vector<vobsub::Palette>> PalettesOf(
@@ -183,7 +171,7 @@ class Planner {
       if (palette || size) {
         plan.warnings.push_back({MuxWarning::Kind::kPictureSettings, i, palette, size, 0, 0, {}});
       }
-      if (CustomColoursDiffer(first, settings_[i])) {
+      if (index::CustomColoursDiffer(first, settings_[i])) {
         plan.warnings.push_back({MuxWarning::Kind::kCustomColours, i, false, false, 0, 0, {}});
       }
     }

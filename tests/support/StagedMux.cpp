@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "core/ControlsDisabled.h"
 #include "core/Errors.h"
 #include "core/Messages.h"
 #include "core/ReportText.h"
@@ -57,16 +58,6 @@ void VisitPacks(File& file, std::int64_t begin, std::int64_t end, Progress& prog
   }
 }
 
-bool CustomColoursDiffer(const index::PictureSettings& first, const index::PictureSettings& later) {
-  const auto custom_of = [](const index::PictureSettings& s) {
-    return s.custom_colours ? vobsub::ParseCustomColours(*s.custom_colours) : std::nullopt;
-  };
-  const auto first_custom = custom_of(first);
-  const auto custom = custom_of(later);
-  return custom && (!first_custom || first_custom->colours != custom->colours ||
-                    first_custom->tridx != custom->tridx);
-}
-
 // The streams of every input appended to the merged index, with the warnings
 // of the header settings that differ, decided on their text.
 std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
@@ -96,7 +87,7 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
       warnings.push_back(PictureSettingsWarning(idx_paths[i], settings.palette != first.palette,
                                                 settings.size != first.size));
     }
-    if (CustomColoursDiffer(first, settings))
+    if (index::CustomColoursDiffer(first, settings))
       warnings.push_back(CustomColoursWarning(idx_paths[i]));
   }
   return spans;
@@ -201,23 +192,6 @@ void KeepColoursAfterCopy(const PathTable& idx_paths, std::span<const std::int64
   WritePaletteLine(merged_idx, kept.merged.palette);
   SayColoursKept(idx_paths, inputs, &kept, warnings);
 }
-
-// Gives the controls back however the mux ends.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(Window& window) : window_(window) { window_.SetControlsEnabled(false); }
-  ~ControlsDisabled() { Restore(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-  void Restore() {
-    if (disabled_) window_.SetControlsEnabled(true);
-    disabled_ = false;
-  }
-
- private:
-  Window& window_;
-  bool disabled_ = true;
-};
 
 std::vector<std::string> RunStaged(const std::vector<std::string>& inputs, Window& window,
                                    bool keep_first_palette, std::optional<PendingOutputs>& outputs,
