@@ -21,13 +21,21 @@ void WriteIndexHeader(const vobsub::IndexText& text, std::string& merged,
   // An id line without "index:" stays in the header, yet is a stream all the
   // same (one that declares no index).
   int header_ids = 0;
-  // The merged palette takes the place of the first palette line before any id line.
+  // The merged palette takes the place of the first palette line before any
+  // id line; a header without one gets it as its last line but the
+  // "langidx:" line, as the pictures are drawn for it.
   bool palette_open = palette.has_value();
+  bool palette_written = !palette.has_value();
+  const auto write_palette = [&] {
+    if (!palette_written) AppendLine(merged, {"palette: ", *palette});
+    palette_written = true;
+  };
   while (input.HasLine()) {
     progress.ProcessMessages();
     const std::string_view line = input.ReadLine();
     const bool language_index = Contains(line, "langidx:");
     if (language_index || Contains(line, "index:")) {
+      write_palette();
       if (!language_index) break;
       const auto digits = LanguageIndexDigits(line);
       if (!digits) {
@@ -50,12 +58,13 @@ void WriteIndexHeader(const vobsub::IndexText& text, std::string& merged,
     if (BeginsWith(line, "id: ")) ++header_ids;
     if (BeginsWith(line, "id:")) palette_open = false;
     if (palette_open && BeginsWith(line, "palette:")) {
-      AppendLine(merged, {"palette: ", *palette});
+      write_palette();
       palette_open = false;
       continue;
     }
     AppendLine(merged, {line});
   }
+  write_palette();
 }
 
 }  // namespace braidwell::index

@@ -17,7 +17,8 @@ namespace braidwell::index {
 //
 // With `palette`, the first of those lines that begins with "palette:", if no
 // line beginning with "id:" comes before it, becomes "palette: " + `palette`:
-// the merged pair's colours.
+// the merged pair's colours. Without such a line, "palette: " + `palette` is
+// written as the header's last line but its "langidx:" line.
 //
 // The default language must stay the same stream once the streams are
 // renumbered: a last line written exactly as "langidx: N" (LanguageIndexDigits)

@@ -56,9 +56,16 @@ TEST(WriteIndexHeader, TheMergedPaletteTakesTheFirstPaletteLineBeforeAnyIdLine) 
   const Case cases[] = {
       {"the first palette line", "a\npalette: 1, 2\npalette: 3\nlangidx: 0\n",
        "a\r\npalette: new\r\npalette: 3\r\nlangidx: 0\r\n"},
-      {"none", "a\nlangidx: 0\n", "a\r\nlangidx: 0\r\n"},
-      {"an id line without an index before it", "id: en\npalette: 1\n", "id: en\r\npalette: 1\r\n"},
-      {"a line that only begins like one", "id:x\npalette: 1\n", "id:x\r\npalette: 1\r\n"},
+      // Without one before any id line, it comes last but the language index.
+      {"none", "a\nlangidx: 0\n", "a\r\npalette: new\r\nlangidx: 0\r\n"},
+      {"one after the language index", "a\nlangidx: 0\npalette: 1\n",
+       "a\r\npalette: new\r\nlangidx: 0\r\n"},
+      {"none, the header ended by a stream", "a\nid: en, index: 0\n", "a\r\npalette: new\r\n"},
+      {"none, no header end", "a\n", "a\r\npalette: new\r\n"},
+      {"an id line without an index before it", "id: en\npalette: 1\n",
+       "id: en\r\npalette: 1\r\npalette: new\r\n"},
+      {"a line that only begins like one", "id:x\npalette: 1\nlangidx: 0\n",
+       "id:x\r\npalette: 1\r\npalette: new\r\nlangidx: 0\r\n"},
   };
   testing::RecordingWindow window;
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -75,12 +76,15 @@ struct Merge {
   std::string sub;
 };
 
-Merge MuxSamples(const TempDir& dir, const std::vector<SampleLook>& looks, bool keep_palette) {
+// `edit_first` may change the first input's index before the mux.
+Merge MuxSamples(const TempDir& dir, const std::vector<SampleLook>& looks, bool keep_palette,
+                 const std::function<std::string(std::string)>& edit_first = {}) {
   static constexpr std::string_view kCodes[] = {"en", "it", "el", "de", "fr", "es", "nl", "sv"};
   std::vector<std::string> inputs;
   for (std::size_t i = 0; i < looks.size(); ++i) {
     inputs.push_back(Utf8Of(samples::WriteSample(FsPath(dir.path()), kCodes[i], looks[i])));
   }
+  if (edit_first) WriteFile(inputs.front(), edit_first(ReadFile(inputs.front())));
   testing::RecordingWindow window;
   Engine engine(window);
   engine.KeepFirstPalette(keep_palette);
@@ -144,6 +148,28 @@ TEST(ColourKeeping, EveryInputShowsItsOwnColours) {
     EXPECT_EQ(merged.sub.substr(0, first_size), kept.sub.substr(0, first_size));
     EXPECT_NE(kept.shown, merged.shown) << "the old way loses colours here";
   }
+}
+
+TEST(ColourKeeping, TheMergedPaletteIsWrittenWhereverTheFirstInputHasItsPalette) {
+  const SampleLook plain = samples::DefaultLook();
+  const SampleLook yellow = Look({{4, 0xffff00}, {5, 0x000080}, {6, 0xff0000}}, {0, 4, 5, 6});
+  // The header ends at its "langidx:" line; a palette line after it is not copied.
+  const auto palette_after_langidx = [](std::string idx) {
+    const std::size_t at = idx.find("palette:");
+    const std::string line = idx.substr(at, idx.find('\n', at) + 1 - at);
+    idx.erase(at, line.size());
+    const std::size_t langidx = idx.find("langidx:");
+    idx.insert(idx.find('\n', langidx) + 1, line);
+    return idx;
+  };
+  TempDir dir;
+  const Merge merged = MuxSamples(dir, {plain, yellow}, false, palette_after_langidx);
+  EXPECT_EQ(merged.shown, ShownInInputs(dir, 2));
+  // One palette line, in the header, before its last line.
+  const std::size_t palette = merged.idx.find("palette:");
+  ASSERT_NE(palette, std::string::npos);
+  EXPECT_EQ(merged.idx.find("palette:", palette + 1), std::string::npos);
+  EXPECT_LT(palette, merged.idx.find("langidx:"));
 }
 
 TEST(ColourKeeping, PalettesOfTheSameColoursGiveTheSameBytesAsKeepingTheFirst) {
