@@ -1,7 +1,6 @@
 // The main window and its list commands.
 #include "ui/BraidwellForm.h"
 
-#include <QByteArray>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -267,10 +266,7 @@ void TFormMain::ReportFailure(const std::exception& failure) {
     SetStatusText(idle_status_);
   }
   SetProgressPosition(ProgressBar->minimum());
-  QString text = QString::fromLocal8Bit(ReportText(failure.what()));
-  if (const std::string path = FailedPath(failure); !path.empty()) {
-    text = QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(": ") + text;
-  }
+  const QString text = QString::fromLocal8Bit(FailureText({}, FailedPath(failure), failure.what()));
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                   this);
   box.setObjectName(QStringLiteral("ErrorBox"));

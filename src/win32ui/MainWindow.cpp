@@ -272,8 +272,7 @@ void TFormMain::ReportFailure(const std::exception& failure) {
     ShowListSummary(engine_.Summary());
   } catch (const std::exception&) {
   }
-  std::string text = ReportText(failure.what());
-  if (const std::string path = FailedPath(failure); !path.empty()) text = path + ": " + text;
+  const std::string text = FailureText({}, FailedPath(failure), failure.what());
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
 }
 
