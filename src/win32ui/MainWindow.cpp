@@ -265,12 +265,13 @@ void TFormMain::Terminate() {
 void TFormMain::ReportFailure(const std::exception& failure) {
   if (batch_running_) outlets_.error(FailureLine(kCommandName, failure));
   // Nothing runs any more: the bar goes back to its start, and the status
-  // line shows the list's totals (it keeps its text when a file of the list
-  // cannot be counted now).
+  // line shows the list's totals, or the last status between commands when a
+  // file of the list cannot be counted now.
   SetProgressPosition(0);
   try {
     ShowListSummary(engine_.Summary());
   } catch (const std::exception&) {
+    SetStatusText(idle_status_);
   }
   const std::string text = FailureText({}, FailedPath(failure), failure.what());
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
@@ -420,7 +421,8 @@ void TFormMain::ButtonAboutClick() {
 }
 
 void TFormMain::ShowListSummary(const ListSummary& summary) {
-  SetStatusText(summary.StatusText());
+  idle_status_ = summary.StatusText();
+  SetStatusText(idle_status_);
   ::ShowWindow(ControlNamed("LabelWarning"), summary.ShowsWarning() ? SW_SHOW : SW_HIDE);
 }
 

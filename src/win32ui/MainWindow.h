@@ -68,7 +68,7 @@ class TFormMain final : public Window {
   void SetControlsEnabled(bool enabled) override;
   void Terminate() override;
   // Names the file the failure concerns; puts the progress bar back to its
-  // start and the status line to the list's totals.
+  // start and the status line as it is between commands.
   void ReportFailure(const std::exception& failure) override;
 
  private:
@@ -113,6 +113,8 @@ class TFormMain final : public Window {
   bool batch_running_ = false;
   bool shown_before_ = false;
   int exit_status_ = 0;
+  // The status line between commands, for when the list cannot be counted.
+  std::string idle_status_ = "Nothing to do";
   std::chrono::steady_clock::time_point last_messages_{};
 };
 
