@@ -19,6 +19,9 @@
 namespace braidwell::cli {
 namespace {
 
+// The name every line of the program's own on stderr begins with.
+constexpr char kCheckProgram[] = "braidwell-check";
+
 constexpr char kUsage[] =
     "Usage: braidwell-check [--json] [--pictures DIR] [--] PAIR.idx [MORE.idx ...]\n"
     "Reports what a player will see in each VobSub pair (the .idx and the .sub\n"
@@ -90,7 +93,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
     if (option.name == "--pictures") pictures = option.value;
   }
   if (parsed.error) {
-    err << "braidwell-check: " << *parsed.error << "\n" << kUsage;
+    err << kCheckProgram << ": " << *parsed.error << "\n" << kUsage;
     return kTrouble;
   }
   const std::vector<std::string>& paths = parsed.paths;
@@ -119,13 +122,12 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       out << std::flush;
       if (!report.problems.empty()) status = std::max(status, kProblemFound);
     } catch (const IoError& failure) {
-      const std::string message = ReportText(failure.what());
-      err << "braidwell-check: " << failure.path() << ": " << message << '\n' << std::flush;
-      if (json) out << check::ErrorAsJson(idx, sub, message) << std::flush;
+      err << FailureText(kCheckProgram, failure.path(), failure.what()) << '\n' << std::flush;
+      if (json) out << check::ErrorAsJson(idx, sub, ReportText(failure.what())) << std::flush;
       status = kTrouble;
     } catch (const std::bad_alloc&) {
-      err << "braidwell-check: " << idx << ": Out of memory.\n" << std::flush;
-      if (json) out << check::ErrorAsJson(idx, sub, "Out of memory.") << std::flush;
+      err << FailureText(kCheckProgram, idx, "Out of memory") << '\n' << std::flush;
+      if (json) out << check::ErrorAsJson(idx, sub, ReportText("Out of memory")) << std::flush;
       status = kTrouble;
     }
   }

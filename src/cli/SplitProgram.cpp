@@ -37,6 +37,8 @@ constexpr KnownOption kOptions[] = {
 };
 
 constexpr int kDone = 0;
+// The name every line of the program's own on stderr begins with.
+constexpr char kSplitProgram[] = "braidwell-split";
 constexpr int kRefused = 1;
 constexpr int kFailed = 2;
 
@@ -51,7 +53,7 @@ std::optional<int> StreamNumber(const std::string& text) {
 }
 
 int UsageError(std::ostream& err, const std::string& what) {
-  err << "braidwell-split: " << what << "\n" << kUsage;
+  err << kSplitProgram << ": " << what << "\n" << kUsage;
   return kRefused;
 }
 
@@ -95,20 +97,20 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
   try {
     const split::SplitResult result = split::SplitPair(request);
     for (const auto& warning : result.warnings)
-      err << "braidwell-split: warning: " << warning << '\n';
+      err << kSplitProgram << ": warning: " << warning << '\n';
     for (const auto& path : result.written) out << path << '\n';
     return kDone;
   } catch (const split::SplitRefusal& refusal) {
-    err << "braidwell-split: " << ReportText(refusal.what()) << '\n';
+    err << FailureText(kSplitProgram, {}, refusal.what()) << '\n';
     return kRefused;
   } catch (const IoError& failure) {
-    err << "braidwell-split: " << failure.path() << ": " << ReportText(failure.what()) << '\n';
+    err << FailureText(kSplitProgram, failure.path(), failure.what()) << '\n';
     return kFailed;
   } catch (const std::bad_alloc&) {
-    err << "braidwell-split: Out of memory.\n";
+    err << FailureText(kSplitProgram, {}, "Out of memory") << '\n';
     return kFailed;
   } catch (const std::exception& failure) {
-    err << "braidwell-split: " << ReportText(failure.what()) << '\n';
+    err << FailureText(kSplitProgram, {}, failure.what()) << '\n';
     return kFailed;
   }
 }

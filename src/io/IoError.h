@@ -3,9 +3,10 @@
 // read as the format wants it.
 #pragma once
 
-#include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace braidwell {
@@ -25,7 +26,7 @@ class IoError : public std::runtime_error {
   [[nodiscard]] static IoError DiskFull(std::string path = {});
   // A file whose size is no longer the one it had when a job planned its work on it.
   [[nodiscard]] static IoError ChangedWhileRead(std::string path);
-  // A failure already reported on the file the user named (see OnFile).
+  // A failure already reported on the file the user named (see FailureOnFile).
   [[nodiscard]] static IoError Named(const std::string& message, std::string path) {
     IoError error(message, std::move(path));
     error.named_ = true;
@@ -44,21 +45,28 @@ class IoError : public std::runtime_error {
   bool named_ = false;
 };
 
-// Runs `work`, reporting any failure in it as an IoError on `path` with the
-// failure's own text: a failure on a temporary file, or a read that ran out
-// of memory, is reported on the file the user named. Calls nest: the
-// innermost OnFile names the file.
+// A hidden output's temporary name, and the final name the user knows it by.
+struct TemporaryName {
+  std::string_view temporary;
+  std::string_view final_name;
+};
+
+// `failure`, met while working on the file the user knows as `path`, as the
+// IoError the user is shown: with the failure's own text ("Out of memory" for
+// memory that ran out) and named, so that the calls around it leave it as it
+// is. It names the file an inner call named already; for a failure on one of
+// `temporaries`, that output's final name; `path` otherwise.
+[[nodiscard]] IoError FailureOnFile(const std::exception& failure, const std::string& path,
+                                    std::span<const TemporaryName> temporaries = {});
+
+// Runs `work`; a failure in it goes on as FailureOnFile makes it on `path`.
+// Calls nest: the innermost names the file.
 template <typename Work>
 decltype(auto) OnFile(const std::string& path, Work&& work) {
   try {
     return work();
-  } catch (const IoError& failure) {
-    if (failure.named()) throw;
-    throw IoError::Named(failure.what(), path);
-  } catch (const std::bad_alloc&) {
-    throw IoError::Named("Out of memory", path);
   } catch (const std::exception& failure) {
-    throw IoError::Named(failure.what(), path);
+    throw FailureOnFile(failure, path);
   }
 }
 

@@ -33,15 +33,14 @@ void LinkNoReplace(sys::NativeFile file, const std::string& to) {
   throw IoError::FromSystemError(error, to);
 }
 
-// Creates the file `path` that will become `final_path`: never one that exists,
-// never through a link. A failure names the final file, the one the user knows.
-void CreateHidden(const std::string& path, const std::string& final_path) {
+// Creates the file `path`: never one that exists, never through a link.
+void CreateHidden(const std::string& path) {
   const sys::NativeFile file = sys::Open(path.c_str(), sys::OpenMode::kCreateNew);
-  if (file == sys::kNoFile) throw IoError::FromSystemError(sys::LastError(), final_path);
+  if (file == sys::kNoFile) throw IoError::FromSystemError(sys::LastError(), path);
   if (sys::Close(file) != 0) {
     const int error = sys::LastError();
     sys::Unlink(path.c_str());
-    throw IoError::FromSystemError(error, final_path);
+    throw IoError::FromSystemError(error, path);
   }
 }
 
@@ -64,9 +63,10 @@ PendingOutputs::PendingOutputs(std::string final_sub, std::string final_idx)
   const std::string stem = folder + ".braidwell-" + RandomTag();
   temp_sub_ = stem + ".sub";
   temp_idx_ = stem + ".idx";
-  CreateHidden(temp_sub_, final_sub_);
+  // A failure names the final file, the one the user knows.
+  OnFile(final_sub_, [&] { CreateHidden(temp_sub_); });
   try {
-    CreateHidden(temp_idx_, final_idx_);
+    OnFile(final_idx_, [&] { CreateHidden(temp_idx_); });
   } catch (...) {
     sys::Unlink(temp_sub_.c_str());
     throw;
@@ -87,12 +87,6 @@ void PendingOutputs::CloseUnnamed() noexcept {
   if (unnamed_sub_ != sys::kNoFile) sys::Close(unnamed_sub_);
   if (unnamed_idx_ != sys::kNoFile) sys::Close(unnamed_idx_);
   unnamed_sub_ = unnamed_idx_ = sys::kNoFile;
-}
-
-std::string PendingOutputs::FinalNameOf(const std::string& path) const {
-  if (path == temp_sub_) return final_sub_;
-  if (path == temp_idx_) return final_idx_;
-  return path;
 }
 
 void PendingOutputs::Commit() {

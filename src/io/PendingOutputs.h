@@ -3,9 +3,11 @@
 // those names only when the whole job has succeeded.
 #pragma once
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
+#include "io/IoError.h"
 #include "io/Sys.h"
 
 namespace braidwell {
@@ -23,7 +25,8 @@ class PendingOutputs {
   // Creates the two files in the folder of `final_sub`: without a name where
   // the system can (Linux, O_TMPFILE), so that nothing is left behind even if
   // the process is killed; otherwise (Windows, say) under hidden temporary
-  // names, never taking over an existing file or link. Throws IoError when it cannot.
+  // names, never taking over an existing file or link. Throws IoError naming
+  // the final name of the file it cannot make.
   PendingOutputs(std::string final_sub, std::string final_idx);
   // Removes the files unless Commit() succeeded.
   ~PendingOutputs();
@@ -34,9 +37,11 @@ class PendingOutputs {
   [[nodiscard]] const std::string& TempSub() const noexcept { return temp_sub_; }
   [[nodiscard]] const std::string& TempIdx() const noexcept { return temp_idx_; }
 
-  // The final name for a temporary one, so that a failure names the file the
-  // user knows; any other path is returned as it is.
-  [[nodiscard]] std::string FinalNameOf(const std::string& path) const;
+  // The temporary names with their final names, so that a failure on one
+  // names the file the user knows (FailureOnFile).
+  [[nodiscard]] std::array<TemporaryName, 2> TemporaryNames() const noexcept {
+    return {{{temp_sub_, final_sub_}, {temp_idx_, final_idx_}}};
+  }
 
   // Gives both files their final names. A final name that has appeared in the
   // meantime is never overwritten: that throws OutputNameTaken and leaves neither

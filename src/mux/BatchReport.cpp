@@ -15,10 +15,7 @@ std::string MessageLine(std::string_view program, std::string_view text, bool to
 }
 
 std::string FailureLine(std::string_view program, const std::exception& failure) {
-  std::string line(program);
-  line += ": ";
-  if (const std::string path = FailedPath(failure); !path.empty()) line += path + ": ";
-  return line + ReportText(failure.what()) + '\n';
+  return FailureText(program, FailedPath(failure), failure.what()) + '\n';
 }
 
 std::string WarningLine(std::string_view program, std::string_view warning) {

@@ -100,7 +100,7 @@ MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
     return report(MuxError("Out of memory"));  // an index line too long to hold in memory
   } catch (const IoError& failure) {
     // A failure of an output under its temporary name names the output.
-    return report(outputs ? IoError(failure.what(), outputs->FinalNameOf(failure.path()))
+    return report(outputs ? FailureOnFile(failure, failure.path(), outputs->TemporaryNames())
                           : failure);
   } catch (const std::exception& failure) {
     return report(failure);

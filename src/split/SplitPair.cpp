@@ -187,14 +187,9 @@ class Splitter {
     // The input before the outputs, so that its failure comes first.
     SubCopier copier(request_.sub_path);
     for (const std::string& stem : stems_) {
-      OnFile(stem + ".sub", [&] {
-        try {
-          outputs_.Add(stem + ".sub", stem + ".idx");
-        } catch (const IoError& failure) {
-          // It names the output of the two that could not be made.
-          throw IoError::Named(failure.what(), failure.path());
-        }
-      });
+      // A file that cannot be made names itself (the .sub or the .idx);
+      // memory that runs out names the .sub.
+      OnFile(stem + ".sub", [&] { outputs_.Add(stem + ".sub", stem + ".idx"); });
     }
     WriteOutputs(copier, second);
     outputs_.Commit();

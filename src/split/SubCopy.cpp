@@ -30,7 +30,7 @@ void NoteNumbers(std::span<std::uint8_t> bytes, std::size_t first, std::span<std
 }
 
 // Reads `length` bytes of `sub` from `from` piece by piece, handing each to
-// `take` with how far past `from` it begins.
+// `take` with how far past `from` it begins. A read that fails names the .sub.
 template <typename Take>
 void ReadPieces(File& sub, std::int64_t from, std::int64_t length,
                 std::vector<std::uint8_t>& buffer, Take&& take) {
@@ -39,21 +39,11 @@ void ReadPieces(File& sub, std::int64_t from, std::int64_t length,
     const auto wanted =
         static_cast<std::size_t>(std::min(static_cast<std::int64_t>(kPieceSize), length - done));
     const std::span<std::uint8_t> bytes = std::span(buffer).first(wanted);
-    if (sub.ReadFullAt(bytes, from + done) < wanted) throw IoError::ReadBeyondEnd(sub.path());
+    OnFile(sub.path(), [&] {
+      if (sub.ReadFullAt(bytes, from + done) < wanted) throw IoError::ReadBeyondEnd(sub.path());
+    });
     take(bytes, done);
     done += static_cast<std::int64_t>(wanted);
-  }
-}
-
-// Runs `work`, naming a failure on an output's temporary file by the output's
-// final name, and one on the .sub by the .sub's.
-template <typename Work>
-void NamingOutput(const std::string& temp_path, const std::string& final_path, Work&& work) {
-  try {
-    work();
-  } catch (const IoError& failure) {
-    if (failure.named()) throw;
-    throw IoError::Named(failure.what(), failure.path() == temp_path ? final_path : failure.path());
   }
 }
 
@@ -98,7 +88,6 @@ SubCopier::SubCopier(const std::string& sub_path)
 
 void SubCopier::OpenOutputs(std::span<const std::string> temp_paths,
                             std::span<const std::string> final_paths) {
-  temp_paths_ = temp_paths;
   final_paths_ = final_paths;
   outputs_.clear();
   for (std::size_t o = 0; o < temp_paths.size(); ++o) {
@@ -115,14 +104,12 @@ void SubCopier::Reserve(const SubCopyPlan& plan) noexcept {
 void SubCopier::Copy(const CopyRun& run, std::span<std::int16_t> numbers,
                      std::vector<std::uint8_t>& buffer) {
   File& output = outputs_[run.output];
-  NamingOutput(temp_paths_[run.output], final_paths_[run.output], [&] {
-    // Runs begin on packs, and pieces hold whole packs but for the .sub's last.
-    ReadPieces(
-        sub_, run.from, run.length, buffer, [&](std::span<std::uint8_t> bytes, std::int64_t done) {
-          NoteNumbers(bytes, static_cast<std::size_t>((run.from + done) / kPack), numbers, true);
-          output.WriteAllAt(bytes, run.to + done);
-        });
-  });
+  // Runs begin on packs, and pieces hold whole packs but for the .sub's last.
+  ReadPieces(
+      sub_, run.from, run.length, buffer, [&](std::span<std::uint8_t> bytes, std::int64_t done) {
+        NoteNumbers(bytes, static_cast<std::size_t>((run.from + done) / kPack), numbers, true);
+        OnFile(final_paths_[run.output], [&] { output.WriteAllAt(bytes, run.to + done); });
+      });
 }
 
 void SubCopier::ReadNumbers(PackRange range, std::span<std::int16_t> numbers,

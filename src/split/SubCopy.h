@@ -73,7 +73,6 @@ class SubCopier {
   void Close();
 
  private:
-  std::span<const std::string> temp_paths_;
   std::span<const std::string> final_paths_;
   File sub_;
   std::int64_t sub_size_ = 0;

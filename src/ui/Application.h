@@ -9,8 +9,6 @@ namespace braidwell::ui {
 
 // The application title, which is also the caption of every message and error box.
 inline constexpr char kApplicationTitle[] = "Braidwell";
-// The program's command, which begins every line it writes on standard error.
-inline constexpr char kCommandName[] = "braidwell";
 
 // Sets the title "Braidwell", the organisation "Korvane", the version and the
 // program icon on the application object, and makes the forms' font the font

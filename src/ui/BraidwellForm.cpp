@@ -1,7 +1,6 @@
-// The main window and its list commands.
+// The main window, drawn for the engine and the command flow.
 #include "ui/BraidwellForm.h"
 
-#include <QByteArray>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -24,9 +23,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/Limits.h"
-#include "core/ReportText.h"
-#include "mux/BatchReport.h"
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
 #include "ui/DescribedControls.h"
@@ -46,25 +42,6 @@ namespace {
 // mux down; this interval plus the engine's longest stretch between two asks
 // (about 13 ms) keeps every wait for the window under 50 ms.
 constexpr qint64 kMessageInterval = 30;
-
-// Marks a command as running for its lifetime; converts to false when another
-// command already runs, and then changes nothing.
-class CommandScope {
- public:
-  explicit CommandScope(bool& busy) : busy_(busy), entered_(!busy) {
-    if (entered_) busy_ = true;
-  }
-  ~CommandScope() {
-    if (entered_) busy_ = false;
-  }
-  CommandScope(const CommandScope&) = delete;
-  CommandScope& operator=(const CommandScope&) = delete;
-  explicit operator bool() const noexcept { return entered_; }
-
- private:
-  bool& busy_;
-  bool entered_;
-};
 
 const forms::Control& Described(std::string_view name) {
   return forms::FindControl(forms::MainForm(), name);
@@ -87,19 +64,29 @@ QPushButton* MakeButton(QWidget* parent, std::string_view name) {
 
 // The local .idx files among dropped items, in the order given; anything else
 // is left out. The extension is matched in any case, as the open dialog does.
-QStringList IndexFilesIn(const QMimeData& data) {
-  QStringList paths;
+std::vector<std::string> IndexFilesIn(const QMimeData& data) {
+  std::vector<std::string> paths;
   for (const QUrl& url : data.urls()) {
     const QString path = url.toLocalFile();
-    if (path.endsWith(QStringLiteral(".idx"), Qt::CaseInsensitive)) paths << path;
+    if (path.endsWith(QStringLiteral(".idx"), Qt::CaseInsensitive)) {
+      paths.push_back(QFile::encodeName(path).toStdString());
+    }
   }
   return paths;
+}
+
+// The batch mode's lines, each written whole and passed on at once.
+commands::BatchOutlets OutletsOf(const BatchStreams& streams) {
+  const auto writer = [](std::ostream* stream) {
+    return [stream](std::string_view text) { *stream << text << std::flush; };
+  };
+  return {writer(streams.out), writer(streams.err), streams.err_is_terminal};
 }
 
 }  // namespace
 
 TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchStreams streams)
-    : QWidget(parent), engine_(*this), arguments_(std::move(arguments)), batch_streams_(streams) {
+    : QWidget(parent), flow_(*this, std::move(arguments), OutletsOf(streams)) {
   setObjectName(FormText(forms::MainForm().name));
   setWindowTitle(FormText(forms::MainForm().title));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -166,8 +153,9 @@ void TFormMain::CreateControls() {
 }
 
 PreviewWindow* TFormMain::OpenPreview(int position) {
-  if (busy_ || position < 0 || position >= engine_.InputCount()) return nullptr;
-  auto* preview = new PreviewWindow(engine_.Inputs()[static_cast<std::size_t>(position)], this);
+  const std::optional<std::string> path = flow_.PreviewPath(position);
+  if (!path) return nullptr;
+  auto* preview = new PreviewWindow(*path, this);
   preview->show();
   return preview;
 }
@@ -234,11 +222,9 @@ void TFormMain::SetProgressPosition(int value) {
 
 int TFormMain::ProgressMax() const { return ProgressBar->maximum(); }
 
-void TFormMain::ShowMessage(std::string_view text) {
-  if (batch_running_) {
-    *batch_streams_.err << MessageLine(kCommandName, text, batch_streams_.err_is_terminal)
-                        << std::flush;
-  }
+void TFormMain::ShowMessage(std::string_view text) { flow_.ShowMessage(text); }
+
+void TFormMain::ShowMessageBox(std::string_view text) {
   MessageDialog box(text, this);
   box.exec();
   // The box also ends when the program is asked to end; it must not stay on screen.
@@ -257,22 +243,12 @@ void TFormMain::Terminate() {
   QCoreApplication::exit(0);
 }
 
-void TFormMain::ReportFailure(const std::exception& failure) {
-  if (batch_running_) *batch_streams_.err << FailureLine(kCommandName, failure) << std::flush;
-  // Nothing runs any more: the list's totals, or the last status between
-  // commands when a file of the list cannot be counted now.
-  try {
-    ShowListSummary(engine_.Summary());
-  } catch (const std::exception&) {
-    SetStatusText(idle_status_);
-  }
-  SetProgressPosition(ProgressBar->minimum());
-  QString text = QString::fromLocal8Bit(ReportText(failure.what()));
-  if (const std::string path = FailedPath(failure); !path.empty()) {
-    text = QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral(": ") + text;
-  }
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
-                  this);
+void TFormMain::ReportFailure(const std::exception& failure) { flow_.ReportFailure(failure); }
+
+void TFormMain::ShowErrorBox(std::string_view text) {
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                  QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -299,111 +275,50 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   event->accept();
   // A running command goes on to its end; the program then ends, and no box
   // that command shows waits for the user.
-  if (busy_) Terminate();
+  if (flow_.Busy()) Terminate();
 }
 
 // --- Command handlers ----------------------------------------------------------------------
 
-void TFormMain::FormActivate() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  // The outcome has been shown; a batch mux that succeeded has ended the program.
-  batch_running_ = true;
-  const std::optional<MuxOutcome> outcome = engine_.FormActivate(arguments_);
-  batch_running_ = false;
-  if (!outcome) return;
-  // As the console program: warnings after the refusal or failure, before the names.
-  for (const auto& warning : outcome->warnings) {
-    *batch_streams_.err << WarningLine(kCommandName, warning);
-  }
-  *batch_streams_.err << std::flush;
-  if (outcome->kind == MuxOutcome::Kind::kDone) {
-    *batch_streams_.out << engine_.MergedSubPath() << '\n'
-                        << engine_.MergedIdxPath() << '\n'
-                        << std::flush;
-  }
-  batch_exit_status_ = ExitStatus(outcome->kind);
-}
+void TFormMain::FormActivate() { flow_.FormActivate(); }
 
-void TFormMain::ButtonMuxClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  engine_.ButtonMuxClick();  // its outcome is shown already: a message box or the error report
-}
+void TFormMain::ButtonMuxClick() { flow_.ButtonMuxClick(); }
 
-void TFormMain::ButtonAboutClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  FormAbout->exec();
-}
+void TFormMain::ButtonAboutClick() { flow_.ButtonAboutClick(); }
 
-void TFormMain::ShowListSummary(const ListSummary& summary) {
-  idle_status_ = summary.StatusText();
-  SetStatusText(idle_status_);
-  LabelWarning->setVisible(summary.ShowsWarning());
-}
+void TFormMain::ButtonLoadVobsubsClick() { flow_.ButtonLoadVobsubsClick(); }
 
-void TFormMain::ButtonLoadVobsubsClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  if (OpenDialog->exec() != QDialog::Accepted) return;
-  const QStringList chosen = OpenDialog->selectedFiles();
-  if (chosen.isEmpty() || chosen.front().isEmpty()) return;
-  LoadFiles(chosen);
-}
+void TFormMain::ButtonRemoveSelectedVobsubClick() { flow_.ButtonRemoveSelectedVobsubClick(); }
+
+void TFormMain::ButtonRemoveAllClick() { flow_.ButtonRemoveAllClick(); }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (!busy_ && !IndexFilesIn(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!flow_.Busy() && !IndexFilesIn(*event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TFormMain::dropEvent(QDropEvent* event) {
-  const QStringList dropped = IndexFilesIn(*event->mimeData());
-  if (dropped.isEmpty()) return;
-  const CommandScope command(busy_);
-  if (!command) return;  // a command runs: the drop does nothing
-  event->acceptProposedAction();
-  LoadFiles(dropped);
+  // While a command runs, the drop does nothing.
+  if (flow_.FilesDropped(IndexFilesIn(*event->mimeData()))) event->acceptProposedAction();
 }
 
-void TFormMain::LoadFiles(const QStringList& chosen) {
-  try {
-    // One path more than a table holds is enough to refuse.
-    std::vector<std::string> picked;
-    for (qsizetype i = 0; i < chosen.size() && i <= kTableSize; ++i) {
-      picked.push_back(QFile::encodeName(chosen[i]).toStdString());
-    }
-    const LoadOutcome outcome = engine_.LoadInputs(picked);
-    if (!outcome.refusal.empty()) {
-      ShowMessage(outcome.refusal);
-      return;
-    }
-    ShowListSummary(outcome.summary);
-  } catch (const std::exception& failure) {
-    ReportFailure(failure);
+// --- The window as the command flow draws it ----------------------------------------------
+
+std::vector<std::string> TFormMain::AskForInputs() {
+  if (OpenDialog->exec() != QDialog::Accepted) return {};
+  std::vector<std::string> chosen;
+  for (const QString& path : OpenDialog->selectedFiles()) {
+    chosen.push_back(QFile::encodeName(path).toStdString());
   }
+  return chosen;
 }
 
-void TFormMain::ButtonRemoveSelectedVobsubClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  try {
-    const QModelIndexList selected = ListBoxInputVobsubs->selectionModel()->selectedRows();
-    engine_.RemoveInput(selected.isEmpty() ? -1 : selected.front().row());
-    ShowListSummary(engine_.Summary());
-  } catch (const std::exception& failure) {
-    ReportFailure(failure);
-  }
+int TFormMain::SelectedInput() const {
+  const QModelIndexList selected = ListBoxInputVobsubs->selectionModel()->selectedRows();
+  return selected.isEmpty() ? -1 : selected.front().row();
 }
 
-void TFormMain::ButtonRemoveAllClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  try {
-    engine_.RemoveAllInputs();
-    ShowListSummary(engine_.Summary());
-  } catch (const std::exception& failure) {
-    ReportFailure(failure);
-  }
-}
+void TFormMain::ShowPlayerWarning(bool shown) { LabelWarning->setVisible(shown); }
+
+void TFormMain::ShowAbout() { FormAbout->exec(); }
 
 }  // namespace braidwell::ui

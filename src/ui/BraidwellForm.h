@@ -1,17 +1,16 @@
 // The main window: the input list, the command buttons, the status line, the
-// player warning and the progress bar; home of the command handlers and of the
-// window the engine drives.
+// player warning and the progress bar, drawn for the engine and the command
+// flow; its controls are wired to the flow's handlers.
 #pragma once
 
 #include <QElapsedTimer>
-#include <QStringList>
 #include <QWidget>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "core/Window.h"
-#include "mux/Engine.h"
+#include "commands/CommandFlow.h"
+#include "commands/CommandWindow.h"
 
 class QFileDialog;
 class QGroupBox;
@@ -34,7 +33,7 @@ struct BatchStreams {
   bool err_is_terminal = false;
 };
 
-class TFormMain : public QWidget, public Window {
+class TFormMain : public QWidget, public commands::CommandWindow {
   Q_OBJECT
 
  public:
@@ -45,7 +44,7 @@ class TFormMain : public QWidget, public Window {
   ~TFormMain() override;
 
   // The engine behind the window, which holds the input list the window shows.
-  [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+  [[nodiscard]] const Engine& engine() const noexcept { return flow_.engine(); }
 
   // Opens a look at the pair at `position` of the input list, a window of its
   // own; nothing while a command runs or for a position outside the list.
@@ -53,9 +52,9 @@ class TFormMain : public QWidget, public Window {
 
   // The program's exit status as the console program's: 0 when the batch mode
   // muxed or had nothing to do, 1 after it was refused, 2 after it failed.
-  [[nodiscard]] int BatchExitStatus() const noexcept { return batch_exit_status_; }
+  [[nodiscard]] int BatchExitStatus() const noexcept { return flow_.BatchExitStatus(); }
 
-  // The window as the engine sees it.
+  // The window as the engine sees it; its boxes go through the command flow.
   void ShowInputAdded(const std::string& path) override;
   // Selects the item that comes next in the list, or the last one.
   void ShowInputRemoved(int position) override;
@@ -73,6 +72,14 @@ class TFormMain : public QWidget, public Window {
   // An error box naming the file the failure concerns; the status line and the
   // progress bar are put back as they are between commands first.
   void ReportFailure(const std::exception& failure) override;
+
+  // The window as the command flow draws it.
+  [[nodiscard]] std::vector<std::string> AskForInputs() override;
+  [[nodiscard]] int SelectedInput() const override;
+  void ShowPlayerWarning(bool shown) override;
+  void ShowAbout() override;
+  void ShowMessageBox(std::string_view text) override;
+  void ShowErrorBox(std::string_view text) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -93,16 +100,10 @@ class TFormMain : public QWidget, public Window {
 
  private:
   void CreateControls();
-  // The status line and the player warning after a list command.
-  void ShowListSummary(const ListSummary& summary);
   // Makes room for texts that the font in use draws wider than the layout's places.
   void FitToFont();
   // Red, or as near red as still reads on the colour scheme's background.
   void ColourWarning();
-  // The part of "Load" after the dialog: `chosen` are the files' paths in the
-  // order given, at least one. Limits end it with their message, a file that
-  // cannot be read with the error report.
-  void LoadFiles(const QStringList& chosen);
 
   QGroupBox* GroupBoxVobsub = nullptr;
   QPushButton* ButtonLoadVobsubs = nullptr;
@@ -118,18 +119,8 @@ class TFormMain : public QWidget, public Window {
   QLabel* LabelWarning = nullptr;
   TFormAbout* FormAbout = nullptr;  // a window of its own, owned through Qt's parent link
 
-  Engine engine_;
-  std::vector<std::string> arguments_;
-  // True while a command runs. Commands let window messages through, so a click
-  // can arrive in the middle of one; every handler tests this first.
-  bool busy_ = false;
+  commands::CommandFlow flow_;
   bool shown_before_ = false;
-  BatchStreams batch_streams_;
-  // True while the batch mode runs: its messages and failures go to `err` too.
-  bool batch_running_ = false;
-  int batch_exit_status_ = 0;
-  // The status line between commands, for when the list cannot be counted.
-  std::string idle_status_ = "Nothing to do";
   QElapsedTimer since_messages_;
 };
 

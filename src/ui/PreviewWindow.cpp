@@ -76,10 +76,10 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
     try {
       pair = std::make_shared<picture::PairPreview>(picture::ReadPairPreview(path));
     } catch (const IoError& error) {
-      failure = QString::fromStdString((error.path().empty() ? path : error.path()) + ": " +
-                                       ReportText(error.what()));
+      failure = QString::fromStdString(
+          FailureText({}, error.path().empty() ? path : error.path(), error.what()));
     } catch (const std::exception& error) {
-      failure = QString::fromStdString(path + ": " + ReportText(error.what()));
+      failure = QString::fromStdString(FailureText({}, path, error.what()));
     }
     QMetaObject::invokeMethod(
         this, [this, pair, failure] { PairRead(pair, failure); }, Qt::QueuedConnection);

@@ -1,4 +1,4 @@
-// The main window and its list commands.
+// The main window, drawn for the engine and the command flow.
 #include "win32ui/MainWindow.h"
 
 #include <commctrl.h>
@@ -10,10 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/Limits.h"
-#include "core/ReportText.h"
 #include "io/WideText.h"
-#include "mux/BatchReport.h"
 #include "win32ui/MessageLoop.h"
 #include "win32ui/WindowProcedure.h"
 
@@ -22,31 +19,11 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"BraidwellMain";
 constexpr wchar_t kBoxTitle[] = L"Braidwell";
-constexpr char kCommandName[] = "braidwell";
 constexpr int kIconResource = 1;
 
 // Window messages are handled at most this often: the engine asks once per
 // line or block, far more often than a repaint is worth.
 constexpr auto kMessageInterval = std::chrono::milliseconds(30);
-
-// Marks a command as running for its lifetime; converts to false when another
-// command already runs, and then changes nothing.
-class CommandScope {
- public:
-  explicit CommandScope(bool& busy) : busy_(busy), entered_(!busy) {
-    if (entered_) busy_ = true;
-  }
-  ~CommandScope() {
-    if (entered_) busy_ = false;
-  }
-  CommandScope(const CommandScope&) = delete;
-  CommandScope& operator=(const CommandScope&) = delete;
-  explicit operator bool() const noexcept { return entered_; }
-
- private:
-  bool& busy_;
-  bool entered_;
-};
 
 const forms::Form& Form() { return forms::MainForm(); }
 
@@ -99,8 +76,8 @@ std::vector<std::string> ChosenPaths(const std::wstring& buffer) {
 TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, ProgramOutlets outlets)
     : instance_(instance),
       outlets_(std::move(outlets)),
-      engine_(*this),
-      arguments_(std::move(arguments)) {
+      // A console or a pipe shows a carriage return as a new line (ProgramOutlets).
+      flow_(*this, std::move(arguments), {outlets_.output, outlets_.error, false}) {
   INITCOMMONCONTROLSEX common{};
   common.dwSize = sizeof(common);
   common.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
@@ -177,7 +154,7 @@ int TFormMain::Run(int show_command) {
   while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
   ::ShowWindow(window_, SW_HIDE);
-  return exit_status_;
+  return flow_.BatchExitStatus();
 }
 
 // --- The window as the engine sees it ------------------------------------------------------
@@ -243,9 +220,9 @@ int TFormMain::ProgressMax() const {
   return static_cast<int>(::SendMessageW(ControlNamed("ProgressBar"), PBM_GETRANGE, FALSE, 0));
 }
 
-void TFormMain::ShowMessage(std::string_view text) {
-  // A console or a pipe shows a carriage return as a new line (ProgramOutlets).
-  if (batch_running_) outlets_.error(MessageLine(kCommandName, text, false));
+void TFormMain::ShowMessage(std::string_view text) { flow_.ShowMessage(text); }
+
+void TFormMain::ShowMessageBox(std::string_view text) {
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK);
 }
 
@@ -259,21 +236,12 @@ void TFormMain::SetControlsEnabled(bool enabled) {
 void TFormMain::Terminate() {
   // Only asks: the loop ends once the running command has returned to it, and
   // a box shown from now on (or open now) ends at once.
-  ::PostQuitMessage(exit_status_);
+  ::PostQuitMessage(flow_.BatchExitStatus());
 }
 
-void TFormMain::ReportFailure(const std::exception& failure) {
-  if (batch_running_) outlets_.error(FailureLine(kCommandName, failure));
-  // Nothing runs any more: the bar goes back to its start, and the status
-  // line shows the list's totals (it keeps its text when a file of the list
-  // cannot be counted now).
-  SetProgressPosition(0);
-  try {
-    ShowListSummary(engine_.Summary());
-  } catch (const std::exception&) {
-  }
-  std::string text = ReportText(failure.what());
-  if (const std::string path = FailedPath(failure); !path.empty()) text = path + ": " + text;
+void TFormMain::ReportFailure(const std::exception& failure) { flow_.ReportFailure(failure); }
+
+void TFormMain::ShowErrorBox(std::string_view text) {
   ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
 }
 
@@ -372,62 +340,34 @@ void TFormMain::OnDropFiles(HDROP drop) {
     if (EndsInIdx(path)) dropped.push_back(sys::Utf8FromWide(path));
   }
   ::DragFinish(drop);
-  if (dropped.empty()) return;
-  const CommandScope command(busy_);
-  if (!command) return;  // a command runs: the drop does nothing
-  LoadFiles(dropped);
+  // While a command runs, the drop does nothing.
+  flow_.FilesDropped(dropped);
 }
 
 // --- Command handlers ----------------------------------------------------------------------
 
 PreviewWindow* TFormMain::OpenPreview(int position) {
-  if (busy_ || position < 0 || position >= engine_.InputCount()) return nullptr;
-  previews_.push_back(std::make_unique<PreviewWindow>(
-      instance_, window_, engine_.Inputs()[static_cast<std::size_t>(position)]));
+  const std::optional<std::string> path = flow_.PreviewPath(position);
+  if (!path) return nullptr;
+  previews_.push_back(std::make_unique<PreviewWindow>(instance_, window_, *path));
   return previews_.back().get();
 }
 
-void TFormMain::FormActivate() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  // Its refusal or failure goes to standard error as it is shown; a batch mux
-  // that succeeded has ended the program, and a refusal or a failure leaves
-  // the window open with its message.
-  batch_running_ = true;
-  const std::optional<MuxOutcome> outcome = engine_.FormActivate(arguments_);
-  batch_running_ = false;
-  if (!outcome) return;
-  // As the console program: warnings after the refusal or failure, before the names.
-  for (const std::string& warning : outcome->warnings) {
-    outlets_.error(WarningLine(kCommandName, warning));
-  }
-  if (outcome->kind == MuxOutcome::Kind::kDone) {
-    outlets_.output(engine_.MergedSubPath() + "\n" + engine_.MergedIdxPath() + "\n");
-  }
-  exit_status_ = ExitStatus(outcome->kind);
-}
+void TFormMain::FormActivate() { flow_.FormActivate(); }
 
-void TFormMain::ButtonMuxClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  // Its outcome is shown already: a message box or the error report.
-  static_cast<void>(engine_.ButtonMuxClick());
-}
+void TFormMain::ButtonMuxClick() { flow_.ButtonMuxClick(); }
 
-void TFormMain::ButtonAboutClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  FormAbout->ShowModal();
-}
+void TFormMain::ButtonAboutClick() { flow_.ButtonAboutClick(); }
 
-void TFormMain::ShowListSummary(const ListSummary& summary) {
-  SetStatusText(summary.StatusText());
-  ::ShowWindow(ControlNamed("LabelWarning"), summary.ShowsWarning() ? SW_SHOW : SW_HIDE);
-}
+void TFormMain::ButtonLoadVobsubsClick() { flow_.ButtonLoadVobsubsClick(); }
 
-void TFormMain::ButtonLoadVobsubsClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
+void TFormMain::ButtonRemoveSelectedVobsubClick() { flow_.ButtonRemoveSelectedVobsubClick(); }
+
+void TFormMain::ButtonRemoveAllClick() { flow_.ButtonRemoveAllClick(); }
+
+// --- The window as the command flow draws it ----------------------------------------------
+
+std::vector<std::string> TFormMain::AskForInputs() {
   // Room for many names in a long folder.
   std::wstring buffer(64 * 1024, L'\0');
   OPENFILENAMEW dialog{};
@@ -437,53 +377,19 @@ void TFormMain::ButtonLoadVobsubsClick() {
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
   dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  if (::GetOpenFileNameW(&dialog) == 0) return;
-  const std::vector<std::string> chosen = ChosenPaths(buffer);
-  if (chosen.empty() || chosen.front().empty()) return;
-  LoadFiles(chosen);
+  if (::GetOpenFileNameW(&dialog) == 0) return {};
+  return ChosenPaths(buffer);
 }
 
-void TFormMain::LoadFiles(const std::vector<std::string>& chosen) {
-  try {
-    // One path more than a table holds is enough to refuse.
-    const std::vector<std::string> picked(
-        chosen.begin(),
-        chosen.begin() +
-            std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(chosen.size()), kTableSize + 1));
-    const LoadOutcome outcome = engine_.LoadInputs(picked);
-    if (!outcome.refusal.empty()) {
-      ShowMessage(outcome.refusal);
-      return;
-    }
-    ShowListSummary(outcome.summary);
-  } catch (const std::exception& failure) {
-    ReportFailure(failure);
-  }
+int TFormMain::SelectedInput() const {
+  // LB_ERR (-1) when nothing is selected.
+  return static_cast<int>(::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0));
 }
 
-void TFormMain::ButtonRemoveSelectedVobsubClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  try {
-    // LB_ERR (-1) when nothing is selected, which removes nothing.
-    const auto selected =
-        static_cast<int>(::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0));
-    engine_.RemoveInput(selected);
-    ShowListSummary(engine_.Summary());
-  } catch (const std::exception& failure) {
-    ReportFailure(failure);
-  }
+void TFormMain::ShowPlayerWarning(bool shown) {
+  ::ShowWindow(ControlNamed("LabelWarning"), shown ? SW_SHOW : SW_HIDE);
 }
 
-void TFormMain::ButtonRemoveAllClick() {
-  const CommandScope command(busy_);
-  if (!command) return;
-  try {
-    engine_.RemoveAllInputs();
-    ShowListSummary(engine_.Summary());
-  } catch (const std::exception& failure) {
-    ReportFailure(failure);
-  }
-}
+void TFormMain::ShowAbout() { FormAbout->ShowModal(); }
 
 }  // namespace braidwell::win32ui

@@ -1,6 +1,6 @@
 // The main window: the input list, the command buttons, the status line, the
-// player warning and the progress bar; home of the command handlers and of the
-// window the engine drives.
+// player warning and the progress bar, drawn for the engine and the command
+// flow; its controls are wired to the flow's handlers.
 #pragma once
 
 #include <windows.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Window.h"
-#include "mux/Engine.h"
+#include "commands/CommandFlow.h"
+#include "commands/CommandWindow.h"
 #include "win32ui/AboutWindow.h"
 #include "win32ui/BuiltForm.h"
 #include "win32ui/InputList.h"
@@ -23,7 +23,7 @@
 
 namespace braidwell::win32ui {
 
-class TFormMain final : public Window {
+class TFormMain final : public commands::CommandWindow {
  public:
   // `arguments` are the program's arguments without the program itself (UTF-8);
   // the batch mode runs on them once the window is first shown. Made hidden.
@@ -42,7 +42,7 @@ class TFormMain final : public Window {
   [[nodiscard]] const BuiltForm& Controls() const { return *controls_; }
   [[nodiscard]] const InputList& InputListBox() const { return *input_list_; }
   [[nodiscard]] const TFormAbout& About() const { return *FormAbout; }
-  [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+  [[nodiscard]] const Engine& engine() const noexcept { return flow_.engine(); }
   // The previews open now, the latest last.
   [[nodiscard]] const std::vector<std::unique_ptr<PreviewWindow>>& Previews() const noexcept {
     return previews_;
@@ -52,7 +52,7 @@ class TFormMain final : public Window {
   // Enter on it); nothing while a command runs or for a position off the list.
   PreviewWindow* OpenPreview(int position);
 
-  // The window as the engine sees it.
+  // The window as the engine sees it; its boxes go through the command flow.
   void ShowInputAdded(const std::string& path) override;
   // Removes the item; the item after it (or the new last one) is selected.
   void ShowInputRemoved(int position) override;
@@ -68,8 +68,16 @@ class TFormMain final : public Window {
   void SetControlsEnabled(bool enabled) override;
   void Terminate() override;
   // Names the file the failure concerns; puts the progress bar back to its
-  // start and the status line to the list's totals.
+  // start and the status line as it is between commands.
   void ReportFailure(const std::exception& failure) override;
+
+  // The window as the command flow draws it.
+  [[nodiscard]] std::vector<std::string> AskForInputs() override;
+  [[nodiscard]] int SelectedInput() const override;
+  void ShowPlayerWarning(bool shown) override;
+  void ShowAbout() override;
+  void ShowMessageBox(std::string_view text) override;
+  void ShowErrorBox(std::string_view text) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -80,19 +88,13 @@ class TFormMain final : public Window {
   // Places the controls for `dpi` and fits the list to its font.
   void Layout(UINT dpi);
 
-  // Command handlers.
+  // Command handlers, which hand over to the flow.
   void FormActivate();
   void ButtonLoadVobsubsClick();
   void ButtonRemoveSelectedVobsubClick();
   void ButtonRemoveAllClick();
   void ButtonMuxClick();
   void ButtonAboutClick();
-
-  // The status line and the player warning after a list command.
-  void ShowListSummary(const ListSummary& summary);
-  // The part of "Load" after the dialog: `chosen` are the files' paths (UTF-8)
-  // in the order given, at least one.
-  void LoadFiles(const std::vector<std::string>& chosen);
 
   HINSTANCE instance_;
   ProgramOutlets outlets_;
@@ -103,16 +105,9 @@ class TFormMain final : public Window {
   HICON icon_ = nullptr;
   HICON small_icon_ = nullptr;
 
-  Engine engine_;
-  std::vector<std::string> arguments_;
+  commands::CommandFlow flow_;
   std::vector<std::unique_ptr<PreviewWindow>> previews_;
-  // True while a command runs. Commands let window messages through, so a click
-  // can arrive in the middle of one; every handler tests this first.
-  bool busy_ = false;
-  // True while the batch mode runs: its messages go to standard error too.
-  bool batch_running_ = false;
   bool shown_before_ = false;
-  int exit_status_ = 0;
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

@@ -78,9 +78,9 @@ PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_pat
     try {
       pair = std::make_unique<picture::PairPreview>(picture::ReadPairPreview(path));
     } catch (const IoError& error) {
-      failure = (error.path().empty() ? path : error.path()) + ": " + ReportText(error.what());
+      failure = FailureText({}, error.path().empty() ? path : error.path(), error.what());
     } catch (const std::exception& error) {
-      failure = path + ": " + ReportText(error.what());
+      failure = FailureText({}, path, error.what());
     }
     {
       const std::lock_guard lock(handover_);

@@ -266,7 +266,7 @@ MuxOutcome StagedMux(const std::vector<std::string>& inputs, Window& window,
   } catch (const std::bad_alloc&) {
     return report(MuxError("Out of memory"));
   } catch (const IoError& failure) {
-    return report(outputs ? IoError(failure.what(), outputs->FinalNameOf(failure.path()))
+    return report(outputs ? FailureOnFile(failure, failure.path(), outputs->TemporaryNames())
                           : failure);
   } catch (const std::exception& failure) {
     return report(failure);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "io/IoError.h"
 #include "ui/UiTestSupport.h"
 
 namespace braidwell::testing {
@@ -131,6 +132,19 @@ TEST_F(MuxFromWindowTest, RefusalsAndFailuresLeaveTheWindowUsable) {
             (std::vector<Box>{{"message", "Braidwell",
                                "Please select two or more vobsubs\n[idx/sub must have the same "
                                "name!]"}}));
+}
+
+TEST_F(MuxFromWindowTest, AFailureWhileTheListCannotBeCountedShowsTheLastListStatus) {
+  // A mux under way when an input goes.
+  ASSERT_EQ(std::remove(dir_.File("B.idx").c_str()), 0);
+  form_.SetStatusText("Muxing *.SUB...");
+  ModalScript modals;
+  form_.ReportFailure(IoError("File not found", dir_.File("B.idx")));
+  EXPECT_EQ(modals.Boxes(),
+            (std::vector<Box>{{"error", "Braidwell",
+                               QString::fromStdString(dir_.File("B.idx")) + ": File not found."}}));
+  EXPECT_EQ(Status(), QStringLiteral("Total vobsub files loaded : 2 - total subtitles : 3/99"))
+      << "the status between commands";
 }
 
 TEST_F(MuxFromWindowTest, ListCommandsWaitWhileTheMuxCountsStreams) {

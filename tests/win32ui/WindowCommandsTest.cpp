@@ -10,6 +10,7 @@
 
 #include "core/Messages.h"
 #include "forms/WebAddresses.h"
+#include "io/IoError.h"
 #include "support/Fixtures.h"
 #include "win32ui/MainWindow.h"
 #include "win32ui/MessageLoop.h"
@@ -156,6 +157,19 @@ TEST_F(Win32CommandsTest, AFailureNamesTheFileAndLeavesTheWindowIdle) {
   EXPECT_EQ(::SendMessageW(Control("ProgressBar"), PBM_GETPOS, 0, 0), 0);
   EXPECT_EQ(Status(), ListStatusText(2, 2)) << "the status is idle again";
   EXPECT_TRUE(testing::FolderEntries(dir_.path()).size() == 3U) << "nothing is left behind";
+}
+
+TEST_F(Win32CommandsTest, AFailureWhileTheListCannotBeCountedShowsTheLastListStatus) {
+  const std::string en = testing::WritePair(dir_, "Film.en", {"en"});
+  const std::string it = testing::WritePair(dir_, "Film.it", {"it"});
+  testing::DropFiles(form_.Handle(), {en, it});
+  // A mux under way when an input goes.
+  ASSERT_TRUE(testing::RemoveFile(it));
+  form_.SetStatusText("Muxing *.SUB...");
+  form_.ReportFailure(IoError("File not found", it));
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  EXPECT_EQ(closer_.shown()[0].text, it + ": File not found.");
+  EXPECT_EQ(Status(), ListStatusText(2, 2)) << "the status between commands";
 }
 
 TEST_F(Win32CommandsTest, AboutOpensModallyAndItsLinksOpenTheirPages) {

@@ -1,0 +1,91 @@
+// The main window's commands, the same in every window program: the list
+// commands, the mux, About, the batch mode and the error report, one at a time.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/BatchOutlets.h"
+#include "commands/CommandWindow.h"
+#include "mux/Engine.h"
+
+namespace braidwell::commands {
+
+// The window program's command, which begins every line it writes on standard error.
+inline constexpr char kWindowCommand[] = "braidwell";
+
+// Owned by the window, which wires its controls to the handlers and draws
+// what the flow asks of it. Commands let window messages through, so a click
+// can arrive in the middle of one: a handler called while another command
+// runs does nothing.
+class CommandFlow {
+ public:
+  // `arguments` are the program's arguments without the program itself; the
+  // batch mode runs on them at FormActivate.
+  CommandFlow(CommandWindow& window, std::vector<std::string> arguments, BatchOutlets outlets);
+  CommandFlow(const CommandFlow&) = delete;
+  CommandFlow& operator=(const CommandFlow&) = delete;
+
+  // The engine, which holds the input list the window shows.
+  [[nodiscard]] Engine& engine() noexcept { return engine_; }
+  [[nodiscard]] const Engine& engine() const noexcept { return engine_; }
+  // True while a command runs.
+  [[nodiscard]] bool Busy() const noexcept { return busy_; }
+  // The exit status as braidwell-mux's: 0 when the batch mode muxed or had
+  // nothing to do, 1 after it was refused, 2 after it failed.
+  [[nodiscard]] int BatchExitStatus() const noexcept { return batch_exit_status_; }
+  // The .idx of the input at `position`, for a look at its pair; nothing while
+  // a command runs or for a position off the list.
+  [[nodiscard]] std::optional<std::string> PreviewPath(int position) const;
+
+  // The batch mode, once the window is first shown. Its refusal or failure goes
+  // to standard error as it is shown, then its warnings; after a mux, which
+  // has ended the program, the output names go to standard output.
+  void FormActivate();
+  // Load: the open dialog, then LoadFiles.
+  void ButtonLoadVobsubsClick();
+  // Dropped .idx files (`paths`), loaded as Load loads the files chosen.
+  // Returns false, doing nothing, when there are none or a command runs.
+  bool FilesDropped(const std::vector<std::string>& paths);
+  void ButtonRemoveSelectedVobsubClick();
+  void ButtonRemoveAllClick();
+  // The mux; its outcome is shown by then, a message box or the error report.
+  void ButtonMuxClick();
+  void ButtonAboutClick();
+
+  // The window's ShowMessage: the box, and in the batch mode a line on
+  // standard error first.
+  void ShowMessage(std::string_view text);
+  // The window's ReportFailure: the error box naming the file the failure
+  // concerns, once the status line and the progress bar are as between
+  // commands; in the batch mode a line on standard error first.
+  void ReportFailure(const std::exception& failure);
+
+ private:
+  // The part of Load after the dialog: `chosen` are the files' paths in the
+  // order given, at least one. Limits end it with their message, a file that
+  // cannot be read with the error report.
+  void LoadFiles(const std::vector<std::string>& chosen);
+  // The status line and the player warning after a list command.
+  void ShowListSummary(const ListSummary& summary);
+  // Runs a list command's `change`, then shows the list's totals; a failure
+  // is reported.
+  template <typename Change>
+  void ChangeList(Change&& change);
+
+  CommandWindow& window_;
+  Engine engine_;
+  std::vector<std::string> arguments_;
+  BatchOutlets outlets_;
+  bool busy_ = false;
+  // True while the batch mode runs: its messages and failures go to standard error too.
+  bool batch_running_ = false;
+  int batch_exit_status_ = 0;
+  // The status line between commands, for when the list cannot be counted.
+  std::string idle_status_;
+};
+
+}  // namespace braidwell::commands
