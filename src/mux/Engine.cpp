@@ -181,27 +181,25 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
     merged_size += subs.back().size;
   }
   PlanFeed feed;
-  std::optional<MuxPlan> plan;
-  const auto plan_on = [&](Progress& progress) {
-    return PlanMux(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
-                   feed, progress);
-  };
-  // A large mux plans on a second thread while the copy follows it, input by
-  // input; a small one plans first.
-  const bool plan_beside_copy = subdata::IsLargeCopy(merged_size);
-  if (!plan_beside_copy) {
-    plan = plan_on(window_);
+  MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
+                     feed);
+  planner.PlanStreams(window_);
+  // A large mux reads the pictures on a second thread while the first input,
+  // whose bytes never change, is copied.
+  const bool colours_beside_copy = planner.ReadsPictures() && subdata::IsLargeCopy(merged_size);
+  if (!colours_beside_copy) {
+    planner.PlanColours(window_);
     feed.Close();
   }
   copy_begins();
   outputs.emplace(MergedSubPath(), MergedIdxPath());
   {
-    std::jthread planner;  // stopped and joined when the copy fails
-    if (plan_beside_copy) {
-      planner = std::jthread([&](const std::stop_token& stop) {
+    std::jthread colours;  // stopped and joined when the copy fails
+    if (colours_beside_copy) {
+      colours = std::jthread([&](const std::stop_token& stop) {
         PlanThreadProgress quiet(stop);
         try {
-          plan = plan_on(quiet);
+          planner.PlanColours(quiet);
         } catch (const PlanStopped&) {
           // The copy failed; its failure is the one reported.
         }
@@ -211,18 +209,19 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
     subdata::MuxSubData(
         subs, outputs->TempSub(), [&](int k) { return feed.Take(k, window_); },
         tables_.StreamOffsets, window_);
-    if (planner.joinable()) planner.join();  // the plan is finished, not stopped
+    if (colours.joinable()) colours.join();  // the plan is finished, not stopped
   }
   // A failure of the plan is raised where the user meets it: once the .sub
   // files are copied, at the step of the index that could not be made.
+  const MuxPlan plan = planner.TakePlan();
   SetStatus("Subtitles muxed now wait for the idx generation");
-  plan->RaiseIfFailedAt(PlanStage::kHeader);
-  WriteTexts(outputs->TempIdx(), {plan->index_header, plan->index_streams});
+  plan.RaiseIfFailedAt(PlanStage::kHeader);
+  WriteTexts(outputs->TempIdx(), {plan.index_header, plan.index_streams});
   SetStatus("IDX Generated");
-  plan->RaiseIfFailedAt(PlanStage::kStreams);
+  plan.RaiseIfFailedAt(PlanStage::kStreams);
   SetStatus("Sub fixing...");
-  plan->RaiseIfFailedAt(PlanStage::kSubFixing);
-  return plan->warnings;
+  plan.RaiseIfFailedAt(PlanStage::kSubFixing);
+  return plan.warnings;
 }
 
 std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {

@@ -36,78 +36,99 @@ std::optional<std::vector<vobsub::Palette>> PalettesOf(
   return palettes;
 }
 
-class Planner {
+}  // namespace
+
+class MuxPlanner::Steps {
  public:
-  Planner(const PathTable& idx_paths, const PathTable& sub_paths,
-          std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs, bool keep_colours,
-          ChangesSink& sink, Progress& progress)
+  Steps(const PathTable& idx_paths, const PathTable& sub_paths, std::span<const int> stream_counts,
+        std::span<subdata::OpenedSub> subs, bool keep_colours, ChangesSink& sink)
       : idx_paths_(idx_paths),
         sub_paths_(sub_paths),
         stream_counts_(stream_counts),
         subs_(subs),
         keep_colours_(keep_colours),
-        sink_(sink),
-        progress_(progress) {}
+        sink_(sink) {}
 
-  void Plan(MuxPlan& plan) {
-    if (!LayOutInputs(plan)) return;
-    ReadIndexes();
-    stage_ = PlanStage::kSubFixing;
-    const std::optional<std::vector<vobsub::Palette>> palettes =
-        keep_colours_ ? PalettesOf(settings_) : std::nullopt;
-    const bool colours_change = palettes && PalettesDiffer(*palettes);
-    if (!colours_change) LetIndexesGo();
-    std::vector<vobsub::SubstreamPlan> runs;
-    for (std::size_t i = 0; i < spans_.size(); ++i) {
-      // Which numbers the packs of an input of several streams carry decides
-      // how its streams share them.
-      if (spans_[i].streams.size() >= 2) {
-        spans_[i].numbers_present =
-            subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress_);
+  void PlanStreams(Progress& progress) {
+    Keeping([&] {
+      if (!LayOutInputs()) return;
+      ReadIndexes(progress);
+      stage_ = PlanStage::kSubFixing;
+      if (keep_colours_) palettes_ = PalettesOf(settings_);
+      colours_change_ = palettes_ && PalettesDiffer(*palettes_);
+      if (!colours_change_) LetIndexesGo();
+      for (std::size_t i = 0; i < spans_.size(); ++i) {
+        // Which numbers the packs of an input of several streams carry decides
+        // how its streams share them.
+        if (spans_[i].streams.size() >= 2) {
+          spans_[i].numbers_present =
+              subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress);
+        }
+        runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
+        // The first input's colour bytes never change.
+        if (i == 0 || !colours_change_) sink_.Publish({runs_.back(), {}});
       }
-      runs.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
-      // The first input's colour bytes never change.
-      if (i == 0 || !colours_change) sink_.Publish({runs.back(), {}});
-    }
-    std::optional<vobsub::Palette> merged_palette;
-    std::vector<InputPictures> pictures;
-    std::optional<KeptColours> kept;
-    if (colours_change) {
-      pictures = ReadPictures(runs, *palettes);
-      kept = KeepInputColours(pictures);
-      for (std::size_t i = 1; i < runs.size(); ++i) {
-        sink_.Publish({std::move(runs[i]), std::move(kept->patches[i])});
-      }
-      merged_palette = kept->merged.palette;
-    }
-    Warn(plan, palettes.has_value(), kept ? &kept->merged : nullptr, pictures);
-    const std::string palette_text =
-        merged_palette ? vobsub::FormatPalette(*merged_palette) : std::string();
-    index::WriteIndexHeader(
-        texts_.front(), plan.index_header,
-        merged_palette ? std::optional<std::string_view>(palette_text) : std::nullopt, progress_);
-    plan.index_streams = std::move(streams_text_);
+      streams_planned_ = true;
+    });
   }
 
-  [[nodiscard]] PlanStage stage() const { return stage_; }
+  [[nodiscard]] bool ReadsPictures() const { return streams_planned_ && colours_change_; }
+
+  void PlanColours(Progress& progress) {
+    if (!streams_planned_) return;
+    Keeping([&] {
+      std::optional<vobsub::Palette> merged_palette;
+      std::vector<InputPictures> pictures;
+      std::optional<KeptColours> kept;
+      if (colours_change_) {
+        pictures = ReadPictures(progress);
+        kept = KeepInputColours(pictures);
+        for (std::size_t i = 1; i < runs_.size(); ++i) {
+          sink_.Publish({std::move(runs_[i]), std::move(kept->patches[i])});
+        }
+        merged_palette = kept->merged.palette;
+      }
+      Warn(palettes_.has_value(), kept ? &kept->merged : nullptr, pictures);
+      const std::string palette_text =
+          merged_palette ? vobsub::FormatPalette(*merged_palette) : std::string();
+      index::WriteIndexHeader(
+          texts_.front(), plan_.index_header,
+          merged_palette ? std::optional<std::string_view>(palette_text) : std::nullopt, progress);
+      plan_.index_streams = std::move(streams_text_);
+    });
+  }
+
+  [[nodiscard]] MuxPlan TakePlan() { return std::move(plan_); }
 
  private:
+  // Runs a step, keeping its failure in the plan with the stage it was met at.
+  template <typename Step>
+  void Keeping(Step step) {
+    try {
+      step();
+    } catch (const std::exception&) {
+      plan_.failure = std::current_exception();
+      plan_.failed_at = stage_;
+      streams_planned_ = false;
+    }
+  }
+
   // Where each input lies in the merged .sub. False when the copy is bound to
   // fail before the plan would be needed (an input that did not open, is not
   // whole packs, or takes the merged .sub to 2 GiB): the plan then holds the
   // failure the copy meets, in case the copy does not meet it.
-  bool LayOutInputs(MuxPlan& plan) {
+  bool LayOutInputs() {
     starts_.push_back(0);
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       const subdata::OpenedSub& sub = subs_[i];
       if (sub.failure) {
-        plan.failure = sub.failure;
+        plan_.failure = sub.failure;
       } else if (sub.size % kPack != 0) {
-        plan.failure = std::make_exception_ptr(IoError::ReadBeyondEnd(sub_paths_[i]));
+        plan_.failure = std::make_exception_ptr(IoError::ReadBeyondEnd(sub_paths_[i]));
       } else if (starts_.back() + sub.size >= kMaxMergedSize) {
-        plan.failure = std::make_exception_ptr(MuxError(kTooLargeMessage));
+        plan_.failure = std::make_exception_ptr(MuxError(kTooLargeMessage));
       }
-      if (plan.failure) return false;
+      if (plan_.failure) return false;
       starts_.push_back(starts_.back() + sub.size);
     }
     return true;
@@ -117,13 +138,13 @@ class Planner {
   // met where its header is written, the others' where their streams are.
   // An index is held after its streams are merged only while its pictures may
   // have to be read.
-  void ReadIndexes() {
+  void ReadIndexes(Progress& progress) {
     int streams_before = 0;
     bool palettes_read = keep_colours_;
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
       stage_ = PlanStage::kStreams;
-      settings_.push_back(index::ReadPictureSettings(texts_.back(), progress_));
+      settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       palettes_read = palettes_read && PalettesOf({&settings_.back(), 1}).has_value();
       // The lines it adds are about as long as the ones it reads.
       const std::size_t needed = streams_text_.size() + texts_.back().bytes.size() + 256;
@@ -135,7 +156,7 @@ class Planner {
       span.end = starts_[i + 1];
       for (auto& stream :
            index::AppendStreamBlocks(texts_.back(), streams_text_, streams_before,
-                                     static_cast<std::int32_t>(starts_[i]), progress_)) {
+                                     static_cast<std::int32_t>(starts_[i]), progress)) {
         span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
       }
       streams_before += stream_counts_[i];
@@ -148,46 +169,45 @@ class Planner {
     for (std::size_t i = 1; i < texts_.size(); ++i) texts_[i] = {};
   }
 
-  // The inputs' pictures where the copy will find them, with the numbers `runs`
-  // give their packs (input i's at i).
-  std::vector<InputPictures> ReadPictures(std::span<const vobsub::SubstreamPlan> runs,
-                                          std::span<const vobsub::Palette> palettes) {
+  // The inputs' pictures where the copy will find them, with the numbers the
+  // runs give their packs.
+  std::vector<InputPictures> ReadPictures(Progress& progress) {
     std::vector<vobsub::SubPart> parts;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      parts.push_back({sub_paths_[i], starts_[i], runs[i]});
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      parts.push_back({sub_paths_[i], starts_[i], runs_[i]});
     }
     vobsub::LaidOutSub inputs(parts);
-    return ReadInputPictures(inputs, ReadPictureLines(texts_, starts_), palettes, progress_);
+    return ReadInputPictures(inputs, ReadPictureLines(texts_, starts_), *palettes_, progress);
   }
 
   // A palette that differs no longer shows other colours once the colours are
   // kept (`colours_kept`: every palette reads); a frame size that differs still does.
-  void Warn(MuxPlan& plan, bool colours_kept, const MergedPalette* merged,
-            const std::vector<InputPictures>& pictures) const {
+  void Warn(bool colours_kept, const MergedPalette* merged,
+            const std::vector<InputPictures>& pictures) {
     const index::PictureSettings& first = settings_.front();
     for (std::size_t i = 1; i < settings_.size(); ++i) {
       const bool palette = !colours_kept && settings_[i].palette != first.palette;
       const bool size = settings_[i].size != first.size;
       if (palette || size) {
-        plan.warnings.push_back({MuxWarning::Kind::kPictureSettings, i, palette, size, 0, 0, {}});
+        plan_.warnings.push_back({MuxWarning::Kind::kPictureSettings, i, palette, size, 0, 0, {}});
       }
       if (index::CustomColoursDiffer(first, settings_[i])) {
-        plan.warnings.push_back({MuxWarning::Kind::kCustomColours, i, false, false, 0, 0, {}});
+        plan_.warnings.push_back({MuxWarning::Kind::kCustomColours, i, false, false, 0, 0, {}});
       }
     }
     if (merged != nullptr && merged->not_fitted > 0) {
-      plan.warnings.push_back({MuxWarning::Kind::kColoursNotFitted,
-                               0,
-                               false,
-                               false,
-                               merged->colours_shown,
-                               merged->not_fitted,
-                               {}});
+      plan_.warnings.push_back({MuxWarning::Kind::kColoursNotFitted,
+                                0,
+                                false,
+                                false,
+                                merged->colours_shown,
+                                merged->not_fitted,
+                                {}});
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       if (pictures[i].unreadable_lines.empty()) continue;
-      plan.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, 0, 0,
-                               pictures[i].unreadable_lines});
+      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, 0, 0,
+                                pictures[i].unreadable_lines});
     }
   }
 
@@ -197,8 +217,12 @@ class Planner {
   std::span<subdata::OpenedSub> subs_;
   bool keep_colours_;
   ChangesSink& sink_;
-  Progress& progress_;
+  MuxPlan plan_;
   PlanStage stage_ = PlanStage::kHeader;
+  bool streams_planned_ = false;
+  std::optional<std::vector<vobsub::Palette>> palettes_;
+  bool colours_change_ = false;
+  std::vector<vobsub::SubstreamPlan> runs_;
   std::vector<std::int64_t> starts_;
   std::vector<vobsub::IndexText> texts_;
   std::vector<index::PictureSettings> settings_;
@@ -206,20 +230,20 @@ class Planner {
   std::string streams_text_;  // the merged index after its header
 };
 
-}  // namespace
+MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
+                       std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs,
+                       bool keep_colours, ChangesSink& sink)
+    : steps_(
+          std::make_unique<Steps>(idx_paths, sub_paths, stream_counts, subs, keep_colours, sink)) {}
 
-MuxPlan PlanMux(const PathTable& idx_paths, const PathTable& sub_paths,
-                std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs,
-                bool keep_colours, ChangesSink& sink, Progress& progress) {
-  MuxPlan plan;
-  Planner planner(idx_paths, sub_paths, stream_counts, subs, keep_colours, sink, progress);
-  try {
-    planner.Plan(plan);
-  } catch (const std::exception&) {
-    plan.failure = std::current_exception();
-    plan.failed_at = planner.stage();
-  }
-  return plan;
-}
+MuxPlanner::~MuxPlanner() = default;
+
+void MuxPlanner::PlanStreams(Progress& progress) { steps_->PlanStreams(progress); }
+
+bool MuxPlanner::ReadsPictures() const { return steps_->ReadsPictures(); }
+
+void MuxPlanner::PlanColours(Progress& progress) { steps_->PlanColours(progress); }
+
+MuxPlan MuxPlanner::TakePlan() { return steps_->TakePlan(); }
 
 }  // namespace braidwell

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,16 +47,41 @@ class ChangesSink {
 
 // Plans the mux of the inputs whose indexes `idx_paths` names and whose .sub
 // files, named in `sub_paths`, `subs` holds open (one entry per input;
-// stream_counts gives each one's streams as counted). It uses an input's
-// handle in `subs` only before it hands over that input's changes. Reads each index once. Reads a
-// .sub only where the plan needs its bytes: the numbers its packs carry when its input has several
-// streams, and the pictures when `keep_colours` is set and the palettes differ.
-// Every input's changes reach `sink` unless the plan fails; its failure
-// (any std::exception, running out of memory included) is kept in the plan,
-// never thrown. What `progress` throws otherwise passes through.
-[[nodiscard]] MuxPlan PlanMux(const PathTable& idx_paths, const PathTable& sub_paths,
-                              std::span<const int> stream_counts,
-                              std::span<subdata::OpenedSub> subs, bool keep_colours,
-                              ChangesSink& sink, Progress& progress);
+// stream_counts gives each one's streams as counted). It reads each index
+// once, and a .sub only where the plan needs its bytes: the numbers its packs
+// carry when its input has several streams, through its handle in `subs`, and
+// the pictures when `keep_colours` is set and the palettes differ, through
+// handles of its own. Every input's changes reach `sink` unless the plan
+// fails; its failure (any std::exception, running out of memory included) is
+// kept in the plan, never thrown. What a step's `progress` throws otherwise
+// passes through.
+//
+// It plans in two steps, so that the second, which reads the pictures, may
+// run on a second thread while the copy of the first input, whose bytes never
+// change, goes on.
+class MuxPlanner {
+ public:
+  MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
+             std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs,
+             bool keep_colours, ChangesSink& sink);
+  ~MuxPlanner();
+  MuxPlanner(const MuxPlanner&) = delete;
+  MuxPlanner& operator=(const MuxPlanner&) = delete;
+
+  // Reads the indexes and the numbers the packs carry, and hands over the
+  // changes of every input whose colours do not change.
+  void PlanStreams(Progress& progress);
+  // True when the second step reads pictures.
+  [[nodiscard]] bool ReadsPictures() const;
+  // Reads the pictures, hands over the remaining changes and finishes the
+  // plan; nothing more when the first step failed.
+  void PlanColours(Progress& progress);
+  // The plan, once both steps have run.
+  [[nodiscard]] MuxPlan TakePlan();
+
+ private:
+  class Steps;
+  std::unique_ptr<Steps> steps_;
+};
 
 }  // namespace braidwell

@@ -1,6 +1,6 @@
 // How the changes a mux's plan makes to each input reach its copy: handed
-// over as soon as they are final, so that a large mux can plan on a second
-// thread while the copy of the inputs already planned goes on.
+// over as soon as they are final, so that a large mux can read its pictures
+// on a second thread while the copy of the inputs already planned goes on.
 #pragma once
 
 #include <chrono>
@@ -55,11 +55,11 @@ class PlanFeed final : public ChangesSink {
   bool closed_ = false;
 };
 
-// Thrown where a plan made on a second thread is no longer wanted, because
-// the copy failed; it never leaves the mux.
+// Thrown where a plan finished on a second thread is no longer wanted,
+// because the copy failed; it never leaves the mux.
 struct PlanStopped {};
 
-// The progress of a plan made on a second thread: nothing is shown from
+// The progress of a plan finished on a second thread: nothing is shown from
 // there, and its looks at the messages are where it stops when asked to.
 class PlanThreadProgress final : public Progress {
  public:
