@@ -82,6 +82,9 @@ TEST(MuxSubData, MissingInputFailsWithFileNotFound) {
 }
 
 TEST(MuxSubData, AnInputWhoseSizeChangedSinceItWasOpenedFailsAndIsNamed) {
+  if (!testing::kOpenInputsCanChange) {
+    GTEST_SKIP() << "an open input is held against writers here";
+  }
   TempDir dir;
   WriteFile(dir.File("a.sub"), MakePacks(1, 0x20));
   WriteFile(dir.File("b.sub"), MakePacks(2, 0x20));
