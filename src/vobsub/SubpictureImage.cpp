@@ -16,7 +16,8 @@ int Read12High(std::uint8_t high, std::uint8_t low) { return (high << 4) | (low 
 int Read12Low(std::uint8_t high, std::uint8_t low) { return ((high & 0x0F) << 8) | low; }
 
 // Reads the changes of a CHG_COLCON whose bytes after its size run from `at`
-// to `end`, and notes where their colour bytes lie.
+// to `end`, and notes where their colour bytes lie: those of every change,
+// also past the ones that are kept for painting, as a merge rewrites them all.
 void ReadColourChanges(std::span<const std::uint8_t> unit, std::uint32_t at, std::uint32_t end,
                        std::vector<ColourChange>& changes,
                        std::vector<std::uint32_t>& colour_bytes) {
@@ -30,9 +31,10 @@ void ReadColourChanges(std::span<const std::uint8_t> unit, std::uint32_t at, std
     at += 4;
     for (int i = 0; i < count && at + 6 <= end; ++i, at += 6) {
       const std::uint8_t* change = &unit[at];
-      if (changes.size() == kMostColourChanges) return;
-      changes.push_back({first_row, last_row, Read12Low(change[0], change[1]),
-                         ReadNibbles(change[2], change[3]), ReadNibbles(change[4], change[5])});
+      if (changes.size() < kMostColourChanges) {
+        changes.push_back({first_row, last_row, Read12Low(change[0], change[1]),
+                           ReadNibbles(change[2], change[3]), ReadNibbles(change[4], change[5])});
+      }
       colour_bytes.push_back(at + 2);
       colour_bytes.push_back(at + 3);
     }

@@ -19,8 +19,9 @@ namespace braidwell::vobsub {
 // each pixel value 0 to 3.
 using ColourNibbles = std::array<std::uint8_t, 4>;
 
-// A unit holds at most this many changes of colour; later ones are left out,
-// so that painting stays quick whatever a unit claims (a DVD uses a few).
+// A unit holds at most this many changes of colour; later ones are left out
+// of its painting, so that it stays quick whatever a unit claims (a DVD uses a
+// few). Their colour bytes are noted all the same.
 inline constexpr std::size_t kMostColourChanges = 256;
 
 // One change of colour and contrast over part of a line range

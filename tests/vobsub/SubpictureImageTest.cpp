@@ -76,6 +76,32 @@ TEST(SubpictureImage, CommandsInAnyOrderGiveOneLook) {
   }
 }
 
+TEST(SubpictureImage, EveryColourChangeHasItsColourBytesNotedPastThoseThatArePainted) {
+  // Twenty line ranges of fifteen changes each: 300 changes, each naming
+  // slots 4 to 7 in its colour bytes.
+  std::vector<std::uint8_t> change = {0x07, 0x00, 0x00};
+  for (int range = 0; range < 20; ++range) {
+    change.insert(change.end(), {0x00, 0x14, 0xF0, 0x15});
+    for (int i = 0; i < 15; ++i) change.insert(change.end(), {0x00, 0x0C, 0x45, 0x67, 0xFF, 0x00});
+  }
+  change.insert(change.end(), {0x0F, 0xFF, 0xFF, 0xFF});
+  change[1] = static_cast<std::uint8_t>((change.size() - 1) >> 8);
+  change[2] = static_cast<std::uint8_t>(change.size() - 1);
+  const std::vector<std::uint8_t> unit =
+      Unit(Join({kArea, kFields, kColours, kContrast, change, {0x01, 0xFF}}));
+  const UnitLayout layout = ReadUnitLayout(unit);
+  ASSERT_EQ(layout.fault, UnitFault::kNone);
+  const auto image = ReadSubpictureImage(unit, layout);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->states.size(), 1U);
+  EXPECT_EQ(image->states[0].changes.size(), kMostColourChanges);
+  ASSERT_EQ(image->colour_bytes.size(), 2 + 2 * 300U);
+  for (std::size_t i = 2; i < image->colour_bytes.size(); i += 2) {
+    EXPECT_EQ(unit[image->colour_bytes[i]], 0x45);
+    EXPECT_EQ(unit[image->colour_bytes[i + 1]], 0x67);
+  }
+}
+
 TEST(SubpictureImage, PixelDataThatEndsEarlyLeavesTheRestTransparent) {
   // The bottom field begins past the unit's end.
   const std::vector<std::uint8_t> unit =
