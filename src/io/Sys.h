@@ -55,13 +55,6 @@ int Truncate(NativeFile file, std::int64_t size);
 // Sets aside room on the disk for the first `size` bytes of `file` without
 // changing its size, so that the writes that follow find it ready. 0 or -1.
 int Reserve(NativeFile file, std::int64_t size);
-// Maps the first `size` bytes of `file` into memory for reading and reads them
-// all in; nullptr where the system cannot, or when not every page could be
-// read in, so that reading the mapping never meets a page it has yet to read
-// from the disk (a failure there would end the program). The caller then
-// reads the file instead.
-[[nodiscard]] const void* MapForReading(NativeFile file, std::size_t size);
-void Unmap(const void* address, std::size_t size);
 // 0 or -1; the file is closed either way.
 int Close(NativeFile file);
 // The size of an open file, or -1.

@@ -1,7 +1,6 @@
 // The file layer's system calls on POSIX, straight through to the kernel.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,31 +87,6 @@ int Reserve(NativeFile file, std::int64_t size) {
   } while (result != 0 && errno == EINTR);
   return result;
 }
-
-const void* MapForReading(NativeFile file, std::size_t size) {
-#if defined(MAP_POPULATE)
-  if (size == 0) return nullptr;
-  void* address = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, Descriptor(file), 0);
-  if (address == MAP_FAILED) return nullptr;
-  // MAP_POPULATE reads in what it can and says nothing of the rest.
-  const long page = ::sysconf(_SC_PAGESIZE);
-  std::vector<unsigned char> resident((size + static_cast<std::size_t>(page) - 1) /
-                                      static_cast<std::size_t>(page));
-  bool all_in = ::mincore(address, size, resident.data()) == 0;
-  for (std::size_t i = 0; all_in && i < resident.size(); ++i) all_in = (resident[i] & 1) != 0;
-  if (!all_in) {
-    ::munmap(address, size);
-    return nullptr;
-  }
-  return address;
-#else
-  (void)file;
-  (void)size;
-  return nullptr;
-#endif
-}
-
-void Unmap(const void* address, std::size_t size) { ::munmap(const_cast<void*>(address), size); }
 
 int Close(NativeFile file) { return ::close(Descriptor(file)); }
 

@@ -144,8 +144,6 @@ int Reserve(NativeFile file, std::int64_t size) {
 
 // A mapped page that cannot be read in ends the program where it is touched,
 // and the pages are not read in beforehand here: the file is read instead.
-const void* MapForReading(NativeFile, std::size_t) { return nullptr; }
-void Unmap(const void*, std::size_t) {}
 
 int Close(NativeFile file) { return ::CloseHandle(Handle(file)) != 0 ? 0 : -1; }
 

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,8 +71,6 @@ const char* SysCallName(SysCall call) {
       return "unlink";
     case SysCall::kListFolder:
       return "list";
-    case SysCall::kMap:
-      return "map";
   }
   return "?";
 }
@@ -249,16 +246,6 @@ std::ptrdiff_t CopyFileRange(NativeFile fd_in, std::int64_t in_offset, NativeFil
   } while (n < 0 && errno == EINTR);
   return n;
 }
-
-// A mapping that fails leaves the reader to read the file: no error number is
-// reported, so any fault makes it fail.
-const void* MapForReading(NativeFile fd, std::size_t size) {
-  if (NextOn(SysCall::kMap, fd) != nullptr || size == 0) return nullptr;
-  void* address = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, Fd(fd), 0);
-  return address == MAP_FAILED ? nullptr : address;
-}
-
-void Unmap(const void* address, std::size_t size) { ::munmap(const_cast<void*>(address), size); }
 
 int Truncate(NativeFile fd, std::int64_t size) {
   if (FailsWithError(NextOn(SysCall::kTruncate, fd))) return -1;
