@@ -22,6 +22,14 @@ void MakeFolder(const std::string& path) {
   if (sys::MakeFolder(path.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), path);
 }
 
+// A folder of the pictures' folder, which must be one itself: a link there
+// would lead the pictures elsewhere.
+void MakeOwnFolder(const std::string& path) {
+  MakeFolder(path);
+  const auto entry = sys::StatEntry(path.c_str());
+  if (!entry || !entry->folder) throw IoError::AccessDenied(path);
+}
+
 std::string FolderName(int stream, const std::string& language) {
   const bool plain =
       !language.empty() && language.size() <= 8 &&
@@ -68,7 +76,7 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
   std::vector<StreamPictures> streams;
   for (std::size_t s = 0; s < index.streams.size(); ++s) {
     streams.push_back({FolderName(static_cast<int>(s), index.streams[s].language), 0, 0, {}});
-    MakeFolder(dir + "/" + streams.back().folder);
+    MakeOwnFolder(dir + "/" + streams.back().folder);
   }
   // Each line's number in its stream, counted from 1 in line order.
   std::vector<int> numbers;

@@ -23,6 +23,8 @@ sys::OpenMode SeamModeOf(File::Mode mode) {
       return sys::OpenMode::kAppend;
     case File::Mode::kOpenOrCreate:
       return sys::OpenMode::kOpenOrCreate;
+    case File::Mode::kCreateNew:
+      return sys::OpenMode::kCreateNew;
   }
   return sys::OpenMode::kRead;
 }

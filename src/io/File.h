@@ -18,6 +18,7 @@ class File {
     kReadWrite,     // an existing file, read and write
     kAppend,        // an existing file, writes go after its last byte
     kOpenOrCreate,  // created when missing, kept as it is otherwise, read and write
+    kCreateNew,     // created, read and write; fails when anything, even a link, has the name
   };
 
   // Opens `path`; throws IoError when it cannot.

@@ -30,6 +30,7 @@ struct FileInfo {
   bool regular = false;  // a regular file (not a folder, pipe or device)
   bool folder = false;
   std::int64_t size = 0;
+  bool link = false;  // a symbolic link (or on Windows a reparse point): only from StatEntry()
 };
 
 // Every call that fails leaves the platform's own error code for LastError():
@@ -63,6 +64,9 @@ std::int64_t FileSize(NativeFile file);
 bool IsRegularFile(NativeFile file);
 // What `path` names, or nothing when it cannot be looked at (missing, say).
 [[nodiscard]] std::optional<FileInfo> Stat(const char* path);
+// What the folder entry `path` is itself: a link is not followed but reported
+// as one (FileInfo::link), with nothing else set.
+[[nodiscard]] std::optional<FileInfo> StatEntry(const char* path);
 // Moves `from` to `to`; fails (NameTaken() of the error) when `to` exists.
 int RenameNoReplace(const char* from, const char* to);
 // Moves `from` to `to`, replacing whatever `to` names.

@@ -107,6 +107,13 @@ std::optional<FileInfo> Stat(const char* path) {
   return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
 }
 
+std::optional<FileInfo> StatEntry(const char* path) {
+  struct stat info {};
+  if (::lstat(path, &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) return FileInfo{false, false, 0, true};
+  return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
+}
+
 int RenameNoReplace(const char* from, const char* to) {
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;

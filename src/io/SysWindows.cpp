@@ -172,6 +172,19 @@ std::optional<FileInfo> Stat(const char* path) {
   return FileInfo{!folder && !device, folder, folder ? 0 : size};
 }
 
+// The attributes are those of the entry itself: a link (a reparse point) is
+// not followed.
+std::optional<FileInfo> StatEntry(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data) == 0) {
+    return std::nullopt;
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return FileInfo{false, false, 0, true};
+  }
+  return Stat(path);
+}
+
 int RenameNoReplace(const char* from, const char* to) {
   // Without MOVEFILE_REPLACE_EXISTING the file system refuses a taken name.
   return ::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), 0) != 0 ? 0 : -1;

@@ -287,6 +287,14 @@ std::optional<FileInfo> Stat(const char* path) {
   return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
 }
 
+std::optional<FileInfo> StatEntry(const char* path) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kStat, path, false))) return std::nullopt;
+  struct stat info {};
+  if (::lstat(path, &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) return FileInfo{false, false, 0, true};
+  return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
+}
+
 int ListFolder(const char* path, std::vector<std::string>& names) {
   names.clear();
   if (FailsWithError(FaultInjector::Get().Next(SysCall::kListFolder, path, false))) return -1;
@@ -315,8 +323,15 @@ int Unlink(const char* path) {
   return ::unlink(path);
 }
 
-// Only the check's pictures make folders, and no sweep runs them.
-int MakeFolder(const char* path) { return ::mkdir(path, 0777); }
+// Only the check's pictures make folders; no sweep fails them.
+int MakeFolder(const char* path) {
+  if (::mkdir(path, 0777) == 0) return 0;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  errno = error;
+  return -1;
+}
 
 // The sweeps work on the hidden temporaries: no unnamed files here.
 NativeFile OpenUnnamed(const char*) {
