@@ -97,7 +97,9 @@ TEST(PictureFaults, EntriesOfThePicturesNamesAreNeverWrittenThrough) {
   };
   const Case cases[] = {
       {"a link where a picture goes",
-       [&](const std::string& p, const std::string& o) { link(o + "/target", p + "/0-en/0001.png"); },
+       [&](const std::string& p, const std::string& o) {
+         link(o + "/target", p + "/0-en/0001.png");
+       },
        "0-en/0001.png"},
       {"a link to nothing where a picture goes",
        [&](const std::string& p, const std::string& o) { link(o + "/none", p + "/0-en/0002.png"); },

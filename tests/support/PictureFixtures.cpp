@@ -64,8 +64,8 @@ std::string WritePicturePair(const TempDir& dir, const std::string& name,
   std::vector<std::uint32_t> fileposes;
   for (const PlainPicture& picture : pictures) {
     fileposes.push_back(static_cast<std::uint32_t>(sub.size()));
-    const std::vector<std::uint8_t> packs = samples::PackSubpictureUnit(
-        MakePlainUnit(picture), 0x20, 90000 * (fileposes.size()));
+    const std::vector<std::uint8_t> packs =
+        samples::PackSubpictureUnit(MakePlainUnit(picture), 0x20, 90000 * (fileposes.size()));
     sub.append(packs.begin(), packs.end());
   }
   const std::string idx_path = dir.File(name + ".idx");
