@@ -38,24 +38,44 @@ TEST(PairPictures, WhatASubtitleMayCostToDraw) {
   struct Case {
     const char* name;
     PlainPicture picture;
-    bool size_line;  // the index says 720x576; without, the frame is 4096x4096
-    int pictures;    // PNG files of the subtitle
-    Size size;       // of each
+    bool size_line;                     // the index says 720x576; without, the frame is 4096x4096
+    int pictures;                       // PNG files of the subtitle
+    Size size;                          // of each
     std::vector<std::string> problems;  // their kinds
   };
   const Case cases[] = {
       {"inside the frame", {100, 199, 400, 419, 3}, true, 3, {100, 20}, {}},
-      {"past the frame's corner", {600, 1023, 500, 1023, 2}, true, 2, {120, 76},
+      {"past the frame's corner",
+       {600, 1023, 500, 1023, 2},
+       true,
+       2,
+       {120, 76},
        {"picture-outside-frame"}},
       {"wholly outside the frame", {800, 900, 0, 9, 1}, true, 0, {}, {"picture-outside-frame"}},
-      {"more states than are drawn", {0, 99, 0, 9, 70}, true, 64, {100, 10},
+      {"more states than are drawn",
+       {0, 99, 0, 9, 70},
+       true,
+       64,
+       {100, 10},
        {"picture-many-states"}},
       // 64 states of a whole DVD frame are as many pixels as one subtitle may fill.
-      {"the whole frame in many states", {0, 719, 0, 575, 70}, true, 64, {720, 576},
+      {"the whole frame in many states",
+       {0, 719, 0, 575, 70},
+       true,
+       64,
+       {720, 576},
        {"picture-many-states"}},
-      {"the largest area in thousands of states", {0, 4095, 0, 4095, 7000}, true, 64, {720, 576},
+      {"the largest area in thousands of states",
+       {0, 4095, 0, 4095, 7000},
+       true,
+       64,
+       {720, 576},
        {"picture-outside-frame", "picture-many-states"}},
-      {"the largest area without a frame", {0, 4095, 0, 4095, 3}, false, 1, {4096, 4096},
+      {"the largest area without a frame",
+       {0, 4095, 0, 4095, 3},
+       false,
+       1,
+       {4096, 4096},
        {"picture-many-states"}},
   };
   for (const Case& c : cases) {
