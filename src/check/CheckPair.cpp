@@ -12,6 +12,7 @@
 #include "vobsub/PackReader.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/Subpicture.h"
+#include "vobsub/SubpictureImage.h"
 
 namespace braidwell::check {
 namespace {
@@ -247,11 +248,13 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureControl, ref,
                     where + " cannot be read: " + FaultText(layout) +
                         "; ffmpeg shows nothing for it, mplayer a broken picture or none"));
-    } else {
+    } else if (const auto image = vobsub::ReadSubpictureImage(unit.bytes, layout,
+                                                              vobsub::PixelDetail::kHeldValues)) {
       auto& shown = report_.streams[static_cast<std::size_t>(ref.stream)].colours_shown;
-      for (const std::uint32_t colour : picture::ColoursShown(unit.bytes, layout, palette_)) {
+      for (const std::uint32_t colour : picture::ColoursShown(*image, palette_)) {
         if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
       }
+      CheckDrawing(*image, ref, where);
     }
     for (std::size_t p = 1; p < unit.packs.size(); ++p) {
       if (unit.packs[p] != unit.packs[p - 1] + kPackBytes) {
@@ -262,6 +265,33 @@ class SubScan {
                           "loses the subtitle"));
         break;
       }
+    }
+  }
+
+  // What of the picture lies off the frame, and the states that are not
+  // drawn, as the pictures and the preview draw it (picture/Drawing.h).
+  void CheckDrawing(const vobsub::SubpictureImage& image, const TimestampRef& ref,
+                    const std::string& where) {
+    const picture::DrawnPart part = picture::PartDrawn(image, frame_);
+    if (part.cut && report_.header.frame_size) {
+      char area[96];
+      std::snprintf(area, sizeof area, "columns %d to %d and rows %d to %d", image.x,
+                    image.x + image.width - 1, image.y, image.y + image.height - 1);
+      tally_.Add(At(ProblemKind::kPictureOutsideFrame, ref,
+                    where + " covers " + area + ", past the " + std::to_string(frame_.width) + "x" +
+                        std::to_string(frame_.height) +
+                        " frame of the index's size line: what lies outside the frame is "
+                        "off the screen, and braidwell-check --pictures draws " +
+                        (part.width == 0 ? "nothing of it" : "only the part inside it")));
+    }
+    if (part.width > 0 && part.states < image.states.size()) {
+      tally_.Add(At(ProblemKind::kPictureManyStates, ref,
+                    where + " has " +
+                        Plural(static_cast<std::int64_t>(image.states.size()), "display state") +
+                        ": ffmpeg shows one picture for it, mplayer each state in turn, "
+                        "decoding the picture anew for each; braidwell-check --pictures draws "
+                        "the first " +
+                        std::to_string(part.states)));
     }
   }
 
@@ -370,6 +400,7 @@ class SubScan {
   vobsub::Palette palette_ =
       (report_.header.palette ? vobsub::ParsePalette(*report_.header.palette) : std::nullopt)
           .value_or(vobsub::Palette{});
+  picture::Frame frame_ = picture::FrameOf(report_.header.frame_size);
   std::vector<TimestampRef> refs_;        // sorted by filepos, then line
   std::vector<std::int64_t> first_pack_;  // per ref: the pack its picture begins in, or -1
   std::size_t next_ = 0;                  // the first subtitle whose pack has not come yet

@@ -22,6 +22,14 @@ void MakeFolder(const std::string& path) {
   if (sys::MakeFolder(path.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), path);
 }
 
+// A folder of the pictures' folder, which must be one itself: a link there
+// would lead the pictures elsewhere.
+void MakeOwnFolder(const std::string& path) {
+  MakeFolder(path);
+  const auto entry = sys::StatEntry(path.c_str());
+  if (!entry || !entry->folder) throw IoError::AccessDenied(path);
+}
+
 std::string FolderName(int stream, const std::string& language) {
   const bool plain =
       !language.empty() && language.size() <= 8 &&
@@ -68,7 +76,7 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
   std::vector<StreamPictures> streams;
   for (std::size_t s = 0; s < index.streams.size(); ++s) {
     streams.push_back({FolderName(static_cast<int>(s), index.streams[s].language), 0, 0, {}});
-    MakeFolder(dir + "/" + streams.back().folder);
+    MakeOwnFolder(dir + "/" + streams.back().folder);
   }
   // Each line's number in its stream, counted from 1 in line order.
   std::vector<int> numbers;
@@ -76,6 +84,7 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
   for (const vobsub::TimestampRef& ref : index.timestamps) {
     numbers.push_back(++counted[static_cast<std::size_t>(ref.stream)]);
   }
+  const picture::Frame frame = picture::FrameOf(index.header.frame_size);
   std::vector<std::vector<std::pair<int, SheetEntry>>> sheets(index.streams.size());
   std::vector<bool> found(index.timestamps.size(), false);
   vobsub::ForEachPairUnit(
@@ -84,10 +93,22 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
         found[r] = true;
         const vobsub::TimestampRef& ref = index.timestamps[r];
         StreamPictures& stream = streams[static_cast<std::size_t>(ref.stream)];
-        const std::vector<picture::RgbaImage> states = unit.complete()
-                                                           ? picture::PaintUnit(unit.bytes, palette)
-                                                           : std::vector<picture::RgbaImage>{};
-        if (states.empty()) {
+        // Each state is written as it is painted: one picture in memory at a time.
+        std::size_t state = 0;
+        picture::RgbaImage first;
+        const auto write = [&](const picture::RgbaImage& painted) {
+          char name[32];
+          if (state == 0) {
+            std::snprintf(name, sizeof name, "/%04d.png", numbers[r]);
+            first = painted;
+          } else {
+            std::snprintf(name, sizeof name, "/%04d_%zu.png", numbers[r], state + 1);
+          }
+          ++state;
+          picture::WritePng(dir + "/" + stream.folder + name, painted);
+          ++stream.pictures;
+        };
+        if (!unit.complete() || !picture::PaintUnit(unit.bytes, palette, frame, write)) {
           ++stream.unreadable;
           return;
         }
@@ -97,21 +118,20 @@ std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const
             stream.colours.push_back(colour);
           }
         }
-        char name[32];
-        for (std::size_t i = 0; i < states.size(); ++i) {
-          if (i == 0) {
-            std::snprintf(name, sizeof name, "/%04d.png", numbers[r]);
-          } else {
-            std::snprintf(name, sizeof name, "/%04d_%zu.png", numbers[r], i + 1);
-          }
-          picture::WritePng(dir + "/" + stream.folder + name, states[i]);
-          ++stream.pictures;
-        }
-        // The sheet shows the stream's first subtitles in line order.
+        // The sheet shows the stream's first subtitles in line order, as many
+        // as fit in the pixels one subtitle may be drawn in.
         auto& sheet = sheets[static_cast<std::size_t>(ref.stream)];
-        sheet.push_back({numbers[r], {picture::TimeText(ref.time), states.front()}});
+        sheet.push_back({numbers[r], {picture::TimeText(ref.time), std::move(first)}});
         std::sort(sheet.begin(), sheet.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::int64_t pixels = 0;
+        for (std::size_t i = 0; i < sheet.size(); ++i) {
+          pixels += std::int64_t{sheet[i].second.image.width} * sheet[i].second.image.height;
+          if (i > 0 && pixels > picture::kMostDrawnPixels) {
+            sheet.resize(i);
+            break;
+          }
+        }
         if (sheet.size() > kSheetSubtitles) sheet.pop_back();
       });
   for (std::size_t r = 0; r < found.size(); ++r) {

@@ -20,8 +20,10 @@ struct StreamPictures {
 // is 1 to 8 letters and digits, "und" otherwise), its subtitle n (counted in
 // line order from 1) as <s>-<lang>/<nnnn>.png, each later display state as
 // <nnnn>_2.png and on, and the sheet <s>-<lang>.png of its first subtitles
-// over a checkerboard, each labelled with its time. Files of those names are
-// replaced. Throws IoError.
+// over a checkerboard, each labelled with its time. Each file is complete
+// under its name or not there (WritePng); regular files of those names are
+// replaced, other entries (links, named pipes) never written through: they
+// fail, as does a stream's folder that is a link. Throws IoError.
 std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const std::string& dir);
 
 }  // namespace braidwell::check

@@ -23,6 +23,8 @@ sys::OpenMode SeamModeOf(File::Mode mode) {
       return sys::OpenMode::kAppend;
     case File::Mode::kOpenOrCreate:
       return sys::OpenMode::kOpenOrCreate;
+    case File::Mode::kCreateNew:
+      return sys::OpenMode::kCreateNew;
   }
   return sys::OpenMode::kRead;
 }
@@ -135,18 +137,6 @@ void File::Close() {
   // The file is closed whatever the system answers; a failure still counts,
   // since delayed write errors surface here.
   if (sys::Close(std::exchange(file_, sys::kNoFile)) != 0) Fail(sys::LastError());
-}
-
-std::optional<FileMapping> File::MapForReading() {
-  // All of a mapped file is read in at once: a larger one, which may not fit
-  // in memory beside everything else, is read piece by piece instead.
-  constexpr std::int64_t kMostMapped = std::int64_t{1} << 30;
-  const std::int64_t size = Size();
-  if (size <= 0 || size > kMostMapped) return std::nullopt;
-  const auto length = static_cast<std::size_t>(size);
-  const void* address = sys::MapForReading(file_, length);
-  if (address == nullptr) return std::nullopt;
-  return FileMapping(address, length);
 }
 
 void File::Fail(int error) const { throw IoError::FromSystemError(error, path_); }

@@ -3,10 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <utility>
 
 #include "io/Sys.h"
 
@@ -20,6 +18,7 @@ class File {
     kReadWrite,     // an existing file, read and write
     kAppend,        // an existing file, writes go after its last byte
     kOpenOrCreate,  // created when missing, kept as it is otherwise, read and write
+    kCreateNew,     // created, read and write; fails when anything, even a link, has the name
   };
 
   // Opens `path`; throws IoError when it cannot.
@@ -58,41 +57,11 @@ class File {
 
   [[nodiscard]] const std::string& path() const noexcept { return path_; }
 
-  // The file's bytes mapped into memory for reading, all read in at once, for
-  // a reader that touches a few bytes of every block; nothing where that
-  // cannot be (the caller then reads). The mapping outlives the File.
-  [[nodiscard]] std::optional<class FileMapping> MapForReading();
-
  private:
   [[noreturn]] void Fail(int error) const;
 
   std::string path_;
   sys::NativeFile file_ = sys::kNoFile;
-};
-
-class FileMapping {
- public:
-  FileMapping(const void* address, std::size_t size) noexcept : address_(address), size_(size) {}
-  ~FileMapping() noexcept {
-    if (address_ != nullptr) sys::Unmap(address_, size_);
-  }
-  FileMapping(FileMapping&& other) noexcept
-      : address_(std::exchange(other.address_, nullptr)), size_(other.size_) {}
-  FileMapping& operator=(FileMapping&& other) noexcept {
-    std::swap(address_, other.address_);
-    std::swap(size_, other.size_);
-    return *this;
-  }
-  FileMapping(const FileMapping&) = delete;
-  FileMapping& operator=(const FileMapping&) = delete;
-
-  [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept {
-    return {static_cast<const std::uint8_t*>(address_), size_};
-  }
-
- private:
-  const void* address_;
-  std::size_t size_;
 };
 
 // True only when `path` names a regular file (not a folder, pipe or device).

@@ -1,23 +1,14 @@
 #include "io/PendingOutputs.h"
 
-#include <cstdio>
-#include <random>
 #include <utility>
 
 #include "io/IoError.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
+#include "io/TemporaryNames.h"
 
 namespace braidwell {
 namespace {
-
-std::string RandomTag() {
-  std::random_device source;
-  const auto value = (static_cast<unsigned long long>(source()) << 32) | source();
-  char tag[24];
-  std::snprintf(tag, sizeof tag, "%016llx", value);
-  return tag;
-}
 
 void MoveNoReplace(const std::string& from, const std::string& to) {
   if (sys::RenameNoReplace(from.c_str(), to.c_str()) == 0) return;
@@ -59,8 +50,7 @@ PendingOutputs::PendingOutputs(std::string final_sub, std::string final_idx)
     return;
   }
   CloseUnnamed();
-  // Short hidden names, so that even a long output name leaves room for them.
-  const std::string stem = folder + ".braidwell-" + RandomTag();
+  const std::string stem = HiddenStemIn(folder);
   temp_sub_ = stem + ".sub";
   temp_idx_ = stem + ".idx";
   // A failure names the final file, the one the user knows.

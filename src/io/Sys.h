@@ -30,6 +30,7 @@ struct FileInfo {
   bool regular = false;  // a regular file (not a folder, pipe or device)
   bool folder = false;
   std::int64_t size = 0;
+  bool link = false;  // a symbolic link (or on Windows a reparse point): only from StatEntry()
 };
 
 // Every call that fails leaves the platform's own error code for LastError():
@@ -55,13 +56,6 @@ int Truncate(NativeFile file, std::int64_t size);
 // Sets aside room on the disk for the first `size` bytes of `file` without
 // changing its size, so that the writes that follow find it ready. 0 or -1.
 int Reserve(NativeFile file, std::int64_t size);
-// Maps the first `size` bytes of `file` into memory for reading and reads them
-// all in; nullptr where the system cannot, or when not every page could be
-// read in, so that reading the mapping never meets a page it has yet to read
-// from the disk (a failure there would end the program). The caller then
-// reads the file instead.
-[[nodiscard]] const void* MapForReading(NativeFile file, std::size_t size);
-void Unmap(const void* address, std::size_t size);
 // 0 or -1; the file is closed either way.
 int Close(NativeFile file);
 // The size of an open file, or -1.
@@ -70,6 +64,9 @@ std::int64_t FileSize(NativeFile file);
 bool IsRegularFile(NativeFile file);
 // What `path` names, or nothing when it cannot be looked at (missing, say).
 [[nodiscard]] std::optional<FileInfo> Stat(const char* path);
+// What the folder entry `path` is itself: a link is not followed but reported
+// as one (FileInfo::link), with nothing else set.
+[[nodiscard]] std::optional<FileInfo> StatEntry(const char* path);
 // Moves `from` to `to`; fails (NameTaken() of the error) when `to` exists.
 int RenameNoReplace(const char* from, const char* to);
 // Moves `from` to `to`, replacing whatever `to` names.

@@ -1,7 +1,6 @@
 // The file layer's system calls on POSIX, straight through to the kernel.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,31 +88,6 @@ int Reserve(NativeFile file, std::int64_t size) {
   return result;
 }
 
-const void* MapForReading(NativeFile file, std::size_t size) {
-#if defined(MAP_POPULATE)
-  if (size == 0) return nullptr;
-  void* address = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, Descriptor(file), 0);
-  if (address == MAP_FAILED) return nullptr;
-  // MAP_POPULATE reads in what it can and says nothing of the rest.
-  const long page = ::sysconf(_SC_PAGESIZE);
-  std::vector<unsigned char> resident((size + static_cast<std::size_t>(page) - 1) /
-                                      static_cast<std::size_t>(page));
-  bool all_in = ::mincore(address, size, resident.data()) == 0;
-  for (std::size_t i = 0; all_in && i < resident.size(); ++i) all_in = (resident[i] & 1) != 0;
-  if (!all_in) {
-    ::munmap(address, size);
-    return nullptr;
-  }
-  return address;
-#else
-  (void)file;
-  (void)size;
-  return nullptr;
-#endif
-}
-
-void Unmap(const void* address, std::size_t size) { ::munmap(const_cast<void*>(address), size); }
-
 int Close(NativeFile file) { return ::close(Descriptor(file)); }
 
 std::int64_t FileSize(NativeFile file) {
@@ -130,6 +104,13 @@ bool IsRegularFile(NativeFile file) {
 std::optional<FileInfo> Stat(const char* path) {
   struct stat info {};
   if (::stat(path, &info) != 0) return std::nullopt;
+  return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
+}
+
+std::optional<FileInfo> StatEntry(const char* path) {
+  struct stat info {};
+  if (::lstat(path, &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) return FileInfo{false, false, 0, true};
   return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
 }
 

@@ -144,8 +144,6 @@ int Reserve(NativeFile file, std::int64_t size) {
 
 // A mapped page that cannot be read in ends the program where it is touched,
 // and the pages are not read in beforehand here: the file is read instead.
-const void* MapForReading(NativeFile, std::size_t) { return nullptr; }
-void Unmap(const void*, std::size_t) {}
 
 int Close(NativeFile file) { return ::CloseHandle(Handle(file)) != 0 ? 0 : -1; }
 
@@ -172,6 +170,19 @@ std::optional<FileInfo> Stat(const char* path) {
   const auto size =
       static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   return FileInfo{!folder && !device, folder, folder ? 0 : size};
+}
+
+// The attributes are those of the entry itself: a link (a reparse point) is
+// not followed.
+std::optional<FileInfo> StatEntry(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data) == 0) {
+    return std::nullopt;
+  }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return FileInfo{false, false, 0, true};
+  }
+  return Stat(path);
 }
 
 int RenameNoReplace(const char* from, const char* to) {

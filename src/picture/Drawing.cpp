@@ -8,20 +8,54 @@
 
 namespace braidwell::picture {
 
+Frame FrameOf(const std::optional<vobsub::FrameSize>& size) {
+  Frame frame;
+  if (!size || size->width == 0 || size->height == 0) return frame;
+  frame.width = static_cast<int>(std::min<std::uint32_t>(size->width, 4096));
+  frame.height = static_cast<int>(std::min<std::uint32_t>(size->height, 4096));
+  return frame;
+}
+
+DrawnPart PartDrawn(const vobsub::SubpictureImage& image, const Frame& frame) {
+  DrawnPart part;
+  part.x = std::min(image.x, frame.width);
+  part.y = std::min(image.y, frame.height);
+  part.width = std::min(image.x + image.width, frame.width) - part.x;
+  part.height = std::min(image.y + image.height, frame.height) - part.y;
+  part.cut = part.width < image.width || part.height < image.height;
+  if (part.width <= 0 || part.height <= 0) {
+    part.width = part.height = 0;
+    return part;
+  }
+  const std::int64_t pixels = std::int64_t{part.width} * part.height;
+  part.states =
+      std::min({image.states.size(), kMostDrawnStates,
+                static_cast<std::size_t>(std::max<std::int64_t>(1, kMostDrawnPixels / pixels))});
+  return part;
+}
+
 RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image, const vobsub::DisplayState& state,
                           const vobsub::Palette& palette) {
-  RgbaImage painted(image.width, image.height);
-  for (int row = 0; row < image.height; ++row) {
+  return PaintSubpicture(image, state, palette,
+                         {image.x, image.y, image.width, image.height, false, 1});
+}
+
+RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image, const vobsub::DisplayState& state,
+                          const vobsub::Palette& palette, const DrawnPart& part) {
+  RgbaImage painted(part.width, part.height);
+  const int left = part.x - image.x;  // the part's first column in the area
+  for (int row = 0; row < part.height; ++row) {
+    const int area_row = part.y - image.y + row;
     // The changes of this row, walked left to right as the columns go.
-    const auto changes = vobsub::ChangesOfRow(state, image.y + row);
+    const auto changes = vobsub::ChangesOfRow(state, image.y + area_row);
     std::size_t next = 0;
     const vobsub::ColourChange* in_force = nullptr;
-    const std::uint8_t* values = &image.pixels[static_cast<std::size_t>(row) * image.width];
-    for (int column = 0; column < image.width; ++column) {
-      while (next < changes.size() && changes[next]->first_column <= image.x + column) {
+    const std::uint8_t* values = &image.pixels[static_cast<std::size_t>(area_row) * image.width];
+    for (int column = 0; column < part.width; ++column) {
+      while (next < changes.size() && changes[next]->first_column <= part.x + column) {
         in_force = changes[next++];
       }
-      const std::uint8_t value = values[column];
+      const std::uint8_t value = values[left + column];
       const std::uint8_t slot = in_force ? in_force->colours[value] : state.colours[value];
       const std::uint8_t contrast = in_force ? in_force->contrasts[value] : state.contrasts[value];
       const std::uint32_t colour = palette[slot];
@@ -35,17 +69,21 @@ RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image, const vobsub::Di
   return painted;
 }
 
-std::vector<RgbaImage> PaintUnit(std::span<const std::uint8_t> unit,
-                                 const vobsub::Palette& palette) {
-  std::vector<RgbaImage> painted;
+std::optional<UnitDrawn> PaintUnit(std::span<const std::uint8_t> unit,
+                                   const vobsub::Palette& palette, const Frame& frame,
+                                   const std::function<void(const RgbaImage&)>& drawn,
+                                   std::size_t most_states) {
   const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit);
-  if (layout.fault != vobsub::UnitFault::kNone) return painted;
-  if (const auto image = vobsub::ReadSubpictureImage(unit, layout)) {
-    for (const vobsub::DisplayState& state : image->states) {
-      painted.push_back(PaintSubpicture(*image, state, palette));
-    }
+  if (layout.fault != vobsub::UnitFault::kNone) return std::nullopt;
+  const auto image = vobsub::ReadSubpictureImage(unit, layout);
+  if (!image || image->states.empty()) return std::nullopt;
+  UnitDrawn result{PartDrawn(*image, frame), image->states.size()};
+  result.part.states = std::min(result.part.states, most_states);
+  if (result.part.states == 0) return std::nullopt;
+  for (std::size_t i = 0; i < result.part.states; ++i) {
+    drawn(PaintSubpicture(*image, image->states[i], palette, result.part));
   }
-  return painted;
+  return result;
 }
 
 std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
@@ -60,7 +98,13 @@ std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
   if (layout.fault != vobsub::UnitFault::kNone) return colours;
   const auto image = vobsub::ReadSubpictureImage(unit, layout, vobsub::PixelDetail::kHeldValues);
   if (!image) return colours;
-  const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(*image);
+  return ColoursShown(*image, palette);
+}
+
+std::vector<std::uint32_t> ColoursShown(const vobsub::SubpictureImage& image,
+                                        const vobsub::Palette& palette) {
+  std::vector<std::uint32_t> colours;
+  const std::array<bool, 16> shown = vobsub::SlotsShownInAnyState(image);
   for (std::size_t slot = 0; slot < shown.size(); ++slot) {
     if (shown[slot] && std::find(colours.begin(), colours.end(), palette[slot]) == colours.end()) {
       colours.push_back(palette[slot]);

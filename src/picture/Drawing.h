@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -13,17 +15,59 @@
 
 namespace braidwell::picture {
 
+// What drawing one subtitle may cost, whatever its unit claims (a unit of
+// 64 KiB can hold thousands of control sequences over a 4096 x 4096 area): its
+// area is cut to the frame, and it is drawn in at most its first 64 display
+// states, and in no more of them than fill 64 DVD frames (720 x 576) in all.
+// A real subtitle uses a few states (a fade in and out has at most 16 contrast
+// steps each way); ffmpeg shows one picture per subtitle whatever it holds.
+inline constexpr std::size_t kMostDrawnStates = 64;
+inline constexpr std::int64_t kMostDrawnPixels = std::int64_t{64} * 720 * 576;
+
+// The screen a subtitle is shown on, in pixels: the index's frame size, cut to
+// the 4096 x 4096 that an area's 12-bit coordinates reach, or all of those
+// when the index gives none.
+struct Frame {
+  int width = 4096;
+  int height = 4096;
+};
+[[nodiscard]] Frame FrameOf(const std::optional<vobsub::FrameSize>& size);
+
+// The part of a subtitle that is drawn.
+struct DrawnPart {
+  int x = 0;  // the part of its area inside the frame, on the screen
+  int y = 0;
+  int width = 0;  // 0 when none of it is
+  int height = 0;
+  bool cut = false;        // its area reaches past the frame
+  std::size_t states = 0;  // how many of its first display states are drawn
+};
+[[nodiscard]] DrawnPart PartDrawn(const vobsub::SubpictureImage& image, const Frame& frame);
+
 // The subpicture's area in `state`: pixel value v in palette[colour of v] with
 // alpha = contrast of v x 17 (ffmpeg's rule), changes of colour and contrast
 // over part of the area as they say.
 [[nodiscard]] RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image,
                                         const vobsub::DisplayState& state,
                                         const vobsub::Palette& palette);
+// The same for `part` of it alone (PartDrawn), with its left top corner at 0, 0.
+[[nodiscard]] RgbaImage PaintSubpicture(const vobsub::SubpictureImage& image,
+                                        const vobsub::DisplayState& state,
+                                        const vobsub::Palette& palette, const DrawnPart& part);
 
-// A whole subtitle unit painted in each state it shows in, in order; nothing
-// when its picture cannot be read.
-[[nodiscard]] std::vector<RgbaImage> PaintUnit(std::span<const std::uint8_t> unit,
-                                               const vobsub::Palette& palette);
+// A whole subtitle unit as drawn: its part inside `frame` painted in each of
+// the states PartDrawn() gives, at most `most_states`, in order, each handed to
+// `drawn` while it is the only one in memory. What was drawn (and how many
+// states the unit shows in); nothing when its picture cannot be read or no
+// part of it lies in the frame.
+struct UnitDrawn {
+  DrawnPart part;
+  std::size_t states = 0;
+};
+std::optional<UnitDrawn> PaintUnit(std::span<const std::uint8_t> unit,
+                                   const vobsub::Palette& palette, const Frame& frame,
+                                   const std::function<void(const RgbaImage&)>& drawn,
+                                   std::size_t most_states = kMostDrawnStates);
 
 // The colours (0xRRGGBB) a whole unit shows in any of its states, each once,
 // in palette order; nothing when its picture cannot be read.
@@ -32,6 +76,9 @@ namespace braidwell::picture {
 // The same for a unit whose layout has been read already.
 [[nodiscard]] std::vector<std::uint32_t> ColoursShown(std::span<const std::uint8_t> unit,
                                                       const vobsub::UnitLayout& layout,
+                                                      const vobsub::Palette& palette);
+// The same for its image, read with PixelDetail::kHeldValues or kPixels.
+[[nodiscard]] std::vector<std::uint32_t> ColoursShown(const vobsub::SubpictureImage& image,
                                                       const vobsub::Palette& palette);
 
 // Light and dark grey squares of `cell` pixels.

@@ -20,6 +20,7 @@ PairPreview ReadPairPreview(const std::string& idx_path) {
   const auto& entries = index.header.palette;
   pair.palette =
       (entries ? vobsub::ParsePalette(*entries) : std::nullopt).value_or(vobsub::Palette{});
+  pair.frame_size = index.header.frame_size;
   for (const vobsub::StreamReport& stream : index.streams)
     pair.streams.push_back({stream.language, {}});
   // Where each line's subtitle sits in its stream.
@@ -70,14 +71,15 @@ std::string SubtitleCaption(const PairPreview& pair, std::size_t stream, std::si
 
 RgbaImage PreviewPicture(const PairPreview& pair, std::size_t stream, std::size_t subtitle) {
   const PreviewSubtitle& shown = pair.streams.at(stream).subtitles.at(subtitle);
-  const std::vector<RgbaImage> states = PaintUnit(shown.unit, pair.palette);
-  if (states.empty()) {
+  RgbaImage picture;
+  if (!PaintUnit(
+          shown.unit, pair.palette, FrameOf(pair.frame_size),
+          [&picture](const RgbaImage& painted) { picture = painted; }, 1)) {
     RgbaImage board =
         Checkerboard(LabelWidth("no picture") + 2 * kMargin, LabelHeight() + 2 * kMargin);
     DrawLabel(board, kMargin, kMargin, "no picture");
     return board;
   }
-  const RgbaImage& picture = states.front();
   RgbaImage board = Checkerboard(picture.width + 2 * kMargin, picture.height + 2 * kMargin);
   DrawOver(board, picture, kMargin, kMargin);
   return board;

@@ -26,6 +26,7 @@ struct PreviewStream {
 
 struct PairPreview {
   vobsub::Palette palette{};
+  std::optional<vobsub::FrameSize> frame_size;  // from the index's size line
   std::vector<PreviewStream> streams;
 };
 
@@ -51,8 +52,10 @@ struct PreviewPlace {
 // "3 of 24  00:00:06.000  line 12"
 [[nodiscard]] std::string SubtitleCaption(const PairPreview& pair, std::size_t stream,
                                           std::size_t subtitle);
-// The subtitle's first display state over a checkerboard, with a margin; a
-// checkerboard with "no picture" when it cannot be read.
+// The subtitle's first display state over a checkerboard, with a margin, its
+// area cut to the frame as the pictures of a check are (Drawing.h); a
+// checkerboard with "no picture" when it cannot be read or lies outside the
+// frame. Its memory is bounded by the frame, whatever the unit holds.
 [[nodiscard]] RgbaImage PreviewPicture(const PairPreview& pair, std::size_t stream,
                                        std::size_t subtitle);
 

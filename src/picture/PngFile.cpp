@@ -9,6 +9,7 @@
 
 #include "io/File.h"
 #include "io/IoError.h"
+#include "io/ReplacingFile.h"
 
 // The encoder is header-only; its file functions stay out, as every file is
 // written through the file layer.
@@ -131,9 +132,11 @@ void WritePng(const std::string& path, const RgbaImage& image) {
                              image.width * 4) == 0) {
     throw IoError("Cannot encode the picture as PNG", path);
   }
-  File file(path, File::Mode::kCreate);
-  file.WriteAll(bytes);
-  file.Close();
+  OnFile(path, [&] {
+    ReplacingFile png(path);
+    png.file().WriteAll(bytes);
+    png.Commit();
+  });
 }
 
 }  // namespace braidwell::picture

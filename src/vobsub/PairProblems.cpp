@@ -58,6 +58,10 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "picture-control";
     case ProblemKind::kPictureInterleaved:
       return "picture-interleaved";
+    case ProblemKind::kPictureOutsideFrame:
+      return "picture-outside-frame";
+    case ProblemKind::kPictureManyStates:
+      return "picture-many-states";
     case ProblemKind::kStrayPacks:
       return "stray-packs";
   }

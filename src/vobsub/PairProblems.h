@@ -39,6 +39,8 @@ enum class ProblemKind {
   kPictureSize,             // a subtitle's packs carry more than its picture's size
   kPictureControl,          // a picture whose control sequences cannot be read
   kPictureInterleaved,      // a picture whose packs another stream's packs interrupt
+  kPictureOutsideFrame,     // a picture whose area reaches past the index's frame
+  kPictureManyStates,       // a picture with more display states than are drawn
   kStrayPacks,              // subtitle packs that belong to no subtitle
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);

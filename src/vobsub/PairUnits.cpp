@@ -1,7 +1,6 @@
 #include "vobsub/PairUnits.h"
 
 #include <algorithm>
-#include <array>
 #include <numeric>
 #include <optional>
 
@@ -11,15 +10,6 @@
 
 namespace braidwell::vobsub {
 namespace {
-
-// Asks the memory for the cache line at `address` ahead of its use; only a hint.
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
 
 // The number a pack at `offset` that carries `number` has under `runs`, read
 // in file order from `next_run` on, as the mux's renumbering gives it.
@@ -44,13 +34,9 @@ void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> 
 
 LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
   for (const SubPart& part : parts) {
-    parts_.push_back({part, File(part.path, File::Mode::kRead), {}});
-  }
-}
-
-void LaidOutSub::MapForReading() {
-  for (OpenPart& open : parts_) {
-    if (!open.mapping) open.mapping = open.file.MapForReading();
+    File file(part.path, File::Mode::kRead);
+    const std::int64_t size = file.Size();
+    parts_.push_back({part, std::move(file), size});
   }
 }
 
@@ -66,9 +52,9 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
       [&](GatheredUnit&& unit, int tag) { found(unit, order[static_cast<std::size_t>(tag)]); },
       [](std::int64_t, std::uint8_t) {}, kept);
   std::size_t next = 0;
-  const auto take_read = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
-                             const std::optional<PackFields>& fields, const SubstreamPlan& runs,
-                             std::size_t& next_run) {
+  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
+                        const SubstreamPlan& runs, std::size_t& next_run) {
+    const std::optional<PackFields> fields = ReadPack(pack);
     std::optional<int> starts;
     for (; next < order.size() &&
            refs[order[next]].filepos < offset + static_cast<std::int64_t>(pack.size());
@@ -83,47 +69,11 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
     gatherer.Take(offset, pack, *fields, starts,
                   NumberThere(runs, next_run, offset, pack[fields->substream_at]));
   };
-  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
-                        const SubstreamPlan& runs, std::size_t& next_run) {
-    take_read(offset, pack, ReadPack(pack), runs, next_run);
-  };
-  // Mapped, only the bytes a unit's head and controls need are brought in;
-  // the pack headers and those bytes are a small share of the file.
-  if (kept == UnitBytes::kHeadAndControls) MapForReading();
+  // Each part is read, never mapped: a mapped file that another program cuts
+  // short ends the reader with a signal instead of an error.
   for (OpenPart& open : parts_) {
     const SubPart& part = open.part;
     std::size_t next_run = 0;
-    if (open.mapping) {
-      const std::span<const std::uint8_t> bytes = open.mapping->bytes();
-      const std::size_t packs = bytes.size() / kPackSize;
-      // The packs are read some way ahead of their turn, and the last bytes
-      // of their payloads (where a unit's control sequences end) asked for,
-      // so that the memory brings them in meanwhile rather than on demand.
-      constexpr std::size_t kAhead = 16;
-      std::array<std::optional<PackFields>, kAhead> ahead;
-      const auto read_ahead = [&](std::size_t p) {
-        if (p + kAhead < packs) Prefetch(&bytes[(p + kAhead) * kPackSize]);
-        const std::uint8_t* pack = &bytes[p * kPackSize];
-        std::optional<PackFields>& fields = ahead[p % kAhead];
-        fields = ReadPack(std::span(pack, kPackSize));
-        if (fields && fields->payload_end > 0) {
-          Prefetch(pack + fields->payload_end - 1);
-          Prefetch(pack + fields->payload_end - std::min<std::size_t>(fields->payload_end, 64));
-        }
-      };
-      for (std::size_t p = 0; p < std::min(kAhead, packs); ++p) read_ahead(p);
-      for (std::size_t p = 0; p < packs; ++p) {
-        const std::optional<PackFields> fields = ahead[p % kAhead];
-        if (p + kAhead < packs) read_ahead(p + kAhead);
-        take_read(part.begin + static_cast<std::int64_t>(p * kPackSize),
-                  bytes.subspan(p * kPackSize, kPackSize), fields, part.runs, next_run);
-      }
-      if (packs * kPackSize < bytes.size()) {
-        take(part.begin + static_cast<std::int64_t>(packs * kPackSize),
-             bytes.subspan(packs * kPackSize), part.runs, next_run);
-      }
-      continue;
-    }
     PackReader reader(open.file);
     while (const auto pack = reader.Next()) {
       take(part.begin + reader.offset(), *pack, part.runs, next_run);
@@ -131,6 +81,8 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
     if (reader.tail_bytes() > 0) {
       take(part.begin + reader.offset() + kPackSize, reader.tail(), part.runs, next_run);
     }
+    // Where the packs lie was laid out for the size the part had when opened.
+    if (reader.bytes_read() != open.size) throw IoError::ChangedWhileRead(part.path);
   }
   gatherer.Finish();
 }
@@ -148,10 +100,7 @@ void LaidOutSub::ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> place
     OpenPart& open = *std::prev(found);
     const std::int64_t within = at - open.part.begin;
     const std::span<std::uint8_t> bytes = placed.subspan(from, to - from);
-    if (open.mapping) {
-      std::copy_n(open.mapping->bytes().subspan(static_cast<std::size_t>(within)).begin(),
-                  bytes.size(), bytes.begin());
-    } else if (open.file.ReadFullAt(bytes, within) < bytes.size()) {
+    if (open.file.ReadFullAt(bytes, within) < bytes.size()) {
       throw IoError::ReadBeyondEnd(open.part.path);
     }
   }

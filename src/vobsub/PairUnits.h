@@ -43,9 +43,9 @@ class LaidOutSub {
   explicit LaidOutSub(std::span<const SubPart> parts);
 
   // ForEachPairUnit() over it, `refs` giving fileposes in it, keeping the
-  // bytes of each unit that `kept` names. A part is read through a mapping
-  // where that is quicker (only a unit's head and controls are kept) and
-  // possible. Throws IoError.
+  // bytes of each unit that `kept` names; called once. Each part is read from
+  // its start to its end. Throws IoError: "Changed while it was read" for a
+  // part whose size is no longer the one it had when it was opened.
   void ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found, UnitBytes kept);
 
   // Reads the bytes of `unit`, gathered here, that were not kept into their
@@ -53,13 +53,10 @@ class LaidOutSub {
   void ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> placed);
 
  private:
-  // Maps every part that can be, for reading heads and controls.
-  void MapForReading();
-
   struct OpenPart {
     SubPart part;
     File file;
-    std::optional<FileMapping> mapping;
+    std::int64_t size = 0;  // when it was opened
   };
   std::vector<OpenPart> parts_;
 };

@@ -136,9 +136,6 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
     case SysCall::kListFolder:
       // A .sub looked for in vain is looked for under its usual name.
       return {{EIO, nullptr}};
-    case SysCall::kMap:
-      // A file that cannot be mapped is read.
-      return {{EIO, nullptr}};
   }
   return {};
 }
@@ -270,9 +267,14 @@ TEST_F(FaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
 }
 
 TEST_F(ColourFaultInjection, EveryFailingCallGivesItsMessageAndLeavesNoFile) {
-  ASSERT_TRUE(std::any_of(log_.begin(), log_.end(), [](const testing::SysCallRecord& record) {
-    return record.call == SysCall::kMap;
-  })) << "the pictures were not read";
+  // B.sub is opened once for its copy and once more for its pictures.
+  ASSERT_EQ(std::count_if(log_.begin(), log_.end(),
+                          [](const testing::SysCallRecord& record) {
+                            return record.call == SysCall::kOpen && !record.writable &&
+                                   record.path.ends_with("B.sub");
+                          }),
+            2)
+      << "the pictures were not read";
   EveryFailingCallGivesItsMessageAndLeavesNoFile();
 }
 

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,8 +71,6 @@ const char* SysCallName(SysCall call) {
       return "unlink";
     case SysCall::kListFolder:
       return "list";
-    case SysCall::kMap:
-      return "map";
   }
   return "?";
 }
@@ -250,16 +247,6 @@ std::ptrdiff_t CopyFileRange(NativeFile fd_in, std::int64_t in_offset, NativeFil
   return n;
 }
 
-// A mapping that fails leaves the reader to read the file: no error number is
-// reported, so any fault makes it fail.
-const void* MapForReading(NativeFile fd, std::size_t size) {
-  if (NextOn(SysCall::kMap, fd) != nullptr || size == 0) return nullptr;
-  void* address = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, Fd(fd), 0);
-  return address == MAP_FAILED ? nullptr : address;
-}
-
-void Unmap(const void* address, std::size_t size) { ::munmap(const_cast<void*>(address), size); }
-
 int Truncate(NativeFile fd, std::int64_t size) {
   if (FailsWithError(NextOn(SysCall::kTruncate, fd))) return -1;
   return ::ftruncate(Fd(fd), static_cast<off_t>(size));
@@ -300,6 +287,14 @@ std::optional<FileInfo> Stat(const char* path) {
   return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
 }
 
+std::optional<FileInfo> StatEntry(const char* path) {
+  if (FailsWithError(FaultInjector::Get().Next(SysCall::kStat, path, false))) return std::nullopt;
+  struct stat info {};
+  if (::lstat(path, &info) != 0) return std::nullopt;
+  if (S_ISLNK(info.st_mode)) return FileInfo{false, false, 0, true};
+  return FileInfo{S_ISREG(info.st_mode), S_ISDIR(info.st_mode), info.st_size};
+}
+
 int ListFolder(const char* path, std::vector<std::string>& names) {
   names.clear();
   if (FailsWithError(FaultInjector::Get().Next(SysCall::kListFolder, path, false))) return -1;
@@ -328,8 +323,15 @@ int Unlink(const char* path) {
   return ::unlink(path);
 }
 
-// Only the check's pictures make folders, and no sweep runs them.
-int MakeFolder(const char* path) { return ::mkdir(path, 0777); }
+// Only the check's pictures make folders; no sweep fails them.
+int MakeFolder(const char* path) {
+  if (::mkdir(path, 0777) == 0) return 0;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  errno = error;
+  return -1;
+}
 
 // The sweeps work on the hidden temporaries: no unnamed files here.
 NativeFile OpenUnnamed(const char*) {

@@ -22,7 +22,6 @@ enum class SysCall {
   kCopy,
   kTruncate,
   kReserve,
-  kMap,
   kClose,
   kFileSize,
   kFileKind,

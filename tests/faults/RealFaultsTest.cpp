@@ -1,6 +1,8 @@
 // Real faults under a mux: a full disk, a file size limit, inputs removed or
-// cut short between loading and muxing or while the mux runs, an output name
-// taken by another process, and folders and files the user may not touch.
+// cut short between loading and muxing or while the mux runs (its pictures
+// being read included), an output name taken by another process, and folders
+// and files the user may not touch.
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -13,7 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "mux/Engine.h"
+#include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -328,6 +333,71 @@ TEST(RealFaults, InputsRemovedOrCutShortWhileTheMuxRuns) {
     }
     EXPECT_EQ(o.failure, c.failure);
     EXPECT_TRUE(o.folder_unchanged) << "a new file was left behind";
+  }
+}
+
+// How many of this process's descriptors are open on the file `path`.
+int DescriptorsOn(const std::string& path) {
+  char wanted[PATH_MAX];
+  if (::realpath(path.c_str(), wanted) == nullptr) return 0;
+  int count = 0;
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)) == wanted) ++count;
+  }
+  ::closedir(folder);
+  return count;
+}
+
+TEST(RealFaults, AnInputCutShortWhileItsPicturesAreReadFailsWithItsName) {
+  // The second input's palette differs, so every input's pictures are read
+  // before the copy: each .sub is then open twice, once for its copy and once
+  // for its pictures. Each is cut at the first picture read.
+  struct Case {
+    const char* name;
+    const char* cut;  // the .sub cut short
+    off_t size;       // what is left of it
+  };
+  const Case cases[] = {
+      {"the first .sub cut to one pack", "Sample.en.sub", 2048},
+      {"the second .sub cut to one pack", "Sample.de.sub", 2048},
+      {"the second .sub cut inside a pack", "Sample.de.sub", 3000},
+  };
+  samples::SampleLook yellow = samples::DefaultLook();
+  yellow.palette[1] = 0xffff00;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string en = testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "en"));
+    const std::string de =
+        testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "de", yellow));
+    const std::string cut = dir.File(c.cut);
+    const std::vector<std::string> inputs = dir.Entries();
+    // A reader of a mapped file that shrinks dies of SIGBUS: in a child.
+    const std::string result = InChild([&] {
+      WorldWindow window;
+      bool done = false;
+      window.on_messages = [&](int) {
+        if (done || DescriptorsOn(cut) < 2) return;
+        done = true;
+        ::truncate(cut.c_str(), c.size);
+      };
+      Engine engine(window);
+      engine.SetInputs({en, de});
+      engine.ButtonMuxClick();
+      const auto failures = window.Calls("failure:");
+      return std::string(done ? "cut" : "not cut") + '\n' +
+             (failures.empty() ? "" : failures.back()) + '\n' +
+             (window.failure_paths.empty() ? "" : window.failure_paths.back());
+    });
+    ASSERT_FALSE(result.starts_with("died:")) << "the mux " << result.substr(5);
+    ASSERT_FALSE(result.starts_with("skip:")) << result;
+    EXPECT_EQ(result, "cut\nChanged while it was read.\n" + cut);
+    EXPECT_EQ(dir.Entries(), inputs) << "a new file was left behind";
   }
 }
 

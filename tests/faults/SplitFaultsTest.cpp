@@ -94,9 +94,6 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
     case SysCall::kReserve:
       // Room set aside is only a help: the writes go on without it.
       return {{EIO, nullptr}};
-    case SysCall::kMap:
-      // A .sub that cannot be mapped is read.
-      return {{EIO, nullptr}};
     default:
       return {{EIO, "I/O error 5"}};
   }

@@ -3,9 +3,11 @@
 // own knowledge of what it drew.
 #include <gtest/gtest.h>
 
+#include "picture/Drawing.h"
 #include "picture/PairPreview.h"
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
+#include "support/PictureFixtures.h"
 
 namespace braidwell::picture {
 namespace {
@@ -40,6 +42,34 @@ TEST(PairPreview, ShowsEveryStreamAndPaintsEachSubtitleInItsColours) {
       }
     }
     EXPECT_GT(text_pixels, 100);
+  }
+}
+
+// The preview paints one state of a subtitle, cut to the frame, whatever the
+// unit claims: its memory is bounded by the frame.
+TEST(PairPreview, APictureIsCutToTheFrame) {
+  struct Case {
+    const char* name;
+    testing::PlainPicture picture;
+    int width;  // of the preview, its margins included
+    int height;
+  };
+  const Case cases[] = {
+      {"inside the frame", {100, 199, 400, 419, 2}, 116, 36},
+      {"past the frame's corner", {600, 1023, 500, 1023, 2}, 136, 92},
+      {"the largest area in thousands of states", {0, 4095, 0, 4095, 7000}, 736, 592},
+      {"wholly outside the frame",
+       {800, 900, 0, 9, 1},
+       LabelWidth("no picture") + 16,
+       LabelHeight() + 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const PairPreview pair = ReadPairPreview(testing::WritePicturePair(dir, "P", {c.picture}));
+    const RgbaImage shown = PreviewPicture(pair, 0, 0);
+    EXPECT_EQ(shown.width, c.width);
+    EXPECT_EQ(shown.height, c.height);
   }
 }
 

@@ -1,0 +1,77 @@
+#include "support/PictureFixtures.h"
+
+#include "samples/ProgramStream.h"
+
+namespace braidwell::testing {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& bytes, int value) {
+  bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+  bytes.push_back(static_cast<std::uint8_t>(value));
+}
+
+void Set16(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) {
+  bytes[at] = static_cast<std::uint8_t>(value >> 8);
+  bytes[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakePlainUnit(const PlainPicture& picture) {
+  std::vector<std::uint8_t> unit(4, 0);  // the size and the first sequence's offset, set below
+  // Each row of a field is one code: the rest of the line in pixel value 1.
+  // Both fields read the same codes.
+  const std::size_t field = unit.size();
+  for (int row = 0; row < (picture.y2 - picture.y1 + 2) / 2; ++row) Put16(unit, 0x0001);
+  std::size_t sequence = unit.size();
+  Set16(unit, 2, sequence);
+  const auto begin_sequence = [&](int delay) {
+    sequence = unit.size();
+    Put16(unit, delay);
+    Put16(unit, 0);  // the next one's offset, set once it is known
+  };
+  const auto end_sequence = [&](bool last) {
+    unit.push_back(0xFF);
+    Set16(unit, sequence + 2, last ? sequence : unit.size());
+  };
+  begin_sequence(0);
+  unit.insert(unit.end(),
+              {0x05, static_cast<std::uint8_t>(picture.x1 >> 4),
+               static_cast<std::uint8_t>(((picture.x1 & 0x0F) << 4) | (picture.x2 >> 8)),
+               static_cast<std::uint8_t>(picture.x2), static_cast<std::uint8_t>(picture.y1 >> 4),
+               static_cast<std::uint8_t>(((picture.y1 & 0x0F) << 4) | (picture.y2 >> 8)),
+               static_cast<std::uint8_t>(picture.y2)});
+  unit.push_back(0x06);
+  Put16(unit, static_cast<int>(field));
+  Put16(unit, static_cast<int>(field));
+  unit.insert(unit.end(), {0x03, 0x00, 0x70, 0x04, 0x00, 0xF0, 0x01});
+  end_sequence(false);
+  for (int state = 1; state < picture.states; ++state) {
+    begin_sequence(state);
+    unit.insert(unit.end(), {0x04, 0x00, static_cast<std::uint8_t>(state % 2 == 0 ? 0xF0 : 0x80)});
+    end_sequence(false);
+  }
+  begin_sequence(picture.states + 100);
+  unit.push_back(0x02);
+  end_sequence(true);
+  Set16(unit, 0, unit.size());
+  return unit;
+}
+
+std::string WritePicturePair(const TempDir& dir, const std::string& name,
+                             const std::vector<PlainPicture>& pictures) {
+  std::string sub;
+  std::vector<std::uint32_t> fileposes;
+  for (const PlainPicture& picture : pictures) {
+    fileposes.push_back(static_cast<std::uint32_t>(sub.size()));
+    const std::vector<std::uint8_t> packs =
+        samples::PackSubpictureUnit(MakePlainUnit(picture), 0x20, 90000 * (fileposes.size()));
+    sub.append(packs.begin(), packs.end());
+  }
+  const std::string idx_path = dir.File(name + ".idx");
+  WriteFile(idx_path, MakeIdx({{"en", fileposes}}));
+  WriteFile(dir.File(name + ".sub"), sub);
+  return idx_path;
+}
+
+}  // namespace braidwell::testing

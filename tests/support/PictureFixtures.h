@@ -1,0 +1,34 @@
+// Subtitle pictures built byte by byte, for the tests of what drawing them may
+// cost and where their files go: a plain area of one pixel value, shown in as
+// many display states as asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/Fixtures.h"
+
+namespace braidwell::testing {
+
+struct PlainPicture {
+  // The area in screen columns and rows, both ends included (12 bits each).
+  int x1 = 0;
+  int x2 = 15;
+  int y1 = 0;
+  int y2 = 7;
+  // Display states: the first control sequence starts it in palette entry 7
+  // (white in MakeIdx's palette), each later one changes its contrast, and a
+  // last one stops it.
+  int states = 1;
+};
+
+// The subpicture unit of `picture`: every pixel of its area pixel value 1.
+[[nodiscard]] std::vector<std::uint8_t> MakePlainUnit(const PlainPicture& picture);
+
+// Writes <dir>/<name>.idx (MakeIdx: one stream "en", frame 720x576) and .sub,
+// one subtitle per picture in packs of its own; returns the .idx path.
+std::string WritePicturePair(const TempDir& dir, const std::string& name,
+                             const std::vector<PlainPicture>& pictures);
+
+}  // namespace braidwell::testing
