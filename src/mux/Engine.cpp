@@ -13,6 +13,7 @@
 #include "core/Errors.h"
 #include "core/Messages.h"
 #include "core/ReportText.h"
+#include "core/WorkerThread.h"
 #include "index/CountStreams.h"
 #include "io/File.h"
 #include "io/IoError.h"
@@ -184,7 +185,7 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
   MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
                      feed);
   planner.PlanStreams(window_);
-  // A large mux reads the pictures on a second thread while the first input,
+  // A large mux reads the pictures on two more threads while the first input,
   // whose bytes never change, is copied.
   const bool colours_beside_copy = planner.ReadsPictures() && subdata::IsLargeCopy(merged_size);
   if (!colours_beside_copy) {
@@ -198,8 +199,9 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
     if (colours_beside_copy) {
       colours = std::jthread([&](const std::stop_token& stop) {
         PlanThreadProgress quiet(stop);
+        WorkerThread second;
         try {
-          planner.PlanColours(quiet);
+          planner.PlanColours(quiet, &second);
         } catch (const PlanStopped&) {
           // The copy failed; its failure is the one reported.
         }

@@ -1,8 +1,10 @@
 #include "mux/KeepColours.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
+#include "core/SharedItems.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/SubpictureImage.h"
 
@@ -76,14 +78,13 @@ PictureLines ReadPictureLines(std::span<const vobsub::IndexText> texts,
   return lines;
 }
 
-std::vector<InputPictures> ReadInputPictures(vobsub::LaidOutSub& sub, const PictureLines& lines,
-                                             std::span<const vobsub::Palette> palettes,
-                                             Progress& progress) {
-  std::vector<InputPictures> inputs(palettes.size());
-  for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i].palette = palettes[i];
+namespace {
+
+// Reads what the units of `lines` in `sub` show into `inputs`.
+void ReadUnits(vobsub::LaidOutSub& sub, const PictureLines& lines, UnitReading& reading,
+               std::vector<InputPictures>& inputs, Progress& progress) {
   const std::vector<vobsub::TimestampRef>& refs = lines.refs;
   const std::vector<std::size_t>& input_of = lines.input_of;
-  UnitReading reading;
   sub.ForEachUnit(
       refs,
       [&](const vobsub::GatheredUnit& unit, std::size_t r) {
@@ -94,6 +95,62 @@ std::vector<InputPictures> ReadInputPictures(vobsub::LaidOutSub& sub, const Pict
         }
       },
       vobsub::UnitBytes::kHeadAndControls);
+}
+
+std::vector<InputPictures> InputsOf(std::span<const vobsub::Palette> palettes) {
+  std::vector<InputPictures> inputs(palettes.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i].palette = palettes[i];
+  return inputs;
+}
+
+// The progress of the second thread: the window is this thread's.
+class Unwatched final : public Progress {
+ public:
+  void ProcessMessages() override {}
+  void SetProgressMin(int) override {}
+  void SetProgressMax(int) override {}
+  void SetProgressPosition(int) override {}
+  [[nodiscard]] int ProgressMax() const override { return 0; }
+};
+
+}  // namespace
+
+std::vector<InputPictures> ReadInputPictures(vobsub::LaidOutSub& sub, const PictureLines& lines,
+                                             std::span<const vobsub::Palette> palettes,
+                                             Progress& progress) {
+  std::vector<InputPictures> inputs = InputsOf(palettes);
+  UnitReading reading;
+  ReadUnits(sub, lines, reading, inputs, progress);
+  return inputs;
+}
+
+std::vector<InputPictures> ReadInputPictures(std::span<const vobsub::SubPart> parts,
+                                             const PictureLines& lines,
+                                             std::span<const vobsub::Palette> palettes,
+                                             WorkerThread* second, Progress& progress) {
+  const auto as_one = [&] {
+    vobsub::LaidOutSub sub(parts);
+    return ReadInputPictures(sub, lines, palettes, progress);
+  };
+  if (second == nullptr || parts.size() < 2) return as_one();
+  std::vector<PictureLines> lines_of(parts.size());
+  for (std::size_t r = 0; r < lines.refs.size(); ++r) {
+    PictureLines& own = lines_of[lines.input_of[r]];
+    own.refs.push_back(lines.refs[r]);
+    own.input_of.push_back(lines.input_of[r]);
+  }
+  std::vector<InputPictures> inputs = InputsOf(palettes);
+  std::vector<char> left_open(parts.size(), 0);
+  std::array<UnitReading, 2> readings;
+  Unwatched unwatched;
+  DoSharedItems(parts.size(), second, [&](std::size_t i, std::size_t worker) {
+    vobsub::LaidOutSub sub(parts.subspan(i, 1));
+    ReadUnits(sub, lines_of[i], readings[worker], inputs,
+              worker == 0 ? progress : static_cast<Progress&>(unwatched));
+    left_open[i] = sub.UnitsLeftOpen() ? 1 : 0;
+  });
+  // A unit still open at its part's end would have been continued by the next part's packs.
+  if (std::find(left_open.begin(), left_open.end() - 1, 1) != left_open.end() - 1) return as_one();
   return inputs;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Progress.h"
+#include "core/WorkerThread.h"
 #include "mux/MergedPalette.h"
 #include "subdata/MuxSubData.h"
 #include "vobsub/PairUnits.h"
@@ -56,6 +57,14 @@ struct PictureLines {
 [[nodiscard]] std::vector<InputPictures> ReadInputPictures(
     vobsub::LaidOutSub& sub, const PictureLines& lines, std::span<const vobsub::Palette> palettes,
     Progress& progress);
+
+// The same of `parts`, input i's .sub being part i, each part read on its own
+// and the parts shared with `second` when it is given. The result is the one
+// a reading of all parts as one .sub gives: when a unit runs on past the end
+// of its part, they are read so again. Only this thread handles `progress`.
+[[nodiscard]] std::vector<InputPictures> ReadInputPictures(
+    std::span<const vobsub::SubPart> parts, const PictureLines& lines,
+    std::span<const vobsub::Palette> palettes, WorkerThread* second, Progress& progress);
 
 // The merged palette of inputs read so, and for each input the bytes that
 // change, as patches in file order.

@@ -74,14 +74,14 @@ class MuxPlanner::Steps {
 
   [[nodiscard]] bool ReadsPictures() const { return streams_planned_ && colours_change_; }
 
-  void PlanColours(Progress& progress) {
+  void PlanColours(Progress& progress, WorkerThread* second) {
     if (!streams_planned_) return;
     Keeping([&] {
       std::optional<vobsub::Palette> merged_palette;
       std::vector<InputPictures> pictures;
       std::optional<KeptColours> kept;
       if (colours_change_) {
-        pictures = ReadPictures(progress);
+        pictures = ReadPictures(progress, second);
         kept = KeepInputColours(pictures);
         for (std::size_t i = 1; i < runs_.size(); ++i) {
           sink_.Publish({std::move(runs_[i]), std::move(kept->patches[i])});
@@ -171,13 +171,13 @@ class MuxPlanner::Steps {
 
   // The inputs' pictures where the copy will find them, with the numbers the
   // runs give their packs.
-  std::vector<InputPictures> ReadPictures(Progress& progress) {
+  std::vector<InputPictures> ReadPictures(Progress& progress, WorkerThread* second) {
     std::vector<vobsub::SubPart> parts;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       parts.push_back({sub_paths_[i], starts_[i], runs_[i]});
     }
-    vobsub::LaidOutSub inputs(parts);
-    return ReadInputPictures(inputs, ReadPictureLines(texts_, starts_), *palettes_, progress);
+    return ReadInputPictures(parts, ReadPictureLines(texts_, starts_), *palettes_, second,
+                             progress);
   }
 
   // A palette that differs no longer shows other colours once the colours are
@@ -242,7 +242,9 @@ void MuxPlanner::PlanStreams(Progress& progress) { steps_->PlanStreams(progress)
 
 bool MuxPlanner::ReadsPictures() const { return steps_->ReadsPictures(); }
 
-void MuxPlanner::PlanColours(Progress& progress) { steps_->PlanColours(progress); }
+void MuxPlanner::PlanColours(Progress& progress, WorkerThread* second) {
+  steps_->PlanColours(progress, second);
+}
 
 MuxPlan MuxPlanner::TakePlan() { return steps_->TakePlan(); }
 

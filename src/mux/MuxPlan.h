@@ -11,6 +11,7 @@
 
 #include "core/MuxTables.h"
 #include "core/Progress.h"
+#include "core/WorkerThread.h"
 #include "mux/MuxWarnings.h"
 #include "subdata/MuxSubData.h"
 
@@ -73,9 +74,10 @@ class MuxPlanner {
   void PlanStreams(Progress& progress);
   // True when the second step reads pictures.
   [[nodiscard]] bool ReadsPictures() const;
-  // Reads the pictures, hands over the remaining changes and finishes the
-  // plan; nothing more when the first step failed.
-  void PlanColours(Progress& progress);
+  // Reads the pictures, with `second` when given (each input's on its own,
+  // the inputs shared between the threads), hands over the remaining changes
+  // and finishes the plan; nothing more when the first step failed.
+  void PlanColours(Progress& progress, WorkerThread* second = nullptr);
   // The plan, once both steps have run.
   [[nodiscard]] MuxPlan TakePlan();
 

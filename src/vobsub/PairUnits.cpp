@@ -84,6 +84,7 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
     // Where the packs lie was laid out for the size the part had when opened.
     if (reader.bytes_read() != open.size) throw IoError::ChangedWhileRead(part.path);
   }
+  units_left_open_ = gatherer.AnyOpen();
   gatherer.Finish();
 }
 

@@ -48,6 +48,11 @@ class LaidOutSub {
   // part whose size is no longer the one it had when it was opened.
   void ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found, UnitBytes kept);
 
+  // True when the last ForEachUnit() ended with units still being gathered,
+  // which it then handed over cut short: packs after the parts might have
+  // continued them.
+  [[nodiscard]] bool UnitsLeftOpen() const noexcept { return units_left_open_; }
+
   // Reads the bytes of `unit`, gathered here, that were not kept into their
   // places in `placed` (at least the unit's gathered bytes long). Throws IoError.
   void ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> placed);
@@ -59,6 +64,7 @@ class LaidOutSub {
     std::int64_t size = 0;  // when it was opened
   };
   std::vector<OpenPart> parts_;
+  bool units_left_open_ = false;
 };
 
 }  // namespace braidwell::vobsub

@@ -113,6 +113,10 @@ void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
   if (unit.complete() || (unit.size && *unit.size < 2)) End(number, false);
 }
 
+bool UnitGatherer::AnyOpen() const {
+  return std::any_of(open_.begin(), open_.end(), [](const auto& open) { return open.has_value(); });
+}
+
 void UnitGatherer::Finish() {
   for (std::size_t number = 0; number < open_.size(); ++number) {
     if (open_[number]) End(static_cast<std::uint8_t>(number), true);

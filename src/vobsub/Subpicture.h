@@ -79,6 +79,8 @@ class UnitGatherer {
             std::optional<int> starts, std::optional<std::uint8_t> number_there = std::nullopt);
   // The end of the .sub: the units still open end cut short.
   void Finish();
+  // True while a unit is still being gathered.
+  [[nodiscard]] bool AnyOpen() const;
 
  private:
   struct Open {

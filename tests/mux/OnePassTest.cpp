@@ -271,6 +271,18 @@ TEST(OnePass, KeepsColoursAsTheStagedMuxDoes) {
        }},
       {"an input whose two streams' packs alternate, after one of a single stream",
        [&](const TempDir& d) { return InterleavedPair(d, SamplePair(d, "it", blue, 9000, {})); }},
+      {"a picture that runs on into the packs of the next input, read on two threads",
+       [&](const TempDir& d) {
+         // The last subtitle's last pack opens the next input, of no stream,
+         // which keeps its packs' number, 0x20: the picture ends there.
+         const samples::SamplePair en = samples::MakeSample("en", plain);
+         const std::string last_pack(en.sub.end() - 2048, en.sub.end());
+         auto list = Pair(d, "en", en.idx, std::string(en.sub.begin(), en.sub.end() - 2048), {});
+         const samples::SamplePair it = samples::MakeSample("it", yellow);
+         list = Pair(d, "none", it.idx.substr(0, it.idx.find("id:")),
+                     last_pack + MakePacks(9000, 0x21), list);
+         return SamplePair(d, "el", blue, 0, list);
+       }},
       {"a subtitle whose picture cannot be read",
        [&](const TempDir& d) {
          auto list = SamplePair(d, "en", plain, 0, {});
