@@ -170,6 +170,14 @@ class SubScan {
     if (fields && (within == 0 || within == static_cast<std::int64_t>(fields->packet_at))) {
       return s;
     }
+    if (fields && vobsub::FileposFindsPacket(within, *fields)) {
+      tally_.Add(At(ProblemKind::kFileposOffPack, ref,
+                    "filepos " + NineHexDigits(ref.filepos) +
+                        " lies inside its pack's header, before the subtitle packet: ffmpeg reads "
+                        "on to the packet and shows the subtitle, mplayer shows its picture at the "
+                        "packet's own time stamp and at this line's time the next pack's picture"));
+      return s;
+    }
     if (within != 0) {
       tally_.Add(At(ProblemKind::kFileposOffPack, ref,
                     "filepos " + NineHexDigits(ref.filepos) +

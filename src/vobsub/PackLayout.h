@@ -35,6 +35,14 @@ struct PackFields {
   std::size_t payload_end = 0;  // one past the last payload byte inside the pack
 };
 
+// Whether a player that seeks to a filepos `within` bytes into a pack of
+// `fields` finds the pack's subtitle packet: reading on from there, the first
+// start code it takes (past a pack header, system header or padding) is the
+// packet's, from the pack's start up to the packet's own start.
+[[nodiscard]] inline bool FileposFindsPacket(std::int64_t within, const PackFields& fields) {
+  return within >= 0 && within <= static_cast<std::int64_t>(fields.packet_at);
+}
+
 // Reads a pack, which may be cut short by the end of the file. Nothing when the
 // bytes are no subtitle pack: no pack header, a start code other than a system
 // header, padding or private stream 1 packet before the subtitle packet, or a

@@ -60,8 +60,7 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
            refs[order[next]].filepos < offset + static_cast<std::int64_t>(pack.size());
          ++next) {
       const std::int64_t within = refs[order[next]].filepos - offset;
-      if (!starts && fields &&
-          (within == 0 || within == static_cast<std::int64_t>(fields->packet_at))) {
+      if (!starts && fields && FileposFindsPacket(within, *fields)) {
         starts = static_cast<int>(next);
       }
     }

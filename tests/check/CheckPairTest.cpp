@@ -148,8 +148,9 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
   // it (2 of 1, fileposes 3000, 3800); 8 packs, 0x4000 bytes.
   struct Expected {
     ProblemKind kind;
-    std::string line_with;     // the problem's line contains this, or
-    std::int64_t offset = -1;  // it has this offset and no line
+    std::string line_with;       // the problem's line contains this, or
+    std::int64_t offset = -1;    // it has this offset and no line
+    const char* says = nullptr;  // its text contains this, when given
   };
   struct Case {
     const char* name;
@@ -165,6 +166,10 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       {"filepos off the pack grid",
        [](PairBytes& p) { Replace(p.idx, "000001000", "000001010"); },
        {{K::kFileposOffPack, "000001010"}}},
+      // Players read on from there to the subtitle packet: its packs are its own.
+      {"filepos inside the pack header",
+       [](PairBytes& p) { Replace(p.idx, "000001000", "000001001"); },
+       {{K::kFileposOffPack, "000001001", -1, "ffmpeg reads on to the packet and shows"}}},
       {"filepos into a torn end",
        [](PairBytes& p) {
          Replace(p.idx, "000003800", "000004000");
@@ -238,6 +243,9 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       const Problem& problem = report.problems[i];
       const Expected& expected = c.problems[i];
       EXPECT_EQ(problem.kind, expected.kind) << problem.text;
+      if (expected.says != nullptr) {
+        EXPECT_NE(problem.text.find(expected.says), std::string::npos) << problem.text;
+      }
       if (expected.offset >= 0) {
         EXPECT_EQ(problem.line, std::nullopt);
         EXPECT_EQ(problem.offset, expected.offset);

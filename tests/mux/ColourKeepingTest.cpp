@@ -76,15 +76,18 @@ struct Merge {
   std::string sub;
 };
 
-// `edit_first` may change the first input's index before the mux.
+// `edit` may change input i's index before the mux.
+using IndexEdit = std::function<std::string(std::size_t i, std::string idx)>;
 Merge MuxSamples(const TempDir& dir, const std::vector<SampleLook>& looks, bool keep_palette,
-                 const std::function<std::string(std::string)>& edit_first = {}) {
+                 const IndexEdit& edit = {}) {
   static constexpr std::string_view kCodes[] = {"en", "it", "el", "de", "fr", "es", "nl", "sv"};
   std::vector<std::string> inputs;
   for (std::size_t i = 0; i < looks.size(); ++i) {
     inputs.push_back(Utf8Of(samples::WriteSample(FsPath(dir.path()), kCodes[i], looks[i])));
   }
-  if (edit_first) WriteFile(inputs.front(), edit_first(ReadFile(inputs.front())));
+  for (std::size_t i = 0; edit && i < inputs.size(); ++i) {
+    WriteFile(inputs[i], edit(i, ReadFile(inputs[i])));
+  }
   testing::RecordingWindow window;
   Engine engine(window);
   engine.KeepFirstPalette(keep_palette);
@@ -154,7 +157,8 @@ TEST(ColourKeeping, TheMergedPaletteIsWrittenWhereverTheFirstInputHasItsPalette)
   const SampleLook plain = samples::DefaultLook();
   const SampleLook yellow = Look({{4, 0xffff00}, {5, 0x000080}, {6, 0xff0000}}, {0, 4, 5, 6});
   // The header ends at its "langidx:" line; a palette line after it is not copied.
-  const auto palette_after_langidx = [](std::string idx) {
+  const auto palette_after_langidx = [](std::size_t i, std::string idx) {
+    if (i != 0) return idx;
     const std::size_t at = idx.find("palette:");
     const std::string line = idx.substr(at, idx.find('\n', at) + 1 - at);
     idx.erase(at, line.size());
@@ -170,6 +174,38 @@ TEST(ColourKeeping, TheMergedPaletteIsWrittenWhereverTheFirstInputHasItsPalette)
   ASSERT_NE(palette, std::string::npos);
   EXPECT_EQ(merged.idx.find("palette:", palette + 1), std::string::npos);
   EXPECT_LT(palette, merged.idx.find("langidx:"));
+}
+
+TEST(ColourKeeping, AFileposInsideItsPacksHeaderKeepsItsColoursAsPlayersShowThem) {
+  const SampleLook plain = samples::DefaultLook();
+  const SampleLook yellow = Look({{4, 0xffff00}, {5, 0x000080}, {6, 0xff0000}}, {0, 4, 5, 6});
+  // The merged .sub of the samples, with `edit` applied to the second's index.
+  const auto merged_sub = [&](const std::function<std::string(std::string)>& edit) {
+    TempDir dir;
+    const std::string en = Utf8Of(samples::WriteSample(FsPath(dir.path()), "en", plain));
+    const std::string it = Utf8Of(samples::WriteSample(FsPath(dir.path()), "it", yellow));
+    WriteFile(it, edit(ReadFile(it)));
+    testing::RecordingWindow window;
+    Engine engine(window);
+    engine.SetInputs({en, it});
+    engine.ButtonMuxClick();
+    EXPECT_EQ(window.Calls("failure:"), std::vector<std::string>{});
+    const std::vector<std::string> messages = window.Calls("message:");
+    EXPECT_EQ(messages.size(), 1U);
+    EXPECT_TRUE(messages.empty() || messages[0].find("Warning") == std::string::npos)
+        << messages[0];
+    return ReadFile(engine.MergedSubPath());
+  };
+  // The second line names its pack one byte in: ffmpeg reads on to the
+  // subtitle packet and shows that picture, whose colours are kept too.
+  const auto one_byte_in = [](std::string idx) {
+    const std::size_t at = idx.find("filepos: ", idx.find("filepos: ") + 1) + 9;
+    char moved[16];
+    std::snprintf(moved, sizeof moved, "%09lx", std::stoul(idx.substr(at, 9), nullptr, 16) + 1);
+    return idx.replace(at, 9, moved);
+  };
+  const std::string as_made = merged_sub([](std::string idx) { return idx; });
+  EXPECT_TRUE(merged_sub(one_byte_in) == as_made) << "a picture kept its old colour bytes";
 }
 
 TEST(ColourKeeping, PalettesOfTheSameColoursGiveTheSameBytesAsKeepingTheFirst) {
