@@ -12,6 +12,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME LICENSE.txt COMPONENT console)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME README.txt COMPONENT console)
+# Windows has no manual pages: the user's manual goes beside the programs.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME MANUAL.txt COMPONENT console)
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_NAME Braidwell)

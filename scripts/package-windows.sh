@@ -50,7 +50,7 @@ if wine reg query "$maker_key" >/dev/null 2>&1; then fail "$maker_key is there b
 
 wine "$installer" /S "/D=$target_windows"
 wineserver -w
-for file in "${programs[@]}" Uninstall.exe LICENSE.txt README.txt; do
+for file in "${programs[@]}" Uninstall.exe LICENSE.txt README.txt MANUAL.txt; do
   [ -f "$target/$file" ] || fail "the installer left out $file"
 done
 start_menu_entries | grep -qi 'Braidwell.lnk' || fail "no Start-menu entry for the window"
@@ -79,7 +79,7 @@ import zipfile
 
 archive, top, *programs = sys.argv[1:]
 names = set(zipfile.ZipFile(archive).namelist())
-missing = [p for p in programs + ["LICENSE.txt", "README.txt"] if f"{top}/{p}" not in names]
+missing = [p for p in programs + ["LICENSE.txt", "README.txt", "MANUAL.txt"] if f"{top}/{p}" not in names]
 if missing:
     sys.exit(f"package-windows: the zip lacks {', '.join(missing)}")
 print(f"package-windows: {archive} holds the programs under {top}/")
