@@ -67,12 +67,17 @@ void WriteSheet(const std::string& path, const std::vector<SheetEntry>& entries)
 
 }  // namespace
 
-std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const std::string& dir) {
+std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const std::string& dir,
+                                              PicturesFolder folder) {
   const vobsub::PairIndex index = vobsub::ReadPairIndex(idx_path);
   const auto& entries = index.header.palette;
   const vobsub::Palette palette =
       (entries ? vobsub::ParsePalette(*entries) : std::nullopt).value_or(vobsub::Palette{});
-  MakeFolder(dir);
+  if (folder == PicturesFolder::kNamedHere) {
+    MakeOwnFolder(dir);
+  } else {
+    MakeFolder(dir);
+  }
   std::vector<StreamPictures> streams;
   for (std::size_t s = 0; s < index.streams.size(); ++s) {
     streams.push_back({FolderName(static_cast<int>(s), index.streams[s].language), 0, 0, {}});

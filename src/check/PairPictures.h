@@ -24,6 +24,12 @@ struct StreamPictures {
 // under its name or not there (WritePng); regular files of those names are
 // replaced, other entries (links, named pipes) never written through: they
 // fail, as does a stream's folder that is a link. Throws IoError.
-std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const std::string& dir);
+//
+// `dir` itself may be a link when the user named it (kNamedByUser); a folder
+// the program names inside the user's (kNamedHere) must be a folder of its
+// own, as a stream's folder must.
+enum class PicturesFolder { kNamedByUser, kNamedHere };
+std::vector<StreamPictures> WritePairPictures(const std::string& idx_path, const std::string& dir,
+                                              PicturesFolder folder = PicturesFolder::kNamedByUser);
 
 }  // namespace braidwell::check

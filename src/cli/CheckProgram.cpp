@@ -116,7 +116,10 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
       }
       if (pictures) {
         const std::string dir = paths.size() > 1 ? PicturesFolderOf(*pictures, idx) : *pictures;
-        const auto streams = check::WritePairPictures(idx, dir);
+        const auto streams =
+            check::WritePairPictures(idx, dir,
+                                     paths.size() > 1 ? check::PicturesFolder::kNamedHere
+                                                      : check::PicturesFolder::kNamedByUser);
         if (!json) out << PicturesSummary(dir, streams);
       }
       out << std::flush;

@@ -154,6 +154,30 @@ TEST(PictureFaults, EntriesOfThePicturesNamesAreNeverWrittenThrough) {
   }
 }
 
+// The folder a user names may be a link to where the pictures should go; a
+// folder the check names inside it (one per pair of several) may not.
+TEST(PictureFaults, OnlyTheUsersOwnFolderMayBeALink) {
+  for (const check::PicturesFolder folder :
+       {check::PicturesFolder::kNamedByUser, check::PicturesFolder::kNamedHere}) {
+    const bool named_here = folder == check::PicturesFolder::kNamedHere;
+    SCOPED_TRACE(named_here ? "named here" : "named by the user");
+    PicturesRun run;
+    const std::string outside = run.dir.File("outside");
+    ASSERT_TRUE(testing::MakeFolder(outside));
+    ASSERT_EQ(::symlink(outside.c_str(), run.pictures.c_str()), 0);
+
+    std::string result;
+    try {
+      (void)check::WritePairPictures(run.idx, run.pictures, folder);
+    } catch (const IoError& failure) {
+      result = std::string(failure.what()) + " " + failure.path();
+    }
+
+    EXPECT_EQ(result, named_here ? "File access denied " + run.pictures : "");
+    EXPECT_EQ(FilesUnder(outside).empty(), named_here);
+  }
+}
+
 TEST(PictureFaults, EveryFailingCallOfAPictureLeavesOnlyWholePictures) {
   std::vector<testing::SysCallRecord> log;
   std::vector<std::string> all;
