@@ -25,8 +25,9 @@ void ReportEscaped(const std::exception_ptr& failure, const FailureReport& repor
 // returns its result; when it throws, the failure goes to `report`
 // (ReportEscaped) and `fallback` is returned. Never throws.
 template <typename Handler, typename Result = std::invoke_result_t<Handler&>>
-  requires(!std::is_void_v<Result>)
-Result RunHandler(const FailureReport& report, Handler&& handler, Result fallback) noexcept {
+requires(!std::is_void_v<Result>) Result
+    RunHandler(const FailureReport& report, Handler&& handler, Result fallback)
+noexcept {
   try {
     return std::forward<Handler>(handler)();
   } catch (...) {
@@ -37,7 +38,7 @@ Result RunHandler(const FailureReport& report, Handler&& handler, Result fallbac
 
 // The same for a handler that returns nothing.
 template <typename Handler>
-  requires std::is_void_v<std::invoke_result_t<Handler&>>
+requires std::is_void_v<std::invoke_result_t<Handler&>>
 void RunHandler(const FailureReport& report, Handler&& handler) noexcept {
   try {
     std::forward<Handler>(handler)();

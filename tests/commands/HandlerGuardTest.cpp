@@ -1,7 +1,5 @@
 // The guard between the toolkit and the handlers: nothing a handler throws
 // gets out, and each failure reaches the report with the text the user reads.
-#include "commands/HandlerGuard.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "commands/HandlerGuard.h"
 #include "io/IoError.h"
 
 namespace braidwell::commands {
@@ -33,9 +32,8 @@ TEST(HandlerGuardTest, EachFailureReachesTheReportWithTheTextShown) {
       {"out of memory", [] { throw std::bad_alloc(); }, "Out of memory", ""},
       {"a failure with its message", [] { throw std::runtime_error("Disk full"); }, "Disk full",
        ""},
-      {"a file's failure names its file",
-       [] { throw IoError::ReadBeyondEnd("/a/Movie.sub"); }, "Read beyond end of file",
-       "/a/Movie.sub"},
+      {"a file's failure names its file", [] { throw IoError::ReadBeyondEnd("/a/Movie.sub"); },
+       "Read beyond end of file", "/a/Movie.sub"},
       {"not an exception", [] { throw 7; }, "Unexpected failure", ""},
   };
   for (const Case& c : cases) {
@@ -55,7 +53,9 @@ TEST(HandlerGuardTest, EachFailureReachesTheReportWithTheTextShown) {
 
 TEST(HandlerGuardTest, AHandlersResultComesBackAndAFailedOneGivesTheFallback) {
   const FailureReport ignore_report = [](const std::exception&) {};
-  EXPECT_EQ(RunHandler(ignore_report, [] { return 5; }, -1), 5);
+  EXPECT_EQ(RunHandler(
+                ignore_report, [] { return 5; }, -1),
+            5);
   EXPECT_EQ(RunHandler(
                 ignore_report, []() -> int { throw std::bad_alloc(); }, -1),
             -1);
