@@ -213,5 +213,24 @@ int main(int argc, char** argv) {
   Seed(out / "pair_reader", "interleaved", pair_seed(interleaved));
   Seed(out / "pair_reader", "broken", pair_seed(broken));
   Seed(out / "pair_reader", "lf-only", texts[2] + separator + MakePacks(3, 0x20));
+
+  // Pairs whose packs hold real pictures: each unit above in a pack of its
+  // own, and one that claims the whole 4096 x 4096 a 12-bit area reaches.
+  const auto unit_pack = [](const std::string& unit_bytes) {
+    std::string pack = MakePack(0x20);
+    pack.replace(24 + 5, unit_bytes.size(), unit_bytes);
+    return pack;
+  };
+  const std::string huge_area("\x05\x00\x0F\xFF\x00\x0F\xFF", 7);
+  const std::vector<std::string> units = {unit("\x01" + colours + area + "\xFF"),
+                                          unit(area + colours + change + "\x01\xFF"),
+                                          unit("\x01" + colours + huge_area + "\xFF")};
+  Pair pictured{MakeIdx({{"en", {0, 0x800, 0x1000}}}), ""};
+  for (const std::string& unit_bytes : units) pictured.sub += unit_pack(unit_bytes);
+  Pair unsized = pictured;
+  unsized.idx.replace(unsized.idx.find("size: 720x576"), 13, "size: 0x0");
+  Seed(out / "pictures", "three-pictures", pair_seed(pictured));
+  Seed(out / "pictures", "no-frame-size", pair_seed(unsized));
+  Seed(out / "pictures", "two-streams", pair_seed(interleaved));
   return 0;
 }

@@ -10,7 +10,7 @@ build=${1:?usage: run-fuzzers.sh BUILD_DIR SECONDS [TARGET...]}
 seconds=${2:?usage: run-fuzzers.sh BUILD_DIR SECONDS [TARGET...]}
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_reader index_stages renumber command_line mux pair_reader subpicture)
+[ ${#targets[@]} -gt 0 ] || targets=(line_reader index_stages renumber command_line mux pair_reader subpicture pictures)
 here=$(cd "$(dirname "$0")" && pwd)
 
 cmake --build "$build" --target braidwell_make_corpus $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
@@ -21,7 +21,7 @@ mkdir -p "$build/fuzz-logs"
 max_len() {
   case $1 in
     mux) echo 24576 ;;
-    pair_reader) echo 16384 ;;
+    pair_reader | pictures) echo 16384 ;;
     subpicture) echo 4096 ;;
     renumber) echo 12288 ;;
     *) echo 8192 ;;

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "ui/Application.h"
 #include "ui/BuildSettings.h"
@@ -53,7 +54,8 @@ QStringList TFormAbout::UsageLines() {
   return lines;
 }
 
-TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
+TFormAbout::TFormAbout(QWidget* parent, commands::FailureReport report)
+    : QDialog(parent), report_failure_(std::move(report)) {
   setObjectName(FormText(forms::AboutForm().name));
   setWindowTitle(FormText(forms::AboutForm().title));
   // A tool window: small title bar, close button only, above every other window.
@@ -178,29 +180,43 @@ void TFormAbout::ColourLink() {
 }
 
 void TFormAbout::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange && LabelMadeByKorvane != nullptr) ColourLink();
+  Guarded([&] {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && LabelMadeByKorvane != nullptr) ColourLink();
+  });
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (event->spontaneous()) return;  // a restore from the task bar is no new showing
-  // The screen of the main window, which a hidden dialog shares.
-  if (const QScreen* on = screen()) FitToScreen(on->availableGeometry());
-  FormActivate();
+  Guarded([&] {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // a restore from the task bar is no new showing
+    // The screen of the main window, which a hidden dialog shares.
+    if (const QScreen* on = screen()) FitToScreen(on->availableGeometry());
+    FormActivate();
+  });
 }
 
 void TFormAbout::FormActivate() {
-  LabelAbout->setText(QString::fromLatin1(kAboutText));
-  MemoAbout->setFocus();
+  Guarded([&] {
+    LabelAbout->setText(QString::fromLatin1(kAboutText));
+    MemoAbout->setFocus();
+  });
 }
 
-void TFormAbout::LabelMadeByKorvaneClick() { OpenPage(kHomePageUrl); }
+void TFormAbout::LabelMadeByKorvaneClick() {
+  Guarded([] { OpenPage(kHomePageUrl); });
+}
 
-void TFormAbout::ButtonVisitSiteClick() { OpenPage(kProductPageUrl); }
+void TFormAbout::ButtonVisitSiteClick() {
+  Guarded([] { OpenPage(kProductPageUrl); });
+}
 
-void TFormAbout::ButtonCheckVersionClick() { OpenPage(kDownloadPageUrl); }
+void TFormAbout::ButtonCheckVersionClick() {
+  Guarded([] { OpenPage(kDownloadPageUrl); });
+}
 
-void TFormAbout::ImageDonateClick() { OpenPage(kDonationPageUrl); }
+void TFormAbout::ImageDonateClick() {
+  Guarded([] { OpenPage(kDonationPageUrl); });
+}
 
 }  // namespace braidwell::ui

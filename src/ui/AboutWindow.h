@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <utility>
 
+#include "commands/HandlerGuard.h"
 #include "forms/Forms.h"
 
 class QLabel;
@@ -21,8 +23,9 @@ class TFormAbout : public QDialog {
   Q_OBJECT
 
  public:
-  // Created hidden; shown modally by the main window's "About" button.
-  explicit TFormAbout(QWidget* parent);
+  // Created hidden; shown modally by the main window's "About" button. What
+  // its handlers throw goes to `report`, the main window's error report.
+  TFormAbout(QWidget* parent, commands::FailureReport report);
 
   // The 21 lines of the usage text; the command-line lines name the program
   // and example paths as the running platform writes them.
@@ -51,6 +54,13 @@ class TFormAbout : public QDialog {
   void FitToScreen(const QRect& available);
   // The palette's link colour, made readable on its background.
   void ColourLink();
+  // Every entry from Qt into the window goes through here (commands::RunHandler).
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept {
+    commands::RunHandler(report_failure_, std::forward<Handler>(handler));
+  }
+
+  const commands::FailureReport report_failure_;
 
   QLabel* LabelAbout = nullptr;
   QLabel* ImageVorivo = nullptr;

@@ -86,7 +86,9 @@ commands::BatchOutlets OutletsOf(const BatchStreams& streams) {
 }  // namespace
 
 TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchStreams streams)
-    : QWidget(parent), flow_(*this, std::move(arguments), OutletsOf(streams)) {
+    : QWidget(parent),
+      flow_(*this, std::move(arguments), OutletsOf(streams)),
+      report_failure_([this](const std::exception& failure) { flow_.ReportFailure(failure); }) {
   setObjectName(FormText(forms::MainForm().name));
   setWindowTitle(FormText(forms::MainForm().title));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -98,7 +100,7 @@ TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchS
   CreateControls();
   FitToFont();
 
-  FormAbout = new TFormAbout(this);
+  FormAbout = new TFormAbout(this, report_failure_);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -148,8 +150,9 @@ void TFormMain::CreateControls() {
   // Delete in the list does what "Remove selected" does.
   OnKeyPress(*ListBoxInputVobsubs, {Qt::Key_Delete}, [this] { ButtonRemoveSelectedVobsubClick(); });
   // A double-click or Enter on an item opens a look at its pair.
-  connect(ListBoxInputVobsubs, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { OpenPreview(ListBoxInputVobsubs->row(item)); });
+  connect(ListBoxInputVobsubs, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    Guarded([&] { OpenPreview(ListBoxInputVobsubs->row(item)); });
+  });
 }
 
 PreviewWindow* TFormMain::OpenPreview(int position) {
@@ -258,47 +261,69 @@ void TFormMain::ShowErrorBox(std::string_view text) {
 // --- Events --------------------------------------------------------------------------------
 
 void TFormMain::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shown_before_) return;
-  shown_before_ = true;
-  // The batch mode runs once the window is on screen and before the user can
-  // act: the call waits in the queue until the event loop runs.
-  QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
+  Guarded([&] {
+    QWidget::showEvent(event);
+    if (shown_before_) return;
+    shown_before_ = true;
+    // The batch mode runs once the window is on screen and before the user can
+    // act: the call waits in the queue until the event loop runs.
+    QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
+  });
 }
 
 void TFormMain::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange && LabelWarning != nullptr) ColourWarning();
+  Guarded([&] {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && LabelWarning != nullptr) ColourWarning();
+  });
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
   event->accept();
   // A running command goes on to its end; the program then ends, and no box
   // that command shows waits for the user.
-  if (flow_.Busy()) Terminate();
+  Guarded([&] {
+    if (flow_.Busy()) Terminate();
+  });
 }
 
 // --- Command handlers ----------------------------------------------------------------------
 
-void TFormMain::FormActivate() { flow_.FormActivate(); }
+void TFormMain::FormActivate() {
+  Guarded([&] { flow_.FormActivate(); });
+}
 
-void TFormMain::ButtonMuxClick() { flow_.ButtonMuxClick(); }
+void TFormMain::ButtonMuxClick() {
+  Guarded([&] { flow_.ButtonMuxClick(); });
+}
 
-void TFormMain::ButtonAboutClick() { flow_.ButtonAboutClick(); }
+void TFormMain::ButtonAboutClick() {
+  Guarded([&] { flow_.ButtonAboutClick(); });
+}
 
-void TFormMain::ButtonLoadVobsubsClick() { flow_.ButtonLoadVobsubsClick(); }
+void TFormMain::ButtonLoadVobsubsClick() {
+  Guarded([&] { flow_.ButtonLoadVobsubsClick(); });
+}
 
-void TFormMain::ButtonRemoveSelectedVobsubClick() { flow_.ButtonRemoveSelectedVobsubClick(); }
+void TFormMain::ButtonRemoveSelectedVobsubClick() {
+  Guarded([&] { flow_.ButtonRemoveSelectedVobsubClick(); });
+}
 
-void TFormMain::ButtonRemoveAllClick() { flow_.ButtonRemoveAllClick(); }
+void TFormMain::ButtonRemoveAllClick() {
+  Guarded([&] { flow_.ButtonRemoveAllClick(); });
+}
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (!flow_.Busy() && !IndexFilesIn(*event->mimeData()).empty()) event->acceptProposedAction();
+  Guarded([&] {
+    if (!flow_.Busy() && !IndexFilesIn(*event->mimeData()).empty()) event->acceptProposedAction();
+  });
 }
 
 void TFormMain::dropEvent(QDropEvent* event) {
   // While a command runs, the drop does nothing.
-  if (flow_.FilesDropped(IndexFilesIn(*event->mimeData()))) event->acceptProposedAction();
+  Guarded([&] {
+    if (flow_.FilesDropped(IndexFilesIn(*event->mimeData()))) event->acceptProposedAction();
+  });
 }
 
 // --- The window as the command flow draws it ----------------------------------------------

@@ -7,10 +7,12 @@
 #include <QWidget>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandFlow.h"
 #include "commands/CommandWindow.h"
+#include "commands/HandlerGuard.h"
 
 class QFileDialog;
 class QGroupBox;
@@ -104,6 +106,12 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   void FitToFont();
   // Red, or as near red as still reads on the colour scheme's background.
   void ColourWarning();
+  // Every entry from Qt into the window goes through here: what `handler`
+  // throws is shown as the error report (commands::RunHandler).
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept {
+    commands::RunHandler(report_failure_, std::forward<Handler>(handler));
+  }
 
   QGroupBox* GroupBoxVobsub = nullptr;
   QPushButton* ButtonLoadVobsubs = nullptr;
@@ -120,6 +128,7 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   TFormAbout* FormAbout = nullptr;  // a window of its own, owned through Qt's parent link
 
   commands::CommandFlow flow_;
+  const commands::FailureReport report_failure_;
   bool shown_before_ = false;
   QElapsedTimer since_messages_;
 };

@@ -12,7 +12,8 @@ namespace braidwell::ui {
 
 // From now on, a press of one of `keys` (without Shift, Ctrl or Alt) on
 // `widget`, while it is enabled, runs `action` instead of what the widget
-// would do with the key.
+// would do with the key. `action` runs inside Qt's delivery of the key: it
+// must let no exception out (a window's guarded handler, or a click).
 void OnKeyPress(QWidget& widget, std::initializer_list<int> keys, std::function<void()> action);
 
 // Enter or Return on `button` while it has the focus clicks it once.

@@ -12,7 +12,7 @@
 #include <exception>
 
 #include "core/ReportText.h"
-#include "io/IoError.h"
+#include "mux/BatchReport.h"
 
 namespace braidwell::ui {
 namespace {
@@ -27,10 +27,19 @@ QImage ToQImage(const picture::RgbaImage& image) {
   return copy;
 }
 
+// The report of a failure to read or draw the pair at `idx_path`, naming the
+// file it concerns.
+QString FailureOfPair(const std::exception& failure, const std::string& idx_path) {
+  const std::string path = FailedPath(failure);
+  return QString::fromStdString(FailureText({}, path.empty() ? idx_path : path, failure.what()));
+}
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
-    : QDialog(parent), idx_path_(std::move(idx_path)) {
+    : QDialog(parent),
+      idx_path_(std::move(idx_path)),
+      report_failure_([this](const std::exception& failure) { ShowFailure(failure); }) {
   setWindowTitle(tr("Preview - %1").arg(QString::fromStdString(idx_path_)));
   setAttribute(Qt::WA_DeleteOnClose);
   streams_ = new QListWidget(this);
@@ -73,16 +82,12 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
   reader_ = std::jthread([this, path = idx_path_] {
     std::shared_ptr<picture::PairPreview> pair;
     QString failure;
-    try {
-      pair = std::make_shared<picture::PairPreview>(picture::ReadPairPreview(path));
-    } catch (const IoError& error) {
-      failure = QString::fromStdString(
-          FailureText({}, error.path().empty() ? path : error.path(), error.what()));
-    } catch (const std::exception& error) {
-      failure = QString::fromStdString(FailureText({}, path, error.what()));
-    }
+    commands::RunHandler(
+        [&](const std::exception& error) { failure = FailureOfPair(error, path); },
+        [&] { pair = std::make_shared<picture::PairPreview>(picture::ReadPairPreview(path)); });
     QMetaObject::invokeMethod(
-        this, [this, pair, failure] { PairRead(pair, failure); }, Qt::QueuedConnection);
+        this, [this, pair, failure] { Guarded([&] { PairRead(pair, failure); }); },
+        Qt::QueuedConnection);
   });
 }
 
@@ -106,17 +111,28 @@ void PreviewWindow::PairRead(std::shared_ptr<picture::PairPreview> pair, QString
 }
 
 void PreviewWindow::StreamChosen(int row) {
-  if (!pair_ || row < 0) return;
-  place_ = {static_cast<std::size_t>(row), 0};
-  ShowSubtitle();
+  Guarded([&] {
+    if (!pair_ || row < 0) return;
+    place_ = {static_cast<std::size_t>(row), 0};
+    ShowSubtitle();
+  });
 }
 
 void PreviewWindow::ShowPrevious() {
-  if (pair_ && place_.StepBack()) ShowSubtitle();
+  Guarded([&] {
+    if (pair_ && place_.StepBack()) ShowSubtitle();
+  });
 }
 
 void PreviewWindow::ShowNext() {
-  if (pair_ && place_.StepOn(*pair_)) ShowSubtitle();
+  Guarded([&] {
+    if (pair_ && place_.StepOn(*pair_)) ShowSubtitle();
+  });
+}
+
+void PreviewWindow::ShowFailure(const std::exception& failure) {
+  picture_->setPixmap({});
+  picture_->setText(FailureOfPair(failure, idx_path_));
 }
 
 void PreviewWindow::ShowSubtitle() {
@@ -129,10 +145,11 @@ void PreviewWindow::ShowSubtitle() {
     caption_->clear();
     return;
   }
-  picture_->setPixmap(QPixmap::fromImage(
-      ToQImage(picture::PreviewPicture(*pair_, place_.stream, place_.subtitle))));
+  // The caption first: it names the subtitle even when its picture fails.
   caption_->setText(
       QString::fromStdString(picture::SubtitleCaption(*pair_, place_.stream, place_.subtitle)));
+  picture_->setPixmap(QPixmap::fromImage(
+      ToQImage(picture::PreviewPicture(*pair_, place_.stream, place_.subtitle))));
 }
 
 QString PreviewWindow::Caption() const { return caption_->text(); }

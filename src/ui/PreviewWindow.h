@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "commands/HandlerGuard.h"
 #include "picture/PairPreview.h"
 
 class QLabel;
@@ -39,8 +41,16 @@ class PreviewWindow : public QDialog {
   void PairRead(std::shared_ptr<picture::PairPreview> pair, QString failure);
   void StreamChosen(int row);
   void ShowSubtitle();
+  // The preview's own error report: the failure in the picture's place.
+  void ShowFailure(const std::exception& failure);
+  // Every entry from Qt into the window goes through here (commands::RunHandler).
+  template <typename Handler>
+  void Guarded(Handler&& handler) noexcept {
+    commands::RunHandler(report_failure_, std::forward<Handler>(handler));
+  }
 
   std::string idx_path_;
+  const commands::FailureReport report_failure_;
   std::shared_ptr<picture::PairPreview> pair_;
   picture::PreviewPlace place_;
   bool loaded_ = false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "forms/WebAddresses.h"
 #include "io/WideText.h"
@@ -70,8 +71,9 @@ void DrawDonateButton(HDC dc, RECT box, UINT dpi) {
 
 }  // namespace
 
-TFormAbout::TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets)
-    : owner_(owner), outlets_(outlets) {
+TFormAbout::TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets,
+                       commands::FailureReport report)
+    : owner_(owner), outlets_(outlets), report_failure_(std::move(report)) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &TFormAbout::WindowProc;
@@ -168,7 +170,8 @@ void TFormAbout::FormActivate() {
 }
 
 LRESULT CALLBACK TFormAbout::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return ForwardToOwner(window, message, w, l, &TFormAbout::window_, &TFormAbout::HandleMessage);
+  return ForwardToOwner(window, message, w, l, &TFormAbout::window_, &TFormAbout::HandleMessage,
+                        &TFormAbout::report_failure_);
 }
 
 LRESULT TFormAbout::HandleMessage(UINT message, WPARAM w, LPARAM l) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "commands/HandlerGuard.h"
 #include "win32ui/BuiltForm.h"
 #include "win32ui/ProgramOutlets.h"
 
@@ -13,8 +14,10 @@ namespace braidwell::win32ui {
 
 class TFormAbout {
  public:
-  // Made hidden, owned by `owner`.
-  TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets);
+  // Made hidden, owned by `owner`. What its handlers throw goes to `report`,
+  // the main window's error report.
+  TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets,
+             commands::FailureReport report);
   TFormAbout(const TFormAbout&) = delete;
   TFormAbout& operator=(const TFormAbout&) = delete;
   ~TFormAbout();
@@ -38,6 +41,7 @@ class TFormAbout {
 
   HWND owner_;
   const ProgramOutlets& outlets_;
+  const commands::FailureReport report_failure_;
   HWND window_ = nullptr;
   std::optional<BuiltForm> controls_;
   HICON logo_ = nullptr;

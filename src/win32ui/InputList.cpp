@@ -8,6 +8,7 @@
 #include <climits>
 #include <cwchar>
 #include <stdexcept>
+#include <utility>
 
 #include "win32ui/BuiltForm.h"
 
@@ -69,7 +70,8 @@ std::wstring ElidedPath(HDC dc, std::wstring_view path, int width) {
   return shown;
 }
 
-InputList::InputList(HWND list) : list_(list) {
+InputList::InputList(HWND list, commands::FailureReport report)
+    : list_(list), report_failure_(std::move(report)) {
   tooltips_ = ::CreateWindowExW(
       WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ::GetAncestor(list, GA_ROOT),
@@ -92,6 +94,13 @@ InputList::~InputList() {
 LRESULT CALLBACK InputList::ListProc(HWND list, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                      DWORD_PTR self) {
   auto& input_list = *reinterpret_cast<InputList*>(self);
+  return commands::RunHandler(
+      input_list.report_failure_, [&] { return input_list.HandleMessage(list, message, w, l, id); },
+      LRESULT{0});
+}
+
+LRESULT InputList::HandleMessage(HWND list, UINT message, WPARAM w, LPARAM l, UINT_PTR id) {
+  InputList& input_list = *this;
   switch (message) {
     case WM_MOUSEMOVE: {
       const LRESULT result = ::DefSubclassProc(list, message, w, l);

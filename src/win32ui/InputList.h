@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "commands/HandlerGuard.h"
+
 namespace braidwell::win32ui {
 
 // The text DrawTextW shows of `path` in `width` pixels with the font selected
@@ -22,8 +24,9 @@ class InputList {
 
   // `list` is an owner-drawn list box (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS)
   // whose parent hands its WM_DRAWITEM to DrawItem. Watches the list's mouse
-  // moves for the tooltip until destroyed.
-  explicit InputList(HWND list);
+  // moves for the tooltip until destroyed; what its handling of the list's
+  // messages throws goes to `report`.
+  InputList(HWND list, commands::FailureReport report);
   InputList(const InputList&) = delete;
   InputList& operator=(const InputList&) = delete;
   ~InputList();
@@ -42,6 +45,7 @@ class InputList {
  private:
   static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                    DWORD_PTR self);
+  LRESULT HandleMessage(HWND list, UINT message, WPARAM w, LPARAM l, UINT_PTR id);
   [[nodiscard]] std::wstring PathAt(int position) const;
   [[nodiscard]] std::wstring ShownText(HDC dc, int position, const RECT& item) const;
   [[nodiscard]] RECT TextRect(const RECT& item) const;
@@ -50,6 +54,7 @@ class InputList {
   void TrackMouse(POINT at);
 
   HWND list_;
+  const commands::FailureReport report_failure_;
   HWND tooltips_ = nullptr;
   // What the tool stands for now: the item (or -1), its path and rectangle.
   int tip_item_ = -1;

@@ -77,7 +77,8 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
     : instance_(instance),
       outlets_(std::move(outlets)),
       // A console or a pipe shows a carriage return as a new line (ProgramOutlets).
-      flow_(*this, std::move(arguments), {outlets_.output, outlets_.error, false}) {
+      flow_(*this, std::move(arguments), {outlets_.output, outlets_.error, false}),
+      report_failure_([this](const std::exception& failure) { flow_.ReportFailure(failure); }) {
   INITCOMMONCONTROLSEX common{};
   common.dwSize = sizeof(common);
   common.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
@@ -106,10 +107,10 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
       100, nullptr, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the main window");
   controls_.emplace(Form(), window_, instance);
-  input_list_.emplace(ControlNamed("ListBoxInputVobsubs"));
+  input_list_.emplace(ControlNamed("ListBoxInputVobsubs"), report_failure_);
   ::SendMessageW(ControlNamed("ProgressBar"), PBM_SETRANGE32, 0, 100);
   Layout(::GetDpiForWindow(window_));
-  FormAbout = std::make_unique<TFormAbout>(instance, window_, outlets_);
+  FormAbout = std::make_unique<TFormAbout>(instance, window_, outlets_, report_failure_);
 }
 
 TFormMain::~TFormMain() {
@@ -248,7 +249,8 @@ void TFormMain::ShowErrorBox(std::string_view text) {
 // --- Messages ------------------------------------------------------------------------------
 
 LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  return ForwardToOwner(window, message, w, l, &TFormMain::window_, &TFormMain::HandleMessage);
+  return ForwardToOwner(window, message, w, l, &TFormMain::window_, &TFormMain::HandleMessage,
+                        &TFormMain::report_failure_);
 }
 
 LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {

@@ -15,6 +15,7 @@
 
 #include "commands/CommandFlow.h"
 #include "commands/CommandWindow.h"
+#include "commands/HandlerGuard.h"
 #include "win32ui/AboutWindow.h"
 #include "win32ui/BuiltForm.h"
 #include "win32ui/InputList.h"
@@ -106,6 +107,8 @@ class TFormMain final : public commands::CommandWindow {
   HICON small_icon_ = nullptr;
 
   commands::CommandFlow flow_;
+  // Where a failure that escaped a handler goes: the error report.
+  const commands::FailureReport report_failure_;
   std::vector<std::unique_ptr<PreviewWindow>> previews_;
   bool shown_before_ = false;
   std::chrono::steady_clock::time_point last_messages_{};

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "core/ReportText.h"
-#include "io/IoError.h"
 #include "io/WideText.h"
+#include "mux/BatchReport.h"
 #include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
@@ -36,10 +36,19 @@ HWND MakeChild(HWND parent, const wchar_t* class_name, const wchar_t* text, DWOR
                            nullptr);
 }
 
+// The report of a failure to read or draw the pair at `idx_path`, naming the
+// file it concerns.
+std::string FailureOfPair(const std::exception& failure, const std::string& idx_path) {
+  const std::string path = FailedPath(failure);
+  return FailureText({}, path.empty() ? idx_path : path, failure.what());
+}
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_path)
-    : owner_(owner), idx_path_(std::move(idx_path)) {
+    : owner_(owner),
+      idx_path_(std::move(idx_path)),
+      report_failure_([this](const std::exception& failure) { ShowFailure(failure); }) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &PreviewWindow::WindowProc;
@@ -75,13 +84,9 @@ PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_pat
   reader_ = std::jthread([this, window = window_, path = idx_path_] {
     std::unique_ptr<picture::PairPreview> pair;
     std::string failure;
-    try {
-      pair = std::make_unique<picture::PairPreview>(picture::ReadPairPreview(path));
-    } catch (const IoError& error) {
-      failure = FailureText({}, error.path().empty() ? path : error.path(), error.what());
-    } catch (const std::exception& error) {
-      failure = FailureText({}, path, error.what());
-    }
+    commands::RunHandler(
+        [&](const std::exception& error) { failure = FailureOfPair(error, path); },
+        [&] { pair = std::make_unique<picture::PairPreview>(picture::ReadPairPreview(path)); });
     {
       const std::lock_guard lock(handover_);
       read_ = std::move(pair);
@@ -162,11 +167,16 @@ void PreviewWindow::ShowSubtitle() {
     ::SetWindowTextW(caption_, L"");
     return;
   }
-  picture_ = picture::PreviewPicture(*pair_, place_.stream, place_.subtitle);
-  ::InvalidateRect(picture_box_, nullptr, TRUE);
+  // The caption first: it names the subtitle even when its picture fails.
   ::SetWindowTextW(
       caption_,
       sys::WideFromUtf8(picture::SubtitleCaption(*pair_, place_.stream, place_.subtitle)).c_str());
+  picture_ = picture::PreviewPicture(*pair_, place_.stream, place_.subtitle);
+  ::InvalidateRect(picture_box_, nullptr, TRUE);
+}
+
+void PreviewWindow::ShowFailure(const std::exception& failure) {
+  ShowText(sys::WideFromUtf8(FailureOfPair(failure, idx_path_)));
 }
 
 void PreviewWindow::ShowText(const std::wstring& text) {
@@ -243,7 +253,7 @@ void PreviewWindow::DrawPicture(const DRAWITEMSTRUCT& item) const {
 
 LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return ForwardToOwner(window, message, w, l, &PreviewWindow::window_,
-                        &PreviewWindow::HandleMessage);
+                        &PreviewWindow::HandleMessage, &PreviewWindow::report_failure_);
 }
 
 LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/HandlerGuard.h"
 #include "picture/PairPreview.h"
 #include "win32ui/BuiltForm.h"
 
@@ -54,6 +55,8 @@ class PreviewWindow {
   void StreamChosen(int row);
   void ShowSubtitle();
   void ShowText(const std::wstring& text);
+  // The preview's own error report: the failure in the picture's place.
+  void ShowFailure(const std::exception& failure);
   // The font for `dpi`; Layout places the controls by it.
   void SetScale(UINT dpi);
   void Layout();
@@ -61,6 +64,7 @@ class PreviewWindow {
 
   HWND owner_;
   std::string idx_path_;
+  const commands::FailureReport report_failure_;
   HWND window_ = nullptr;
   HWND streams_ = nullptr;
   HWND picture_box_ = nullptr;

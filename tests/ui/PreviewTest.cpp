@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "samples/SampleMaker.h"
+#include "support/FailingAllocation.h"
 #include "ui/InputListBox.h"
 #include "ui/PreviewWindow.h"
 #include "ui/UiTestSupport.h"
@@ -75,6 +76,32 @@ TEST_F(PreviewTest, EnterOnAnItemOpensItsPairAndAMissingSubSaysSo) {
   EXPECT_TRUE(preview->StreamLines().isEmpty());
   const QString said = Control<QLabel>(*preview, "LabelPreviewPicture")->text();
   EXPECT_TRUE(said.contains("Sample.el.sub")) << said.toStdString();
+  preview->close();
+}
+
+// Memory that runs out while a subtitle is drawn is the preview's failure to
+// show, in the picture's place; the program lives on, and so does the preview.
+TEST_F(PreviewTest, ASubtitleThatCannotBeDrawnSaysSoAndThePreviewGoesOn) {
+  samples::WriteSample(FsPath(dir_.path()), "it");
+  Load({"Sample.it.idx"});
+  ASSERT_NE(form_.OpenPreview(0), nullptr);
+  ui::PreviewWindow* preview = OpenedPreview();
+  ASSERT_NE(preview, nullptr);
+  auto* next = Control<QPushButton>(*preview, "ButtonPreviewNext");
+  {
+    // A subtitle's picture takes more than this; the window's own needs less.
+    const FailLargeAllocations failing(16 * 1024);
+    next->click();
+    EXPECT_GT(failing.Failures(), 0);
+  }
+  EXPECT_EQ(Control<QLabel>(*preview, "LabelPreviewPicture")->text().toStdString(),
+            dir_.File("Sample.it.idx") + ": Out of memory.");
+  EXPECT_TRUE(preview->Picture().isNull());
+  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500  line 49");
+
+  next->click();
+  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000  line 50");
+  EXPECT_FALSE(preview->Picture().isNull());
   preview->close();
 }
 

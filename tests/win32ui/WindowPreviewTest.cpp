@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "samples/SampleMaker.h"
+#include "support/FailingAllocation.h"
 #include "support/Fixtures.h"
 #include "win32ui/MainWindow.h"
 #include "win32ui/MessageLoop.h"
@@ -112,6 +113,29 @@ TEST_F(Win32PreviewTest, EnterOnAnItemOpensItsPairAndAMissingSubSaysSo) {
   EXPECT_EQ(preview->Picture(), nullptr);
   EXPECT_NE(preview->PictureText().find("Sample.el.sub"), std::string::npos)
       << preview->PictureText();
+}
+
+// Memory that runs out while a subtitle is drawn is the preview's failure to
+// show, in the picture's place; the program lives on, and so does the preview.
+TEST_F(Win32PreviewTest, ASubtitleThatCannotBeDrawnSaysSoAndThePreviewGoesOn) {
+  samples::WriteSample(testing::FsPath(dir_.path()), "it");
+  testing::DropFiles(form_.Handle(), {dir_.File("Sample.it.idx")});
+  ASSERT_NE(form_.OpenPreview(0), nullptr);
+  win32ui::PreviewWindow* preview = OpenedPreview();
+  ASSERT_NE(preview, nullptr);
+  {
+    // A subtitle's picture takes more than this; the window's own needs less.
+    const testing::FailLargeAllocations failing(16 * 1024);
+    ::SendMessageW(preview->NextButton(), BM_CLICK, 0, 0);
+    EXPECT_GT(failing.Failures(), 0);
+  }
+  EXPECT_EQ(preview->Picture(), nullptr);
+  EXPECT_EQ(preview->PictureText(), dir_.File("Sample.it.idx") + ": Out of memory.");
+  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500  line 49");
+
+  ::SendMessageW(preview->NextButton(), BM_CLICK, 0, 0);
+  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000  line 50");
+  EXPECT_NE(preview->Picture(), nullptr);
 }
 
 }  // namespace
