@@ -1,0 +1,70 @@
+// What a user asks to change in one input's streams while it is joined or
+// edited: index lines (language, name, default), the subtitles' times, which
+// subtitles stay (forced or not), and where the pictures sit in the frame.
+// Every edit leaves the pictures as they are.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace braidwell::edits {
+
+// A stream of an input, counted from 0 in the order its index declares its
+// streams; none: every stream of the input.
+using StreamChoice = std::optional<int>;
+
+struct LanguageEdit {
+  StreamChoice stream;
+  std::string code;  // two lowercase letters, as the id line carries it
+};
+
+struct NameEdit {
+  StreamChoice stream;
+  std::string name;  // the stream's alt: line
+};
+
+// The input was timed for `from` frames per second and is fitted to `to`:
+// times and durations are multiplied by from / to.
+struct FrameRateChange {
+  double from = 0;
+  double to = 0;
+};
+
+// A subtitle shown at `old_ms` (after a frame-rate change, if any) is shown at
+// `new_ms`.
+struct SyncPoint {
+  std::int64_t old_ms = 0;
+  std::int64_t new_ms = 0;
+};
+
+// Applied in this order: the frame rate, then the sync points or the shift
+// (never both). One sync point shifts; two stretch and shift through both.
+struct TimeEdits {
+  std::optional<FrameRateChange> frame_rate;
+  std::vector<SyncPoint> sync;  // none, one or two
+  std::int64_t shift_ms = 0;
+
+  [[nodiscard]] bool Changes() const { return frame_rate || !sync.empty() || shift_ms != 0; }
+};
+
+// Which subtitles of the input stay: forced ones start with the command 0x00
+// instead of 0x01.
+enum class ForcedSubtitles { kAll, kForcedOnly, kNoForced };
+
+struct InputEdits {
+  std::vector<LanguageEdit> languages;  // in the order given; a later one wins
+  std::vector<NameEdit> names;
+  // The stream of this input that becomes the merged pair's default.
+  std::optional<int> default_stream;
+  TimeEdits time;
+  ForcedSubtitles forced = ForcedSubtitles::kAll;
+
+  [[nodiscard]] bool Changes() const {
+    return !languages.empty() || !names.empty() || default_stream || time.Changes() ||
+           forced != ForcedSubtitles::kAll;
+  }
+};
+
+}  // namespace braidwell::edits
