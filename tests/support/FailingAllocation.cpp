@@ -29,6 +29,9 @@ int FailLargeAllocations::Failures() const noexcept { return failures; }
 
 }  // namespace braidwell::testing
 
+// Every form of new and delete that takes plain memory is replaced, so that
+// no block is taken by one allocator and given back to another (which
+// AddressSanitizer, whose allocator stands behind the forms left out, reports).
 void* operator new(std::size_t bytes) {
   if (bytes >= braidwell::testing::failing_from) {
     ++braidwell::testing::failures;
@@ -38,6 +41,23 @@ void* operator new(std::size_t bytes) {
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
 
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  return operator new(bytes, std::nothrow);
+}
+
+void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t /*bytes*/) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t /*bytes*/) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
