@@ -53,7 +53,7 @@ std::string PicturesFolderOf(const std::string& dir, const std::string& idx) {
   const std::size_t name_at = idx.find_last_of(kFolderEnds) + 1;
   std::string name = idx.substr(name_at);
   if (name.size() > 4) name.resize(name.size() - 4);
-  if (sys::MakeFolder(dir.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), dir);
+  if (sys::MakeFolder(dir.c_str()) != 0) throw IoError::FromOutputError(sys::LastError(), dir);
   return dir + "/" + name;
 }
 

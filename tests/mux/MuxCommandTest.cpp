@@ -2,6 +2,7 @@
 // mux, its refusals and its failures, and that no failure leaves a file behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "mux/Engine.h"
@@ -305,6 +306,31 @@ class StatusHookWindow : public testing::RecordingWindow {
     if (on_status) on_status(text);
   }
 };
+
+TEST(MuxCommandOutputs, AnOutputFolderRemovedDuringTheMuxIsNamed) {
+  // The status at which the folder goes: before the outputs are made, and
+  // once the .sub is written, before the index and the naming of both.
+  for (const char* status :
+       {"Muxing *.SUB...", "Subtitles muxed now wait for the idx generation"}) {
+    SCOPED_TRACE(status);
+    TempDir dir;
+    ASSERT_TRUE(testing::MakeFolder(dir.File("out")));
+    StatusHookWindow window;
+    window.on_status = [&](std::string_view text) {
+      if (text == status) std::filesystem::remove_all(dir.File("out"));
+    };
+    Engine engine(window);
+    ListTwoPairs(dir, engine);
+    engine.SetOutputPath(dir.File("out/M.idx"));
+
+    const MuxOutcome outcome = engine.ButtonMuxClick();
+
+    EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kFailed);
+    EXPECT_EQ(window.Calls("failure:"), std::vector<std::string>{"Folder not found."});
+    EXPECT_EQ(window.failure_paths, std::vector<std::string>{dir.File("out")});
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));
+  }
+}
 
 TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied) {
   TempDir dir;
