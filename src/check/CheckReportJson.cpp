@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "check/CheckReportFormats.h"
-#include "check/Utf8.h"
+#include "core/Utf8.h"
 #include "vobsub/PackLayout.h"
 
 namespace braidwell::check {

@@ -152,6 +152,27 @@ TEST(SplitProgram, ExitStatusesAndStreams) {
       });
 }
 
+TEST(PairPrograms, NamesShowControlCharactersAndOtherBytesEscaped) {
+  if (!testing::kNamesHoldAnyByte) GTEST_SKIP() << "names here hold no such bytes";
+  TempDir dir;
+  // A name with a newline, a tab and a byte that is not UTF-8: the listing
+  // escapes the controls, the text report the byte too.
+  const std::string name = "P\n\t\xE9";
+  const std::string listed = "P\\x0A\\x09\xE9";
+  const std::string shown = "P\\x0A\\x09\\xE9";
+  const std::string pair = testing::WriteStreamPair(dir, name, {{"en"}, {"it", 2, 1, 0x21}});
+  ExpectRuns(RunSplit, {{"split lists each output on its line",
+                         {"--lang", "it", pair},
+                         0,
+                         dir.File(listed + ".it.sub") + "\n" + dir.File(listed + ".it.idx") + "\n",
+                         ""}});
+  ExpectRuns(RunCheck, {{"the text report's first line is the index",
+                         {pair},
+                         0,
+                         dir.File(shown + ".idx") + "\n  sub: " + dir.File(shown + ".sub") + ", ",
+                         ""}});
+}
+
 TEST(PairPrograms, TheExecutablesCheckAndSplitAPair) {
   TempDir dir;
   const std::string pair = testing::WriteStreamPair(dir, "Film x", {{"en"}, {"it", 2, 1, 0x21}});
