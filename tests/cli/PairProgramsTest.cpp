@@ -170,6 +170,13 @@ TEST(PairPrograms, NamesShowControlCharactersAndOtherBytesEscaped) {
                          {pair},
                          0,
                          dir.File(shown + ".idx") + "\n  sub: " + dir.File(shown + ".sub") + ", ",
+                         ""},
+                        // A JSON string holds \xNN for the byte, its backslash escaped;
+                        // the controls are JSON's own escapes.
+                        {"JSON",
+                         {"--json", pair},
+                         0,
+                         "{\"idx\":\"" + dir.File("P\\u000a\\u0009\\\\xE9.idx") + "\",",
                          ""}});
 }
 
