@@ -299,7 +299,8 @@ TEST(MuxCommandOutputs, ANameTakenDuringTheMuxIsRefusedAsOneTakenBefore) {
       const MuxOutcome outcome = engine.ButtonMuxClick();
 
       // One refusal, one message, whenever the name was taken.
-      const std::string exists = "The file " + dir.File("A.Muxed.idx/sub") + " already exists.";
+      const std::string exists =
+          "The file " + dir.File("A.Muxed.idx") + "/sub" + " already exists.";
       EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kRefused);
       EXPECT_EQ(outcome.text, exists);
       EXPECT_EQ(window.Calls("message:"), std::vector<std::string>{exists});
