@@ -23,8 +23,9 @@ namespace braidwell::check {
 // A colour 0xRRGGBB as six lower-case hexadecimal digits, as a palette writes it.
 [[nodiscard]] std::string RgbText(std::uint32_t colour);
 
-// `text` as a JSON string with its quotes. Bytes that are not UTF-8 are
-// written as the character of the same value (as if Latin-1).
+// `text` as a JSON string with its quotes. A byte that is not UTF-8 is written
+// as the text report writes it, the four characters \xNN, so that the string
+// is valid UTF-8; in the JSON text that is \\xNN.
 [[nodiscard]] std::string JsonString(std::string_view text);
 
 }  // namespace braidwell::check

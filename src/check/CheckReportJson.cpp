@@ -2,18 +2,13 @@
 #include <cstdio>
 
 #include "check/CheckReportFormats.h"
-#include "check/Utf8.h"
+#include "core/Utf8.h"
 #include "vobsub/PackLayout.h"
 
 namespace braidwell::check {
 
 using vobsub::FormatTime;
 namespace {
-
-void AppendLatin1(std::string& out, unsigned char c) {
-  out += static_cast<char>(0xC0 | (c >> 6));
-  out += static_cast<char>(0x80 | (c & 0x3F));
-}
 
 class JsonObject {
  public:
@@ -138,27 +133,21 @@ std::string ProblemJson(const Problem& problem) {
 
 }  // namespace
 
+// The bytes that are not UTF-8 become \xNN as in the text report first; the
+// backslash of each is then escaped as every backslash is.
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  while (!text.empty()) {
-    const auto c = static_cast<unsigned char>(text.front());
-    std::size_t used = 1;
+  for (const char c : EscapedText(text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
       out += escape;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (const std::size_t length = Utf8Length(text); length > 0) {
-      out.append(text.substr(0, length));
-      used = length;
     } else {
-      AppendLatin1(out, c);
+      out += c;
     }
-    text.remove_prefix(used);
   }
   return out + "\"";
 }

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "check/CheckReportFormats.h"
-#include "check/Utf8.h"
+#include "core/Utf8.h"
 #include "vobsub/PackLayout.h"
 
 namespace braidwell::check {
@@ -85,9 +85,9 @@ std::string RgbText(std::uint32_t colour) {
 
 std::string ReportAsText(const PairReport& report) {
   std::ostringstream out;
-  out << report.idx_path << '\n';
-  out << "  sub: " << report.sub_path << ", " << report.sub_bytes << " bytes, " << report.packs
-      << (report.packs == 1 ? " pack" : " packs") << " (" << report.subtitle_packs
+  out << EscapedControls(report.idx_path) << '\n';
+  out << "  sub: " << EscapedControls(report.sub_path) << ", " << report.sub_bytes << " bytes, "
+      << report.packs << (report.packs == 1 ? " pack" : " packs") << " (" << report.subtitle_packs
       << " with a subtitle packet)\n";
   WriteHeader(out, report.header);
   if (report.streams.empty()) {

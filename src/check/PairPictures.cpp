@@ -19,7 +19,7 @@ constexpr std::size_t kSheetSubtitles = 12;
 constexpr int kSheetMargin = 8;
 
 void MakeFolder(const std::string& path) {
-  if (sys::MakeFolder(path.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), path);
+  if (sys::MakeFolder(path.c_str()) != 0) throw IoError::FromOutputError(sys::LastError(), path);
 }
 
 // A folder of the pictures' folder, which must be one itself: a link there

@@ -10,6 +10,7 @@
 #include "cli/Options.h"
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
+#include "core/Utf8.h"
 #include "core/Version.h"
 #include "io/IoError.h"
 #include "io/Paths.h"
@@ -53,15 +54,16 @@ std::string PicturesFolderOf(const std::string& dir, const std::string& idx) {
   const std::size_t name_at = idx.find_last_of(kFolderEnds) + 1;
   std::string name = idx.substr(name_at);
   if (name.size() > 4) name.resize(name.size() - 4);
-  if (sys::MakeFolder(dir.c_str()) != 0) throw IoError::FromSystemError(sys::LastError(), dir);
+  if (sys::MakeFolder(dir.c_str()) != 0) throw IoError::FromOutputError(sys::LastError(), dir);
   return dir + "/" + name;
 }
 
 std::string PicturesSummary(const std::string& dir,
                             const std::vector<check::StreamPictures>& streams) {
-  std::string text = "Pictures in " + dir + ":\n";
+  std::string text = "Pictures in " + EscapedControls(dir) + ":\n";
   for (const check::StreamPictures& stream : streams) {
-    text += "  " + stream.folder + ": " + std::to_string(stream.pictures) + " pictures";
+    text += "  " + EscapedControls(stream.folder) + ": " + std::to_string(stream.pictures) +
+            " pictures";
     if (stream.unreadable > 0) {
       text += ", " + std::to_string(stream.unreadable) + " subtitles without a readable picture";
     }

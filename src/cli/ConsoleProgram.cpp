@@ -7,6 +7,7 @@
 #include "cli/ConsoleWindow.h"
 #include "cli/Interruption.h"
 #include "cli/Options.h"
+#include "core/Utf8.h"
 #include "core/Version.h"
 #include "io/Sys.h"
 #include "mux/BatchReport.h"
@@ -109,7 +110,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   // Warnings come before the outputs, so that whoever reads both sees them first.
   window.ShowWarnings(outcome->warnings);
   if (outcome->kind == MuxOutcome::Kind::kDone) {
-    out << engine.MergedSubPath() << '\n' << engine.MergedIdxPath() << '\n';
+    out << EscapedControls(engine.MergedSubPath()) << '\n'
+        << EscapedControls(engine.MergedIdxPath()) << '\n';
   }
   return ExitStatus(outcome->kind);
 }

@@ -4,6 +4,7 @@
 #include "cli/Options.h"
 #include "cli/PairPrograms.h"
 #include "core/ReportText.h"
+#include "core/Utf8.h"
 #include "core/Version.h"
 #include "io/IoError.h"
 #include "split/SplitPair.h"
@@ -98,7 +99,7 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
     const split::SplitResult result = split::SplitPair(request);
     for (const auto& warning : result.warnings)
       err << kSplitProgram << ": warning: " << warning << '\n';
-    for (const auto& path : result.written) out << path << '\n';
+    for (const auto& path : result.written) out << EscapedControls(path) << '\n';
     return kDone;
   } catch (const split::SplitRefusal& refusal) {
     err << FailureText(kSplitProgram, {}, refusal.what()) << '\n';

@@ -6,6 +6,7 @@
 
 #include "core/Limits.h"
 #include "core/ReportText.h"
+#include "core/Utf8.h"
 #include "forms/Forms.h"
 #include "mux/BatchReport.h"
 
@@ -58,7 +59,8 @@ void CommandFlow::FormActivate() {
     outlets_.error(WarningLine(kWindowCommand, warning));
   }
   if (outcome->kind == MuxOutcome::Kind::kDone) {
-    outlets_.output(engine_.MergedSubPath() + "\n" + engine_.MergedIdxPath() + "\n");
+    outlets_.output(EscapedControls(engine_.MergedSubPath()) + "\n" +
+                    EscapedControls(engine_.MergedIdxPath()) + "\n");
   }
   batch_exit_status_ = ExitStatus(outcome->kind);
 }

@@ -33,7 +33,13 @@ sys::OpenMode SeamModeOf(File::Mode mode) {
 
 File::File(std::string path, Mode mode) : path_(std::move(path)) {
   file_ = sys::Open(path_.c_str(), SeamModeOf(mode));
-  if (file_ == sys::kNoFile) Fail(sys::LastError());
+  if (file_ == sys::kNoFile) {
+    const int error = sys::LastError();
+    if (mode == Mode::kCreate || mode == Mode::kOpenOrCreate || mode == Mode::kCreateNew) {
+      throw IoError::FromOutputError(error, path_);
+    }
+    Fail(error);
+  }
   // Inputs are files: a folder, a pipe or a device could never be read as one,
   // and a pipe would wait for a writer forever.
   if (mode == Mode::kRead && !sys::IsRegularFile(file_)) {

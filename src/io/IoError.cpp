@@ -4,6 +4,9 @@
 
 #include <new>
 
+#include "io/Paths.h"
+#include "io/Sys.h"
+
 namespace braidwell {
 
 IoError IoError::AccessDenied(std::string path) {
@@ -20,6 +23,19 @@ IoError IoError::DiskFull(std::string path) { return IoError("Disk full", std::m
 
 IoError IoError::ChangedWhileRead(std::string path) {
   return IoError("Changed while it was read", std::move(path));
+}
+
+// The user is told of the folder, which is what is to be made or named again,
+// rather than of an output that cannot exist without it.
+IoError IoError::FromOutputError(int error, const std::string& path) {
+  const std::size_t end = LastSeparator(path);
+  if (sys::PathNotFound(error) && end != std::string::npos) {
+    // A bare name lies in the current folder, which is there.
+    const std::string folder = end == 0 ? path.substr(0, 1) : path.substr(0, end);
+    const auto info = sys::Stat(folder.c_str());
+    if (!info || !info->folder) return Named("Folder not found", folder);
+  }
+  return FromSystemError(error, path);
 }
 
 IoError FailureOnFile(const std::exception& failure, const std::string& path,

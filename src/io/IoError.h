@@ -21,6 +21,12 @@ class IoError : public std::runtime_error {
   // `path` to its message: one table per platform (SystemErrorPosix.cpp,
   // SystemErrorWindows.cpp).
   [[nodiscard]] static IoError FromSystemError(int error, const std::string& path);
+  // The same for an output being made at `path` (created, named or moved
+  // there, or a folder made): when the folder that would hold it is missing,
+  // or is no folder, the failure is "Folder not found", names that folder and
+  // is Named(), so that it stays as it is; any other failure is
+  // FromSystemError's.
+  [[nodiscard]] static IoError FromOutputError(int error, const std::string& path);
   [[nodiscard]] static IoError AccessDenied(std::string path = {});
   [[nodiscard]] static IoError ReadBeyondEnd(std::string path = {});
   [[nodiscard]] static IoError DiskFull(std::string path = {});

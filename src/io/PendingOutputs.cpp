@@ -14,20 +14,20 @@ void MoveNoReplace(const std::string& from, const std::string& to) {
   if (sys::RenameNoReplace(from.c_str(), to.c_str()) == 0) return;
   const int error = sys::LastError();
   if (sys::NameTaken(error)) throw OutputNameTaken("The file " + to + " already exists");
-  throw IoError::FromSystemError(error, to);
+  throw IoError::FromOutputError(error, to);
 }
 
 void LinkNoReplace(sys::NativeFile file, const std::string& to) {
   if (sys::LinkUnnamed(file, to.c_str()) == 0) return;
   const int error = sys::LastError();
   if (sys::NameTaken(error)) throw OutputNameTaken("The file " + to + " already exists");
-  throw IoError::FromSystemError(error, to);
+  throw IoError::FromOutputError(error, to);
 }
 
 // Creates the file `path`: never one that exists, never through a link.
 void CreateHidden(const std::string& path) {
   const sys::NativeFile file = sys::Open(path.c_str(), sys::OpenMode::kCreateNew);
-  if (file == sys::kNoFile) throw IoError::FromSystemError(sys::LastError(), path);
+  if (file == sys::kNoFile) throw IoError::FromOutputError(sys::LastError(), path);
   if (sys::Close(file) != 0) {
     const int error = sys::LastError();
     sys::Unlink(path.c_str());

@@ -40,7 +40,7 @@ void ReplacingFile::Commit() {
     throw IoError::AccessDenied(final_path_);
   }
   if (sys::Rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
-    throw IoError::FromSystemError(sys::LastError(), final_path_);
+    throw IoError::FromOutputError(sys::LastError(), final_path_);
   }
   committed_ = true;
 }

@@ -90,6 +90,8 @@ int ListFolder(const char* path, std::vector<std::string>& names);
 // (SystemErrorPosix.cpp, SystemErrorWindows.cpp).
 // The name asked for exists already.
 [[nodiscard]] bool NameTaken(int error);
+// A folder on the way to the path may be missing (or be no folder).
+[[nodiscard]] bool PathNotFound(int error);
 // The kernel cannot copy between these files: copy through memory instead.
 [[nodiscard]] bool CopyNotPossible(int error);
 // The failure concerns the file written to (no room, a size limit), not the

@@ -50,6 +50,8 @@ namespace sys {
 
 bool NameTaken(int error) { return error == EEXIST; }
 
+bool PathNotFound(int error) { return error == ENOENT || error == ENOTDIR; }
+
 bool CopyNotPossible(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }

@@ -30,6 +30,8 @@ namespace sys {
 
 bool NameTaken(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+bool PathNotFound(int error) { return error == ERROR_PATH_NOT_FOUND; }
+
 bool CopyNotPossible(int error) {
   return error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED;
 }

@@ -32,6 +32,12 @@ std::int64_t ExistingFileSize(const std::string& path) {
   return info && info->regular ? info->size : 0;
 }
 
+// The refusal for outputs whose name another file has, found before the mux
+// or when the finished outputs are named: one situation, one message.
+std::string NameTakenMessage(const std::string& merged_idx) {
+  return "The file " + ReplaceExtension(merged_idx, ".idx/sub") + " already exists.";
+}
+
 void WriteTexts(const std::string& path, std::initializer_list<std::string_view> texts) {
   File file(path, File::Mode::kCreate);
   for (const std::string_view text : texts) {
@@ -120,7 +126,17 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     SetStatus("Muxing *.SUB...");
   };
   const std::vector<MuxWarning> found = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
-  outputs->Commit();
+  try {
+    outputs->Commit();
+  } catch (const OutputNameTaken&) {
+    // Another program wrote an output's name while the mux ran: refused as
+    // if it had been there before, with nothing of the mux left behind.
+    outputs.reset();
+    controls->Restore();
+    MuxOutcome refused = Refuse(NameTakenMessage(MergedIdxPath()));
+    window_.SetProgressPosition(0);
+    return refused;
+  }
   SetStatus("All Done");
   std::vector<std::string> warnings;
   if (inputs.streams > kStreamWarningLimit) warnings.push_back(StreamLimitWarning(inputs.streams));
@@ -145,7 +161,7 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   if (count < 2) return Refuse(kSelectTwoMessage);
 
   if (RegularFileExists(MergedIdxPath()) || RegularFileExists(MergedSubPath())) {
-    return Refuse("The file " + ReplaceExtension(MergedIdxPath(), ".idx/sub") + " already exists.");
+    return Refuse(NameTakenMessage(MergedIdxPath()));
   }
 
   MuxStart start;

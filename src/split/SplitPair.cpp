@@ -192,7 +192,13 @@ class Splitter {
       OnFile(stem + ".sub", [&] { outputs_.Add(stem + ".sub", stem + ".idx"); });
     }
     WriteOutputs(copier, second);
-    outputs_.Commit();
+    try {
+      outputs_.Commit();
+    } catch (const OutputNameTaken& taken) {
+      // A name another program wrote while the split ran is refused as one
+      // that was there before; its text already says which.
+      throw SplitRefusal(taken.what());
+    }
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
       result_.written.push_back(outputs_.FinalSub(i));
       result_.written.push_back(outputs_.FinalIdx(i));

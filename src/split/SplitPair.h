@@ -21,8 +21,9 @@ struct SplitResult {
   std::vector<std::string> warnings;  // index lines kept as they were, and why
 };
 
-// A split that does not start, for a reason the user can act on: no such
-// stream, or an output name that is taken. Nothing has been written.
+// A split refused for a reason the user can act on: no such stream, or an
+// output name that is taken, before the split or while it runs. Nothing is
+// left written.
 class SplitRefusal : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -51,9 +52,9 @@ class SplitRefusal : public std::runtime_error {
 // temporary names) and named only when all are complete; they never replace
 // a file.
 //
-// Throws SplitRefusal; IoError for a file that cannot be read or
-// written (the output's final name for an output); OutputNameTaken when an output
-// name is taken while the split runs.
+// Throws SplitRefusal (also for an output name taken while the split runs);
+// IoError for a file that cannot be read or written (the output's final name
+// for an output).
 [[nodiscard]] SplitResult SplitPair(const SplitRequest& request);
 
 }  // namespace braidwell::split

@@ -517,10 +517,13 @@ TEST(CheckPair, JsonStringsAreValidUtf8) {
       {"quotes, backslash, controls", "a\"b\\c\r\n\x1F\x7F",
        R"("a\"b\\c\u000d\u000a\u001f\u007f")"},
       {"UTF-8 kept", "Caf\xC3\xA9 \xE2\x82\xAC", "\"Caf\xC3\xA9 \xE2\x82\xAC\""},
-      {"Latin-1 byte", "Caf\xE9", "\"Caf\xC3\xA9\""},
-      {"overlong form", "\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},
-      {"cut sequence", "\xE2\x82", "\"\xC3\xA2\xC2\x82\""},
-      {"surrogate", "\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},
+      // A byte that is not UTF-8 holds the four characters \xNN, as in the
+      // text report: in the JSON text its backslash is escaped.
+      {"Latin-1 byte", "Caf\xE9", R"("Caf\\xE9")"},
+      {"overlong form", "\xC0\xAF", R"("\\xC0\\xAF")"},
+      {"cut sequence", "\xE2\x82", R"("\\xE2\\x82")"},
+      {"surrogate", "\xED\xA0\x80", R"("\\xED\\xA0\\x80")"},
+      {"beside UTF-8 and a backslash", "\\\xFF\xC3\xA9", "\"\\\\\\\\xFF\xC3\xA9\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

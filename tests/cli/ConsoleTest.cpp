@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/ConsoleProgram.h"
+#include "io/File.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
@@ -90,6 +91,17 @@ TEST(Console, ExitStatusesAndStreams) {
        0,
        dir.File("out/Both.sub") + "\n" + dir.File("out/Both.idx") + "\n",
        ""},
+      // The folder the outputs go in is named, not the outputs.
+      {"-o into a missing folder",
+       {"-o", dir.File("none/such/Both.idx"), a, b},
+       2,
+       "",
+       "braidwell-mux: " + dir.File("none/such") + ": Folder not found.\n"},
+      {"-o into a file taken for a folder",
+       {"-o", a + "/Both.idx", a, b},
+       2,
+       "",
+       "braidwell-mux: " + a + ": Folder not found.\n"},
       {"-o in any letter case, its .sub taken",
        {a, b, "-o", dir.File("out/Taken.IDX")},
        1,
@@ -124,6 +136,33 @@ TEST(Console, ExitStatusesAndStreams) {
   }
   EXPECT_EQ(testing::FolderEntries(dir.File("out")),
             (std::vector<std::string>{"Both.idx", "Both.sub", "Taken.sub"}));
+}
+
+TEST(Console, EachListedOutputStaysOnItsLine) {
+  if (!testing::kNamesHoldAnyByte) GTEST_SKIP() << "names here hold no such bytes";
+  TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const std::string b = testing::WritePair(dir, "B", {"it"});
+  struct Case {
+    const char* name;
+    std::string base;    // of the outputs, as written
+    std::string listed;  // the base as stdout shows it
+  };
+  const Case cases[] = {
+      {"a newline", "New\nLine", "New\\x0ALine"},
+      {"a carriage return, a tab, a delete", "A\rB\tC\x7F", "A\\x0DB\\x09C\\x7F"},
+      // Bytes that are not UTF-8 break no line: the path stands as it is.
+      {"a byte that is not UTF-8, beside UTF-8", "Caf\xE9 Caf\xC3\xA9", "Caf\xE9 Caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConsoleRun run = RunInProcess({"-o", dir.File(c.base + ".idx"), a, b});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir.File(c.listed + ".sub") + "\n" + dir.File(c.listed + ".idx") + "\n");
+    // The files themselves have the names asked for.
+    EXPECT_TRUE(RegularFileExists(dir.File(c.base + ".sub")));
+    EXPECT_TRUE(RegularFileExists(dir.File(c.base + ".idx")));
+  }
 }
 
 TEST(Console, WarningsOfAMergeThatSucceeds) {

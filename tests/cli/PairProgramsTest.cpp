@@ -89,6 +89,12 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
                   0,
                   "  sub: " + dir.File(testing::kNamesDifferByCase ? "Upper.SuB" : "Upper.sub"),
                   ""},
+                 // The pictures' folder is made, the one that holds it is not.
+                 {"pictures in a missing folder",
+                  {"--pictures", dir.File("none/pictures"), good},
+                  2,
+                  "no problem found\n",
+                  "braidwell-check: " + dir.File("none") + ": Folder not found.\n"},
                  {"a file that cannot be read",
                   {good, no_sub, bad},
                   2,
@@ -128,6 +134,11 @@ TEST(SplitProgram, ExitStatusesAndStreams) {
            2,
            "",
            "braidwell-split: " + dir.File("none.idx") + ": File not found.\n"},
+          {"a missing output folder",
+           {"-o", dir.File("none"), pair},
+           2,
+           "",
+           "braidwell-split: " + dir.File("none") + ": Folder not found.\n"},
           {"split one",
            {"-o", dir.File("out"), "--lang", "it", pair},
            0,
@@ -139,6 +150,34 @@ TEST(SplitProgram, ExitStatusesAndStreams) {
            "",
            "braidwell-split: The file " + dir.File("out/P.it.sub") + " already exists.\n"},
       });
+}
+
+TEST(PairPrograms, NamesShowControlCharactersAndOtherBytesEscaped) {
+  if (!testing::kNamesHoldAnyByte) GTEST_SKIP() << "names here hold no such bytes";
+  TempDir dir;
+  // A name with a newline, a tab and a byte that is not UTF-8: the listing
+  // escapes the controls, the text report the byte too.
+  const std::string name = "P\n\t\xE9";
+  const std::string listed = "P\\x0A\\x09\xE9";
+  const std::string shown = "P\\x0A\\x09\\xE9";
+  const std::string pair = testing::WriteStreamPair(dir, name, {{"en"}, {"it", 2, 1, 0x21}});
+  ExpectRuns(RunSplit, {{"split lists each output on its line",
+                         {"--lang", "it", pair},
+                         0,
+                         dir.File(listed + ".it.sub") + "\n" + dir.File(listed + ".it.idx") + "\n",
+                         ""}});
+  ExpectRuns(RunCheck, {{"the text report's first line is the index",
+                         {pair},
+                         0,
+                         dir.File(shown + ".idx") + "\n  sub: " + dir.File(shown + ".sub") + ", ",
+                         ""},
+                        // A JSON string holds \xNN for the byte, its backslash escaped;
+                        // the controls are JSON's own escapes.
+                        {"JSON",
+                         {"--json", pair},
+                         0,
+                         "{\"idx\":\"" + dir.File("P\\u000a\\u0009\\\\xE9.idx") + "\",",
+                         ""}});
 }
 
 TEST(PairPrograms, TheExecutablesCheckAndSplitAPair) {

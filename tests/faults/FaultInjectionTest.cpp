@@ -86,8 +86,9 @@ Outputs ReadOutputs(const TempDir& dir) {
 // The error numbers tried on each kind of call, with the report they must give.
 struct ErrorCase {
   int error;
-  // empty: "The file <name> already exists."; nullptr: the mux finds another
-  // way and must give the usual outputs.
+  // empty: the name is taken, refused as an output that exists before the mux
+  // ("The file A.Muxed.idx/sub already exists."); nullptr: the mux finds
+  // another way and must give the usual outputs.
   const char* report;
 };
 
@@ -192,6 +193,17 @@ class FaultInjection : public ::testing::Test {
     }
   }
 
+  // Checks a mux that found an output's name taken as it named its outputs:
+  // refused as one whose name is taken before it starts, leaving no file.
+  static void ExpectNameTakenRefusal(const MuxRun& run) {
+    EXPECT_TRUE(run.window.Calls("failure:").empty());
+    EXPECT_EQ(run.window.Calls("message:"),
+              std::vector<std::string>{"The file " + run.dir.File("A.Muxed.idx/sub") +
+                                       " already exists."});
+    EXPECT_EQ(run.window.Calls("enabled:"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(run.dir.Entries(), run.before);
+  }
+
   void ExpectSameOutputs(const MuxRun& run) {
     ASSERT_TRUE(run.window.Calls("failure:").empty()) << run.window.Calls("failure:")[0];
     const Outputs got = ReadOutputs(run.dir);
@@ -219,9 +231,12 @@ class FaultInjection : public ::testing::Test {
           ExpectSameOutputs(run);
           continue;
         }
-        const std::string taken_name = FaultInjector::Get().Log()[at].path;
-        const std::string report =
-            *error.report ? error.report : "The file " + taken_name + " already exists.";
+        if (*error.report == '\0') {
+          ExpectNameTakenRefusal(run);
+          EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
+          continue;
+        }
+        const std::string report = error.report;
         // Closing a file that was only read cannot lose data; the engine may let
         // that failure pass, but then the result must be the usual one.
         if (record.call == SysCall::kClose && !record.writable &&

@@ -433,14 +433,11 @@ TEST(RealFaults, AnOutputNameTakenByAnotherProcessIsNeverOverwritten) {
         if (call == at) OtherProcessWrites(dir.File(taken));
       };
       const Outcome o = Mux(dir.path(), window);
-      if (at == 1) {
-        // Before the command looks for existing outputs: the usual refusal.
-        EXPECT_EQ(o.message, "The file " + dir.File("A.Muxed.idx/sub") + " already exists.");
-        EXPECT_EQ(o.failure, "");
-      } else {
-        EXPECT_EQ(o.failure, "The file " + dir.File(taken) + " already exists.");
-        EXPECT_EQ(o.enabled, "01");
-      }
+      // Before the command looks for existing outputs or once it has begun:
+      // the same refusal, the controls given back when they were taken.
+      EXPECT_EQ(o.message, "The file " + dir.File("A.Muxed.idx/sub") + " already exists.");
+      EXPECT_EQ(o.failure, "");
+      EXPECT_EQ(o.enabled, at == 1 ? "" : "01");
       EXPECT_EQ(ReadFile(dir.File(taken)), "theirs");
       EXPECT_EQ(dir.Entries(),
                 (std::vector<std::string>{taken, "A.idx", "A.sub", "B.idx", "B.sub"}));

@@ -35,6 +35,7 @@ struct SplitRun {
   std::vector<std::string> before;
   std::string failure;       // empty when the split succeeded
   std::string failure_path;  // the file the failure names, when it names one
+  bool refused = false;      // the failure is a refusal (exit status 1)
 
   SplitRun() {
     testing::WriteStreamPair(dir, "P", {{"en", 3, 2, 0x20}, {"it", 2, 3, 0x21}, {"el", 2, 1, 0x22}},
@@ -48,6 +49,9 @@ struct SplitRun {
     request.sub_path = dir.File("P.sub");
     try {
       (void)split::SplitPair(request);
+    } catch (const split::SplitRefusal& refusal) {
+      failure = refusal.what();
+      refused = true;
     } catch (const IoError& error) {
       failure = error.what();
       failure_path = error.path();
@@ -161,6 +165,30 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
       EXPECT_EQ(run.dir.Entries(), run.before);
       EXPECT_EQ(OpenDescriptors(), descriptors) << "a descriptor was left open";
     }
+  }
+}
+
+TEST_F(SplitFaults, ANameTakenAtTheRenameIsRefusedAsOneTakenBefore) {
+  for (std::size_t at = 0; at < log_.size(); ++at) {
+    if (log_[at].call != SysCall::kRename) continue;
+    const std::string& moved_to = log_[at].path;
+    const std::string name = moved_to.substr(moved_to.rfind('/') + 1);
+    SCOPED_TRACE("call " + std::to_string(at) + " finds " + name + " taken");
+    // Found when the outputs are named: another program was quicker.
+    SplitRun late;
+    FaultInjector::Get().Arm({at, FaultKind::kError, EEXIST});
+    late.Run();
+    ASSERT_TRUE(FaultInjector::Get().Fired());
+    // Found before anything is written.
+    SplitRun early;
+    testing::WriteFile(early.dir.File(name), "theirs");
+    early.Run();
+
+    for (const SplitRun* run : {&late, &early}) {
+      EXPECT_TRUE(run->refused);
+      EXPECT_EQ(run->failure, "The file " + run->dir.File(name) + " already exists");
+    }
+    EXPECT_EQ(late.dir.Entries(), late.before);
   }
 }
 

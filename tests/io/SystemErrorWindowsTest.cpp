@@ -4,6 +4,7 @@
 
 #include "io/IoError.h"
 #include "io/Sys.h"
+#include "support/Fixtures.h"
 
 namespace braidwell {
 namespace {
@@ -27,6 +28,37 @@ TEST(IoError, WindowsErrorsMapToTheirMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_STREQ(IoError::FromSystemError(static_cast<int>(c.error), "x").what(), c.message);
+  }
+}
+
+TEST(IoError, AnOutputsMissingFolderIsNamed) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("a.idx"), "");
+  struct Case {
+    const char* name;
+    DWORD error;
+    std::string path;  // the output
+    const char* message;
+    std::string named;  // the path the failure names
+  };
+  const Case cases[] = {
+      {"a missing folder", ERROR_PATH_NOT_FOUND, dir.File("no/such/out.sub"), "Folder not found",
+       dir.File("no/such")},
+      {"a file in place of the folder", ERROR_PATH_NOT_FOUND, dir.File("a.idx/out.sub"),
+       "Folder not found", dir.File("a.idx")},
+      // The folder is there: the message is the usual one.
+      {"a folder that exists", ERROR_PATH_NOT_FOUND, dir.File("out.sub"), "Invalid filename",
+       dir.File("out.sub")},
+      {"a missing file", ERROR_FILE_NOT_FOUND, dir.File("no/out.sub"), "File not found",
+       dir.File("no/out.sub")},
+      {"another error", ERROR_ACCESS_DENIED, dir.File("no/out.sub"), "File access denied",
+       dir.File("no/out.sub")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IoError error = IoError::FromOutputError(static_cast<int>(c.error), c.path);
+    EXPECT_STREQ(error.what(), c.message);
+    EXPECT_EQ(error.path(), c.named);
   }
 }
 

@@ -2,6 +2,8 @@
 // mux, its refusals and its failures, and that no failure leaves a file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "mux/Engine.h"
@@ -264,37 +266,6 @@ TEST_F(MuxCommand, FailuresReEnableReportAndLeaveNoFile) {
   }
 }
 
-// A window through which "another program" creates a file while the mux runs.
-class IntrudingWindow : public testing::RecordingWindow {
- public:
-  std::string intruder_path;
-  int calls_before_intrusion = 0;
-
-  void ProcessMessages() override {
-    RecordingWindow::ProcessMessages();
-    if (process_messages_calls == calls_before_intrusion) WriteFile(intruder_path, "theirs");
-  }
-};
-
-TEST(MuxCommandOutputs, AFileThatAppearsDuringTheMuxIsNeverOverwritten) {
-  for (const char* taken : {"A.Muxed.idx", "A.Muxed.sub"}) {
-    SCOPED_TRACE(taken);
-    TempDir dir;
-    IntrudingWindow window;
-    window.intruder_path = dir.File(taken);
-    window.calls_before_intrusion = 5;  // after the refusal tests, during the stages
-    Engine engine(window);
-    ListTwoPairs(dir, engine);
-
-    engine.ButtonMuxClick();
-
-    EXPECT_EQ(window.Calls("failure:"),
-              std::vector<std::string>{"The file " + dir.File(taken) + " already exists."});
-    EXPECT_EQ(ReadFile(dir.File(taken)), "theirs");
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{taken, "A.idx", "A.sub", "B.idx", "B.sub"}));
-  }
-}
-
 // A window that lets a test act when the mux sets a status text.
 class StatusHookWindow : public testing::RecordingWindow {
  public:
@@ -305,6 +276,73 @@ class StatusHookWindow : public testing::RecordingWindow {
     if (on_status) on_status(text);
   }
 };
+
+TEST(MuxCommandOutputs, ANameTakenDuringTheMuxIsRefusedAsOneTakenBefore) {
+  // When "another program" writes the output: before the click, or when the
+  // mux shows a status, from the copy's start to the last stage before the
+  // outputs are named.
+  const char* const moments[] = {nullptr, "Muxing *.SUB...",
+                                 "Subtitles muxed now wait for the idx generation",
+                                 "Sub fixing..."};
+  for (const char* taken : {"A.Muxed.idx", "A.Muxed.sub"}) {
+    for (const char* status : moments) {
+      SCOPED_TRACE(std::string(taken) + " written " + (status ? status : "before the click"));
+      TempDir dir;
+      StatusHookWindow window;
+      if (status == nullptr) WriteFile(dir.File(taken), "theirs");
+      window.on_status = [&](std::string_view text) {
+        if (status != nullptr && text == status) WriteFile(dir.File(taken), "theirs");
+      };
+      Engine engine(window);
+      ListTwoPairs(dir, engine);
+
+      const MuxOutcome outcome = engine.ButtonMuxClick();
+
+      // One refusal, one message, whenever the name was taken.
+      const std::string exists =
+          "The file " + dir.File("A.Muxed.idx") + "/sub" + " already exists.";
+      EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kRefused);
+      EXPECT_EQ(outcome.text, exists);
+      EXPECT_EQ(window.Calls("message:"), std::vector<std::string>{exists});
+      EXPECT_TRUE(window.Calls("failure:").empty());
+      // The controls a late refusal took are back before it is shown.
+      if (status != nullptr) {
+        EXPECT_EQ(window.Calls("enabled:"), (std::vector<std::string>{"0", "1"}));
+        const auto& calls = window.calls;
+        EXPECT_LT(std::find(calls.begin(), calls.end(), "enabled:1"),
+                  std::find(calls.begin(), calls.end(), "message:" + exists));
+      }
+      EXPECT_EQ(ReadFile(dir.File(taken)), "theirs");
+      EXPECT_EQ(dir.Entries(),
+                (std::vector<std::string>{taken, "A.idx", "A.sub", "B.idx", "B.sub"}));
+    }
+  }
+}
+
+TEST(MuxCommandOutputs, AnOutputFolderRemovedDuringTheMuxIsNamed) {
+  // The status at which the folder goes: before the outputs are made, and
+  // once the .sub is written, before the index and the naming of both.
+  for (const char* status :
+       {"Muxing *.SUB...", "Subtitles muxed now wait for the idx generation"}) {
+    SCOPED_TRACE(status);
+    TempDir dir;
+    ASSERT_TRUE(testing::MakeFolder(dir.File("out")));
+    StatusHookWindow window;
+    window.on_status = [&](std::string_view text) {
+      if (text == status) std::filesystem::remove_all(dir.File("out"));
+    };
+    Engine engine(window);
+    ListTwoPairs(dir, engine);
+    engine.SetOutputPath(dir.File("out/M.idx"));
+
+    const MuxOutcome outcome = engine.ButtonMuxClick();
+
+    EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kFailed);
+    EXPECT_EQ(window.Calls("failure:"), std::vector<std::string>{"Folder not found."});
+    EXPECT_EQ(window.failure_paths, std::vector<std::string>{dir.File("out")});
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));
+  }
+}
 
 TEST(MuxCommandLimits, AnInputThatGrowsPast2GiBAfterTheTestFailsBeforeItIsCopied) {
   TempDir dir;

@@ -279,15 +279,16 @@ TEST(SplitPair, NothingIsOverwrittenOrLeftBehind) {
   EXPECT_EQ(dir.Entries(), before);
   EXPECT_EQ(ReadFile(dir.File("P.it.idx")), "mine");
 
-  // A folder that does not exist: the first output cannot be created.
+  // A folder that does not exist: the first output cannot be created, and
+  // the failure names the folder.
   SplitRequest request = Request(idx);
   request.folder = dir.File("missing");
   try {
     (void)SplitPair(request);
     ADD_FAILURE() << "the split wrote into a missing folder";
   } catch (const IoError& failure) {
-    EXPECT_EQ(failure.path(), dir.File("missing/P.en.sub"));
-    EXPECT_STREQ(failure.what(), "Invalid filename");
+    EXPECT_EQ(failure.path(), dir.File("missing"));
+    EXPECT_STREQ(failure.what(), "Folder not found");
   }
   EXPECT_EQ(dir.Entries(), before);
 

@@ -14,15 +14,19 @@ inline constexpr std::size_t kPack = 2048;
 
 // The platform's folder separator; whether names that differ only in letter
 // case name different files; whether an input the engine has open can be
-// changed by another program meanwhile (Windows shares it for reading only).
+// changed by another program meanwhile (Windows shares it for reading only);
+// whether a name may hold any byte but '/' and NUL (control characters, bytes
+// that are not UTF-8), as POSIX names may.
 #ifdef _WIN32
 inline constexpr char kSeparator = '\\';
 inline constexpr bool kNamesDifferByCase = false;
 inline constexpr bool kOpenInputsCanChange = false;
+inline constexpr bool kNamesHoldAnyByte = false;
 #else
 inline constexpr char kSeparator = '/';
 inline constexpr bool kNamesDifferByCase = true;
 inline constexpr bool kOpenInputsCanChange = true;
+inline constexpr bool kNamesHoldAnyByte = true;
 #endif
 
 // A UTF-8 path, as the engine holds it, for the standard library's file

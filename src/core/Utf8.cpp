@@ -1,9 +1,21 @@
-#include "check/Utf8.h"
+// UTF-8 told apart from other bytes, and the escapes that show the rest.
+#include "core/Utf8.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace braidwell::check {
+namespace braidwell {
+namespace {
+
+void AppendEscaped(std::string& out, char byte) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(byte));
+  out += escaped;
+}
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+}  // namespace
 
 std::size_t Utf8Length(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -45,12 +57,23 @@ std::string EscapedText(std::string_view text) {
       text.remove_prefix(length);
       continue;
     }
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text.front()));
-    out += escaped;
+    AppendEscaped(out, text.front());
     text.remove_prefix(1);
   }
   return out;
 }
 
-}  // namespace braidwell::check
+std::string EscapedControls(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    if (IsControl(c)) {
+      AppendEscaped(out, c);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace braidwell
