@@ -23,9 +23,15 @@ struct Rate {
   double frames_per_second;
 };
 constexpr Rate kRates[] = {
-    {"23.976", 24000.0 / 1001}, {"24", 24}, {"25", 25},
-    {"29.97", 30000.0 / 1001},  {"30", 30}, {"50", 50},
-    {"59.94", 60000.0 / 1001},  {"film", 24000.0 / 1001}, {"pal", 25},
+    {"23.976", 24000.0 / 1001},
+    {"24", 24},
+    {"25", 25},
+    {"29.97", 30000.0 / 1001},
+    {"30", 30},
+    {"50", 50},
+    {"59.94", 60000.0 / 1001},
+    {"film", 24000.0 / 1001},
+    {"pal", 25},
     {"ntsc", 30000.0 / 1001},
 };
 constexpr char kRateList[] = "23.976, 24, 25, 29.97, 30, 50, 59.94, film, pal, ntsc";
@@ -50,7 +56,8 @@ std::optional<std::int64_t> TakeMilliseconds(std::string_view& text) {
   const std::string_view digits = TakeDigits(text);
   if (digits.empty() || digits.size() > 3) return std::nullopt;
   std::int64_t value = 0;
-  for (std::size_t i = 0; i < 3; ++i) value = value * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+  for (std::size_t i = 0; i < 3; ++i)
+    value = value * 10 + (i < digits.size() ? digits[i] - '0' : 0);
   return value;
 }
 
@@ -102,15 +109,14 @@ std::optional<int> ParseStream(std::string_view option, std::string_view value,
   std::string_view rest = digits;
   const auto stream = TakeNumber(rest, 9);  // nothing for too many digits
   if (!stream || *stream >= kMaxStreams) {
-    Refuse(option, value,
-           ": an input's streams are 0 to " + std::to_string(kMaxStreams - 1));
+    Refuse(option, value, ": an input's streams are 0 to " + std::to_string(kMaxStreams - 1));
   }
   return static_cast<int>(*stream);
 }
 
 // "S:REST" with S of digits gives S and REST; anything else is REST alone.
 std::pair<StreamChoice, std::string_view> SplitStream(std::string_view option,
-                                                     std::string_view value) {
+                                                      std::string_view value) {
   const std::size_t colon = value.find(':');
   if (colon == std::string_view::npos || colon == 0 ||
       !std::ranges::all_of(value.substr(0, colon), IsDigit)) {
@@ -122,9 +128,8 @@ std::pair<StreamChoice, std::string_view> SplitStream(std::string_view option,
 }  // namespace
 
 bool EditOptions::IsEditOption(std::string_view option) {
-  constexpr std::string_view kOptions[] = {"--language", "--name",        "--default",
-                                           "--shift",    "--fps",         "--sync",
-                                           "--forced-only", "--no-forced"};
+  constexpr std::string_view kOptions[] = {"--language", "--name", "--default",     "--shift",
+                                           "--fps",      "--sync", "--forced-only", "--no-forced"};
   return std::ranges::find(kOptions, option) != std::end(kOptions);
 }
 
@@ -155,13 +160,16 @@ void EditOptions::Add(std::string_view option, std::string_view value) {
     const bool negative = time.starts_with('-');
     if (negative || time.starts_with('+')) time.remove_prefix(1);
     const auto ms = ParseTime(time);
-    if (!ms) Refuse(option, value, std::string(" is not a time (") + kTimeForms + ", after + or -)");
+    if (!ms)
+      Refuse(option, value, std::string(" is not a time (") + kTimeForms + ", after + or -)");
     edits_.time.shift_ms = negative ? -*ms : *ms;
     shift_given_ = true;
   } else if (option == "--fps") {
     const std::size_t colon = value.find(':');
-    const auto from = colon == std::string_view::npos ? std::nullopt : ParseRate(value.substr(0, colon));
-    const auto to = colon == std::string_view::npos ? std::nullopt : ParseRate(value.substr(colon + 1));
+    const auto from =
+        colon == std::string_view::npos ? std::nullopt : ParseRate(value.substr(0, colon));
+    const auto to =
+        colon == std::string_view::npos ? std::nullopt : ParseRate(value.substr(colon + 1));
     if (!from || !to || *from == *to) {
       Refuse(option, value, std::string(" is not a frame-rate change (rates: ") + kRateList + ")");
     }
@@ -176,7 +184,8 @@ void EditOptions::Add(std::string_view option, std::string_view value) {
     if (!old_ms || !new_ms) {
       Refuse(option, value, std::string(" is not OLD=NEW (times as ") + kTimeForms + ")");
     }
-    if (edits_.time.sync.size() == 2) Refuse(option, value, ": a third sync point; give one or two");
+    if (edits_.time.sync.size() == 2)
+      Refuse(option, value, ": a third sync point; give one or two");
     if (!edits_.time.sync.empty() && edits_.time.sync.front().old_ms == *old_ms) {
       Refuse(option, value, ": the sync point before has the same old time");
     }

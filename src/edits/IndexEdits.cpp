@@ -119,14 +119,12 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
       write(language ? WithLanguage(line.seen, language->code) : line.bytes, line.end);
       if (!name) continue;
       // The name goes in place of the stream's first alt line, else right here.
-      const auto block_end = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                          lines.end(), [](const RawLine& next) {
-                                            return vobsub::IsIdLine(next.seen);
-                                          });
-      const bool has_alt = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                       block_end, [](const RawLine& next) {
-                                         return vobsub::IsAltLine(next.seen);
-                                       });
+      const auto block_end =
+          std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
+                       [](const RawLine& next) { return vobsub::IsIdLine(next.seen); });
+      const bool has_alt =
+          std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, block_end,
+                      [](const RawLine& next) { return vobsub::IsAltLine(next.seen); });
       if (!has_alt) {
         if (line.end.empty()) out.append(fallback_end);
         write("alt: " + name->name, line.end.empty() ? std::string_view() : line.end);

@@ -40,7 +40,9 @@ TEST(EditOptions, GoodValues) {
        Edits().Language(std::nullopt, "fr").Language(2, "he").value},
       // Names: the text after the stream as it is, colons and blanks included.
       {"name", {{"--name", "Italiano"}}, Edits().Name(std::nullopt, "Italiano").value},
-      {"name of a stream", {{"--name", "3: Director: notes"}}, Edits().Name(3, " Director: notes").value},
+      {"name of a stream",
+       {{"--name", "3: Director: notes"}},
+       Edits().Name(3, " Director: notes").value},
       {"a colon first is text", {{"--name", ":)"}}, Edits().Name(std::nullopt, ":)").value},
       // The default stream.
       {"default", {{"--default", ""}}, Edits().Default(0).value},
@@ -57,9 +59,7 @@ TEST(EditOptions, GoodValues) {
       // Frame rates: numbers and names, the NTSC ones exact.
       {"pal to film", {{"--fps", "25:23.976"}}, Edits().Fps(25, kFilm).value},
       {"names", {{"--fps", "NTSC:pal"}}, Edits().Fps(kNtsc, 25).value},
-      {"59.94 to 50",
-       {{"--fps", "59.94:50"}},
-       Edits().Fps(60000.0 / 1001, 50).value},
+      {"59.94 to 50", {{"--fps", "59.94:50"}}, Edits().Fps(60000.0 / 1001, 50).value},
       // Sync points.
       {"one sync", {{"--sync", "10s=12.5s"}}, Edits().Sync(10000, 12500).value},
       {"two syncs",
@@ -116,7 +116,8 @@ TEST(EditOptions, BadValuesAreRefusedByName) {
       {{{"--language", "x:de"}}, "--language: x:de names no language"},
       {{{"--language", ""}}, "--language:  names no language"},
       {{{"--language", "99:de"}}, "--language: 99:de: an input's streams are 0 to 98"},
-      {{{"--language", "12345678901:de"}}, "--language: 12345678901:de: an input's streams are 0 to 98"},
+      {{{"--language", "12345678901:de"}},
+       "--language: 12345678901:de: an input's streams are 0 to 98"},
       // Names.
       {{{"--name", ""}}, "--name: : the name is empty"},
       {{{"--name", "2:"}}, "--name: 2:: the name is empty"},
@@ -195,9 +196,15 @@ TEST(EditOptions, StreamsPastTheInputs) {
   const Case cases[] = {
       {"every stream", {{"--language", "de"}, {"--name", "x"}}, 1, nullptr},
       {"the last stream", {{"--language", "1:de"}, {"--default", "1"}}, 2, nullptr},
-      {"language", {{"--language", "2:de"}}, 2, "--language: A.idx has no stream 2 (its streams are 0 to 1)"},
+      {"language",
+       {{"--language", "2:de"}},
+       2,
+       "--language: A.idx has no stream 2 (its streams are 0 to 1)"},
       {"name", {{"--name", "1:x"}}, 1, "--name: A.idx has no stream 1 (its stream is 0)"},
-      {"default", {{"--default", "3"}}, 3, "--default: A.idx has no stream 3 (its streams are 0 to 2)"},
+      {"default",
+       {{"--default", "3"}},
+       3,
+       "--default: A.idx has no stream 3 (its streams are 0 to 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
