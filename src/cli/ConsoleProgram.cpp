@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/ConsoleWindow.h"
 #include "cli/Interruption.h"
 #include "cli/Options.h"
 #include "core/Utf8.h"
 #include "core/Version.h"
+#include "edits/EditOptions.h"
 #include "io/Sys.h"
 #include "mux/BatchReport.h"
 #include "mux/Engine.h"
@@ -18,7 +20,8 @@ namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--] FIRST.idx SECOND.idx [MORE.idx ...]\n"
+    "Usage: braidwell-mux [-o PATH] [--keep-palette] [INPUT OPTIONS] FIRST.idx\n"
+    "                     [INPUT OPTIONS] SECOND.idx [[INPUT OPTIONS] MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
@@ -32,6 +35,20 @@ constexpr char kUsage[] =
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
     "\n"
+    "Input options change the input named after them; S is one of its streams,\n"
+    "counted from 0 (every stream without S:):\n"
+    "  --language [S:]CODE  the language: a two- or three-letter code or an\n"
+    "                       English name (it, ita, Italian)\n"
+    "  --name [S:]TEXT      the stream's name (its alt: line)\n"
+    "  --default [S]        make stream S (the first without S) the merged default\n"
+    "  --shift TIME         move the subtitles by [+|-]TIME: 1.5s, 800ms, H:MM:SS.mmm\n"
+    "  --fps FROM:TO        fit times made for FROM frames per second to TO: 23.976,\n"
+    "                       24, 25, 29.97, 30, 50, 59.94, film, pal, ntsc\n"
+    "  --sync OLD=NEW       show the subtitle at time OLD at NEW instead; twice to\n"
+    "                       stretch between two points (not with --shift)\n"
+    "  --forced-only        keep only the forced subtitles\n"
+    "  --no-forced          leave the forced subtitles out\n"
+    "\n"
     "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
@@ -40,6 +57,14 @@ constexpr KnownOption kOptions[] = {
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},
     {.name = "--keep-palette"},
+    {.name = "--language", .takes_value = true},
+    {.name = "--name", .takes_value = true},
+    {.name = "--default", .takes_number = true},
+    {.name = "--shift", .takes_value = true},
+    {.name = "--fps", .takes_value = true},
+    {.name = "--sync", .takes_value = true},
+    {.name = "--forced-only"},
+    {.name = "--no-forced"},
 };
 
 // The merged index's name is the user's own, so any letter case will do.
@@ -62,6 +87,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   const ParsedArguments parsed = ParseArguments(arguments, kOptions);
   std::optional<std::string> output_path;
   bool keep_palette = false;
+  std::vector<edits::EditOptions> input_options(parsed.paths.size());
+  std::string after_last;  // input options with no input after them, as written
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
       out << kUsage;
@@ -78,13 +105,35 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       output_path = option.value;
     }
     if (option.name == "--keep-palette") keep_palette = true;
+    if (!edits::EditOptions::IsEditOption(option.name)) continue;
+    if (option.paths_before == parsed.paths.size()) {
+      after_last +=
+          " " + std::string(option.name) + (option.value.empty() ? "" : " " + option.value);
+      continue;
+    }
+    try {
+      input_options[option.paths_before].Add(option.name, option.value);
+    } catch (const edits::EditOptionError& refused) {
+      return UsageError(err, refused.what());
+    }
   }
   if (parsed.error) return UsageError(err, *parsed.error);
+  if (!after_last.empty()) {
+    return UsageError(err, "no input after" + after_last + ": an input's options go before it");
+  }
+  std::vector<edits::InputEdits> input_edits;
+  for (const edits::EditOptions& options : input_options) input_edits.push_back(options.edits());
+  try {
+    edits::CheckOneDefault(input_edits);
+  } catch (const edits::EditOptionError& refused) {
+    return UsageError(err, refused.what());
+  }
 
   ConsoleWindow window(err, err_is_terminal);
   Engine engine(window);
   engine.SetOutputPath(output_path);
   engine.KeepFirstPalette(keep_palette);
+  engine.SetInputEdits(std::move(input_edits));
   std::optional<MuxOutcome> outcome;
   try {
     outcome = engine.FormActivate(parsed.paths);

@@ -26,11 +26,17 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
       parsed.error = "unknown option " + argument;
       return parsed;
     }
-    if (!option->takes_value) {
-      parsed.options.push_back({option->name, {}});
+    const std::size_t paths_before = parsed.paths.size();
+    const bool number_follows =
+        i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+        std::ranges::all_of(arguments[i + 1], [](char c) { return c >= '0' && c <= '9'; });
+    if (option->takes_number && number_follows) {
+      parsed.options.push_back({option->name, arguments[++i], paths_before});
+    } else if (!option->takes_value) {
+      parsed.options.push_back({option->name, {}, paths_before});
     } else if (i + 1 < arguments.size()) {
       // The next argument whatever it looks like: "--lang --" asks for language "--".
-      parsed.options.push_back({option->name, arguments[++i]});
+      parsed.options.push_back({option->name, arguments[++i], paths_before});
     } else {
       parsed.error = argument + " needs a value";
       return parsed;

@@ -11,16 +11,21 @@
 namespace braidwell::cli {
 
 // An option a program knows: its name, another name for it if it has one
-// ("-h" beside "--help"), and whether the next argument is its value.
+// ("-h" beside "--help"), and whether the next argument is its value, always
+// or only when it is a number (decimal digits alone).
 struct KnownOption {
   std::string_view name;
   std::string_view other_name{};
   bool takes_value = false;
+  bool takes_number = false;
 };
 
 struct OptionMet {
   std::string_view name;  // the option's first name, whichever of its names was written
   std::string value;      // empty for an option without a value
+  // The paths written before it: an option for the input that follows it is
+  // for paths[paths_before], and for none when that is past the last.
+  std::size_t paths_before = 0;
 };
 
 struct ParsedArguments {

@@ -13,6 +13,7 @@
 
 #include "core/MuxTables.h"
 #include "core/Window.h"
+#include "edits/InputEdits.h"
 #include "io/PendingOutputs.h"
 #include "mux/MuxWarnings.h"
 #include "mux/Outcomes.h"
@@ -71,6 +72,13 @@ class Engine {
   // in their substream numbers), rather than each input's colours.
   void KeepFirstPalette(bool keep) noexcept { keep_first_palette_ = keep; }
 
+  // What the user asks to change in each input, one per input in list order
+  // (the command line's per-input options); stored for the mux as given.
+  void SetInputEdits(std::vector<edits::InputEdits> edits) { input_edits_ = std::move(edits); }
+  [[nodiscard]] const std::vector<edits::InputEdits>& input_edits() const noexcept {
+    return input_edits_;
+  }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
@@ -106,6 +114,7 @@ class Engine {
   bool activated_ = false;
   bool keep_first_palette_ = false;
   std::optional<std::string> output_idx_;
+  std::vector<edits::InputEdits> input_edits_;
 };
 
 }  // namespace braidwell

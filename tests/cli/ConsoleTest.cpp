@@ -165,6 +165,63 @@ TEST(Console, EachListedOutputStaysOnItsLine) {
   }
 }
 
+// Input options change the input after them; a bad value, a clash or options
+// with no input after them end the program before any file is read or written.
+TEST(Console, InputOptions) {
+  TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const std::string b = testing::WritePair(dir, "B", {"it", "de"});
+  const std::string none = dir.File("none.idx");  // never read: the refusals come first
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;  // the line before the usage text
+  };
+  const Case cases[] = {
+      {"a language that is none",
+       {"--language", "xx", none, b},
+       "--language: xx names no language"},
+      {"a frame-rate change that is none",
+       {none, "--fps", "26:25", b},
+       "--fps: 26:25 is not a frame-rate change (rates: 23.976, 24, 25, 29.97, 30, 50, 59.94, "
+       "film, pal, ntsc)"},
+      {"a shift and a sync",
+       {"--sync", "1s=2s", "--shift", "+1s", none, b},
+       "--shift: +1s cannot go with --sync"},
+      {"a third sync",
+       {"--sync", "1s=2s", "--sync", "3s=4s", "--sync", "5s=6s", none, b},
+       "--sync: 5s=6s: a third sync point; give one or two"},
+      {"both forced options",
+       {none, "--forced-only", "--no-forced", b},
+       "--forced-only and --no-forced cannot go together"},
+      {"two inputs' defaults",
+       {"--default", none, "--default", "1", b},
+       "--default: given for 2 inputs; the merged pair has one default stream"},
+      {"options after the last input",
+       {none, b, "--name", "Italiano", "--forced-only"},
+       "no input after --name Italiano --forced-only: an input's options go before it"},
+      {"a value missing", {none, b, "--shift"}, "--shift needs a value"},
+      {"the first refusal wins",
+       {"--shift", "soon", none, "--language", "xx", b},
+       "--shift: soon is not a time (1.5s, 800ms or H:MM:SS.mmm, after + or -)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ConsoleRun run = RunInProcess(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string expected = "braidwell-mux: " + c.err + "\n" + kUsageStart;
+    EXPECT_TRUE(run.err.starts_with(expected)) << run.err;
+  }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));
+
+  // Good values pass, each to its input, and the mux runs.
+  const ConsoleRun run = RunInProcess({"--language", "it", "--name", "Italiano", a, "--shift",
+                                       "+1.5s", "--default", "1", "--no-forced", b});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n");
+}
+
 TEST(Console, WarningsOfAMergeThatSucceeds) {
   TempDir dir;
   const std::string a = testing::WritePair(dir, "A", {"en"});

@@ -1,0 +1,170 @@
+// Writing a stream's language, name and new times into its index's lines.
+#include "edits/IndexEdits.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vobsub/Ascii.h"
+#include "vobsub/IndexFields.h"
+
+namespace braidwell::edits {
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+
+// One line of the index as it lies in the bytes.
+struct RawLine {
+  std::string_view bytes;  // without its line end
+  std::string_view end;    // "\r\n", "\n", or nothing for the last line
+  // The line as LineReader gives it: stray CRs left out.
+  std::string seen;
+};
+
+struct SplitIndex {
+  std::vector<RawLine> lines;
+  std::string_view tail;  // from a Ctrl-Z that begins a line to the end, copied as it is
+};
+
+SplitIndex SplitLines(std::string_view bytes) {
+  SplitIndex split;
+  std::size_t position = 0;
+  while (position < bytes.size()) {
+    if (bytes[position] == kCtrlZ) {
+      split.tail = bytes.substr(position);
+      break;
+    }
+    const std::size_t lf = bytes.find('\n', position);
+    const std::size_t next = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    std::string_view line = bytes.substr(position, next - position);
+    std::size_t end_size = lf == std::string_view::npos ? 0 : 1;
+    if (end_size == 1 && line.size() >= 2 && line[line.size() - 2] == '\r') end_size = 2;
+    RawLine raw{line.substr(0, line.size() - end_size), line.substr(line.size() - end_size), {}};
+    std::ranges::copy_if(raw.bytes, std::back_inserter(raw.seen), [](char c) { return c != '\r'; });
+    split.lines.push_back(std::move(raw));
+    position = next;
+  }
+  return split;
+}
+
+// The last edit that names `stream` or every stream.
+template <typename Edit>
+const Edit* LastEditFor(const std::vector<Edit>& edits, int stream) {
+  const auto found = std::ranges::find_if(edits.rbegin(), edits.rend(), [&](const Edit& edit) {
+    return !edit.stream || *edit.stream == stream;
+  });
+  return found == edits.rend() ? nullptr : &*found;
+}
+
+std::string WithLanguage(const std::string& id_line, std::string_view code) {
+  const std::string_view written = vobsub::LanguageCode(id_line);
+  const auto at = static_cast<std::size_t>(written.data() - id_line.data());
+  std::string edited = id_line;
+  edited.replace(at, written.size(), code);
+  return edited;
+}
+
+// The line with its time replaced; nothing when its time does not parse or stays
+// the same, and the line with it.
+std::optional<std::string> WithTime(const std::string& line, std::int64_t time_ms) {
+  std::string_view rest = std::string_view(line).substr(std::string_view("timestamp:").size());
+  vobsub::SkipBlanks(rest);
+  const std::size_t at = line.size() - rest.size();
+  time_ms = std::max<std::int64_t>(time_ms, 0);
+  const std::optional<std::int64_t> old_ms = vobsub::ReadTime(rest);
+  if (!old_ms || *old_ms == time_ms) return std::nullopt;
+  const std::size_t length = line.size() - rest.size() - at;
+  std::string edited = line;
+  edited.replace(at, length, vobsub::FormatTime(time_ms));
+  return edited;
+}
+
+vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
+                       std::optional<std::span<const NewTime>> new_times) {
+  const SplitIndex split = SplitLines(input.bytes);
+  const auto& lines = split.lines;
+  if (new_times) {
+    const auto timestamps = std::ranges::count_if(
+        lines, [](const RawLine& line) { return vobsub::IsTimestampLine(line.seen); });
+    if (static_cast<std::size_t>(timestamps) != new_times->size()) {
+      throw std::invalid_argument("EditIndex: " + std::to_string(new_times->size()) +
+                                  " new times for " + std::to_string(timestamps) +
+                                  " timestamp lines");
+    }
+  }
+  const auto first_end =
+      std::ranges::find_if(lines, [](const RawLine& line) { return !line.end.empty(); });
+  const std::string_view fallback_end = first_end == lines.end() ? "\r\n" : first_end->end;
+
+  std::string out;
+  out.reserve(input.bytes.size() + 64);
+  const auto write = [&](std::string_view bytes, std::string_view end) {
+    out.append(bytes);
+    out.append(end);
+  };
+  int stream = -1;
+  std::size_t timestamp = 0;
+  const NameEdit* name = nullptr;  // the current stream's
+  bool alt_written = false;        // its alt line is written (added or replacing)
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const RawLine& line = lines[i];
+    if (vobsub::IsIdLine(line.seen)) {
+      ++stream;
+      const LanguageEdit* language = LastEditFor(edits.languages, stream);
+      name = LastEditFor(edits.names, stream);
+      alt_written = false;
+      write(language ? WithLanguage(line.seen, language->code) : line.bytes, line.end);
+      if (!name) continue;
+      // The name goes in place of the stream's first alt line, else right here.
+      const auto block_end =
+          std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
+                       [](const RawLine& next) { return vobsub::IsIdLine(next.seen); });
+      const bool has_alt =
+          std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, block_end,
+                      [](const RawLine& next) { return vobsub::IsAltLine(next.seen); });
+      if (!has_alt) {
+        if (line.end.empty()) out.append(fallback_end);
+        write("alt: " + name->name, line.end.empty() ? std::string_view() : line.end);
+        alt_written = true;
+      }
+    } else if (name && stream >= 0 && vobsub::IsAltLine(line.seen)) {
+      if (!alt_written) write("alt: " + name->name, line.end);
+      alt_written = true;
+    } else if (vobsub::IsTimestampLine(line.seen) && new_times) {
+      const NewTime& time = (*new_times)[timestamp++];
+      if (!time) continue;
+      const std::optional<std::string> moved = WithTime(line.seen, *time);
+      write(moved ? std::string_view(*moved) : line.bytes, line.end);
+    } else {
+      write(line.bytes, line.end);
+    }
+  }
+  out.append(split.tail);
+  return {input.path, std::move(out)};
+}
+
+}  // namespace
+
+vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits) {
+  return Edit(input, edits, std::nullopt);
+}
+
+vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits,
+                            std::span<const NewTime> new_times) {
+  return Edit(input, edits, new_times);
+}
+
+std::optional<int> MergedDefaultStream(std::span<const InputEdits> inputs,
+                                       std::span<const int> stream_counts) {
+  int before = 0;
+  for (std::size_t i = 0; i < inputs.size() && i < stream_counts.size(); ++i) {
+    if (inputs[i].default_stream) return before + *inputs[i].default_stream;
+    before += stream_counts[i];
+  }
+  return std::nullopt;
+}
+
+}  // namespace braidwell::edits
