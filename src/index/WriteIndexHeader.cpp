@@ -16,7 +16,8 @@ using vobsub::LineReader;
 using vobsub::SmallDecimal;
 
 void WriteIndexHeader(const vobsub::IndexText& text, std::string& merged,
-                      std::optional<std::string_view> palette, Progress& progress) {
+                      std::optional<std::string_view> palette, Progress& progress,
+                      std::optional<int> default_stream) {
   LineReader input(text);
   // An id line without "index:" stays in the header, yet is a stream all the
   // same (one that declares no index).
@@ -36,6 +37,10 @@ void WriteIndexHeader(const vobsub::IndexText& text, std::string& merged,
     const bool language_index = Contains(line, "langidx:");
     if (language_index || Contains(line, "index:")) {
       write_palette();
+      if (default_stream) {
+        AppendLine(merged, {"langidx: ", std::to_string(*default_stream)});
+        return;
+      }
       if (!language_index) break;
       const auto digits = LanguageIndexDigits(line);
       if (!digits) {
@@ -65,6 +70,7 @@ void WriteIndexHeader(const vobsub::IndexText& text, std::string& merged,
     AppendLine(merged, {line});
   }
   write_palette();
+  if (default_stream) AppendLine(merged, {"langidx: ", std::to_string(*default_stream)});
 }
 
 }  // namespace braidwell::index

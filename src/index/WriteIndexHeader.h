@@ -25,7 +25,12 @@ namespace braidwell::index {
 // becomes "langidx: M", M being the position among the input's id lines of the
 // first one that declares index N (DeclaredIndex), or 0 when none does; the
 // rest of the input is read to find it.
+//
+// With `default_stream` (a stream the user chose, counted from 0 over the
+// merged streams), the header's "langidx:" line, whatever it holds, becomes
+// "langidx: " + `default_stream`; a header without one gets it as its last line.
 void WriteIndexHeader(const vobsub::IndexText& input, std::string& merged,
-                      std::optional<std::string_view> palette, Progress& progress);
+                      std::optional<std::string_view> palette, Progress& progress,
+                      std::optional<int> default_stream = std::nullopt);
 
 }  // namespace braidwell::index

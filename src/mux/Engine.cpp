@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ReportText.h"
 #include "core/WorkerThread.h"
+#include "edits/EditOptions.h"
 #include "index/CountStreams.h"
 #include "io/File.h"
 #include "io/IoError.h"
@@ -172,6 +173,14 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
     window_.SetProgressPosition(0);
     return refused;
   }
+  // A stream an edit names is known to be there only now.
+  for (std::size_t i = 0; i < input_edits_.size() && i < start.stream_counts.size(); ++i) {
+    try {
+      edits::CheckStreamChoices(input_edits_[i], start.stream_counts[i], tables_.IdxPaths[i]);
+    } catch (const edits::EditOptionError& refusal) {
+      return Refuse(refusal.what());
+    }
+  }
 
   // The .sub files as they are named now, whatever the case of their extension.
   for (int i = 0; i < count; ++i) tables_.SubPaths[i] = vobsub::FindSubPath(tables_.IdxPaths[i]);
@@ -199,7 +208,7 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
   }
   PlanFeed feed;
   MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
-                     feed);
+                     input_edits_, feed);
   planner.PlanStreams(window_);
   // A large mux reads the pictures on two more threads while the first input,
   // whose bytes never change, is copied.
@@ -252,13 +261,17 @@ std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> argu
     return Refuse(kArgumentCountMessage);
   }
   std::vector<std::string> skipped;
-  for (const auto& argument : arguments) {
-    if (RegularFileExists(argument)) {
-      AddInput(argument);
+  // The edits go with the arguments they were given for.
+  std::vector<edits::InputEdits> kept_edits;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (RegularFileExists(arguments[i])) {
+      AddInput(arguments[i]);
+      if (i < input_edits_.size()) kept_edits.push_back(std::move(input_edits_[i]));
     } else {
-      skipped.push_back(SkippedArgumentWarning(argument));
+      skipped.push_back(SkippedArgumentWarning(arguments[i]));
     }
   }
+  input_edits_ = std::move(kept_edits);
   RebuildTables();
   MuxOutcome outcome = ButtonMuxClick(MuxMode::kBatch);
   outcome.warnings.insert(outcome.warnings.begin(), skipped.begin(), skipped.end());

@@ -73,7 +73,8 @@ class Engine {
   void KeepFirstPalette(bool keep) noexcept { keep_first_palette_ = keep; }
 
   // What the user asks to change in each input, one per input in list order
-  // (the command line's per-input options); stored for the mux as given.
+  // (the command line's per-input options; the batch mode drops those of the
+  // arguments it skips). A mux refuses an edit of a stream its input lacks.
   void SetInputEdits(std::vector<edits::InputEdits> edits) { input_edits_ = std::move(edits); }
   [[nodiscard]] const std::vector<edits::InputEdits>& input_edits() const noexcept {
     return input_edits_;

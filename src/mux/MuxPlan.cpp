@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Limits.h"
 #include "core/Messages.h"
+#include "edits/IndexEdits.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/PictureSettings.h"
 #include "index/WriteIndexHeader.h"
@@ -41,12 +42,14 @@ std::optional<std::vector<vobsub::Palette>> PalettesOf(
 class MuxPlanner::Steps {
  public:
   Steps(const PathTable& idx_paths, const PathTable& sub_paths, std::span<const int> stream_counts,
-        std::span<subdata::OpenedSub> subs, bool keep_colours, ChangesSink& sink)
+        std::span<subdata::OpenedSub> subs, bool keep_colours,
+        std::span<const edits::InputEdits> edits, ChangesSink& sink)
       : idx_paths_(idx_paths),
         sub_paths_(sub_paths),
         stream_counts_(stream_counts),
         subs_(subs),
         keep_colours_(keep_colours),
+        edits_(edits),
         sink_(sink) {}
 
   void PlanStreams(Progress& progress) {
@@ -93,7 +96,8 @@ class MuxPlanner::Steps {
           merged_palette ? vobsub::FormatPalette(*merged_palette) : std::string();
       index::WriteIndexHeader(
           texts_.front(), plan_.index_header,
-          merged_palette ? std::optional<std::string_view>(palette_text) : std::nullopt, progress);
+          merged_palette ? std::optional<std::string_view>(palette_text) : std::nullopt, progress,
+          edits::MergedDefaultStream(edits_, stream_counts_));
       plan_.index_streams = std::move(streams_text_);
     });
   }
@@ -143,6 +147,9 @@ class MuxPlanner::Steps {
     bool palettes_read = keep_colours_;
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
+      if (i < edits_.size() && edits_[i].Changes()) {
+        texts_.back() = edits::EditIndex(texts_.back(), edits_[i]);
+      }
       stage_ = PlanStage::kStreams;
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       palettes_read = palettes_read && PalettesOf({&settings_.back(), 1}).has_value();
@@ -216,6 +223,7 @@ class MuxPlanner::Steps {
   std::span<const int> stream_counts_;
   std::span<subdata::OpenedSub> subs_;
   bool keep_colours_;
+  std::span<const edits::InputEdits> edits_;
   ChangesSink& sink_;
   MuxPlan plan_;
   PlanStage stage_ = PlanStage::kHeader;
@@ -232,9 +240,10 @@ class MuxPlanner::Steps {
 
 MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
                        std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs,
-                       bool keep_colours, ChangesSink& sink)
-    : steps_(
-          std::make_unique<Steps>(idx_paths, sub_paths, stream_counts, subs, keep_colours, sink)) {}
+                       bool keep_colours, std::span<const edits::InputEdits> edits,
+                       ChangesSink& sink)
+    : steps_(std::make_unique<Steps>(idx_paths, sub_paths, stream_counts, subs, keep_colours, edits,
+                                     sink)) {}
 
 MuxPlanner::~MuxPlanner() = default;
 

@@ -12,6 +12,7 @@
 #include "core/MuxTables.h"
 #include "core/Progress.h"
 #include "core/WorkerThread.h"
+#include "edits/InputEdits.h"
 #include "mux/MuxWarnings.h"
 #include "subdata/MuxSubData.h"
 
@@ -52,7 +53,9 @@ class ChangesSink {
 // once, and a .sub only where the plan needs its bytes: the numbers its packs
 // carry when its input has several streams, through its handle in `subs`, and
 // the pictures when `keep_colours` is set and the palettes differ, through
-// handles of its own. Every input's changes reach `sink` unless the plan
+// handles of its own. `edits` holds what the user asked to change in each
+// input (one per input, or none at all): each index is edited as it is read,
+// and the merged header gets the default chosen. Every input's changes reach `sink` unless the plan
 // fails; its failure (any std::exception, running out of memory included) is
 // kept in the plan, never thrown. What a step's `progress` throws otherwise
 // passes through.
@@ -64,7 +67,7 @@ class MuxPlanner {
  public:
   MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
              std::span<const int> stream_counts, std::span<subdata::OpenedSub> subs,
-             bool keep_colours, ChangesSink& sink);
+             bool keep_colours, std::span<const edits::InputEdits> edits, ChangesSink& sink);
   ~MuxPlanner();
   MuxPlanner(const MuxPlanner&) = delete;
   MuxPlanner& operator=(const MuxPlanner&) = delete;

@@ -76,6 +76,30 @@ TEST(WriteIndexHeader, TheMergedPaletteTakesTheFirstPaletteLineBeforeAnyIdLine) 
   }
 }
 
+// A default the user chose replaces the header's langidx: line, whatever it
+// holds, or ends a header that has none.
+TEST(WriteIndexHeader, DefaultChosenByTheUser) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* merged;
+  };
+  const Case cases[] = {
+      {"a language index", "a\nlangidx: 0\nid: en, index: 0\nid: it, index: 1\n",
+       "a\r\nlangidx: 3\r\n"},
+      {"one that is no number", "a\nlangidx: x\n", "a\r\nlangidx: 3\r\n"},
+      {"none, the header ended by a stream", "a\nid: en, index: 0\n", "a\r\nlangidx: 3\r\n"},
+      {"none, no header end", "a\n", "a\r\nlangidx: 3\r\n"},
+  };
+  testing::RecordingWindow window;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string merged;
+    WriteIndexHeader({"in.idx", c.input}, merged, std::nullopt, window, 3);
+    EXPECT_EQ(merged, c.merged);
+  }
+}
+
 TEST(HexToInt, Values) {
   struct Case {
     const char* text;
