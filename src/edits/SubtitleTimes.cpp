@@ -107,8 +107,7 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
   for (std::size_t r = 0; r < refs.size(); ++r) {
     const vobsub::TimestampRef& ref = refs[r];
     const auto found = pictures.find(ref.filepos);
-    Picture* picture =
-        found != pictures.end() && found->second.readable ? &found->second : nullptr;
+    Picture* picture = found != pictures.end() && found->second.readable ? &found->second : nullptr;
     LineTime& line = times.lines.emplace_back();
     line.line = ref.line;
     line.forced = picture != nullptr && picture->forced;
@@ -144,10 +143,9 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
       ++counts.edited;
     }
   }
-  std::sort(times.patches.begin(), times.patches.end(),
-            [](const subdata::BytePatch& a, const subdata::BytePatch& b) {
-              return a.offset < b.offset;
-            });
+  std::sort(
+      times.patches.begin(), times.patches.end(),
+      [](const subdata::BytePatch& a, const subdata::BytePatch& b) { return a.offset < b.offset; });
   counts.bytes_changed = static_cast<std::int64_t>(times.patches.size());
   return times;
 }

@@ -34,7 +34,7 @@ struct LineTime {
 };
 
 struct TimesCounts {
-  int edited = 0;              // kept subtitles whose pictures were moved
+  int edited = 0;  // kept subtitles whose pictures were moved
   int dropped_before_zero = 0;
   int dropped_forced = 0;
   int dropped_not_forced = 0;
