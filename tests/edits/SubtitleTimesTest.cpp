@@ -1,13 +1,12 @@
 // Moving one input's subtitles: the index's new times, what is dropped, and
 // the .sub's time stamps and delays patched where each byte lies.
-#include "edits/SubtitleTimes.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/Errors.h"
+#include "edits/SubtitleTimes.h"
 #include "samples/ProgramStream.h"
 #include "samples/SpuDecoder.h"
 #include "support/ExpectThrow.h"
@@ -173,8 +172,8 @@ TEST(SubtitleTimes, EachByteIsPatchedWhereItLies) {
       dir.File("P.sub"), refs, TimeMap(Sync({{1000, 1000}, {2000, 4000}})), ForcedSubtitles::kAll);
   // The low byte is the first of the second pack's payload.
   const std::string sub = testing::ReadFile(dir.File("P.sub"));
-  const auto second = vobsub::ReadPack(
-      std::span(reinterpret_cast<const std::uint8_t*>(sub.data()) + testing::kPack, testing::kPack));
+  const auto second = vobsub::ReadPack(std::span(
+      reinterpret_cast<const std::uint8_t*>(sub.data()) + testing::kPack, testing::kPack));
   ASSERT_TRUE(second);
   const auto low_at = static_cast<std::int64_t>(testing::kPack + second->substream_at + 1);
   EXPECT_EQ(times.patches, (std::vector<subdata::BytePatch>{{2047, 0x01}, {low_at, 0x2F}}));
@@ -183,16 +182,33 @@ TEST(SubtitleTimes, EachByteIsPatchedWhereItLies) {
 // A pack of the standard layout whose packet carries `pts` and then
 // `payload` for substream 0x20, filled up to its end with 0xFF.
 std::string StampedPack(std::span<const std::uint8_t> payload, std::uint64_t pts) {
-  std::string pack = {0x00, 0x00, 0x01, static_cast<char>(0xBA), 0x44, 0x00, 0x04, 0x00, 0x04,
-                      0x01, 0x01, static_cast<char>(0x89), static_cast<char>(0xC3),
+  std::string pack = {0x00,
+                      0x00,
+                      0x01,
+                      static_cast<char>(0xBA),
+                      0x44,
+                      0x00,
+                      0x04,
+                      0x00,
+                      0x04,
+                      0x01,
+                      0x01,
+                      static_cast<char>(0x89),
+                      static_cast<char>(0xC3),
                       static_cast<char>(0xF8)};
   const std::size_t length = testing::kPack - pack.size() - 6;
-  pack += {0x00, 0x00, 0x01, static_cast<char>(0xBD), static_cast<char>(length >> 8),
-           static_cast<char>(length & 0xFF), static_cast<char>(0x81), static_cast<char>(0x80),
+  pack += {0x00,
+           0x00,
+           0x01,
+           static_cast<char>(0xBD),
+           static_cast<char>(length >> 8),
+           static_cast<char>(length & 0xFF),
+           static_cast<char>(0x81),
+           static_cast<char>(0x80),
            0x05};
   pack += {static_cast<char>(0x21 | ((pts >> 29) & 0x0E)), static_cast<char>(pts >> 22),
-           static_cast<char>(((pts >> 14) & 0xFE) | 1), static_cast<char>(pts >> 7),
-           static_cast<char>(((pts << 1) & 0xFE) | 1), 0x20};
+           static_cast<char>(((pts >> 14) & 0xFE) | 1),    static_cast<char>(pts >> 7),
+           static_cast<char>(((pts << 1) & 0xFE) | 1),     0x20};
   pack.append(payload.begin(), payload.end());
   pack.resize(testing::kPack, static_cast<char>(0xFF));
   return pack;
@@ -213,9 +229,8 @@ TEST(SubtitleTimes, EveryPackThatCarriesAStampIsMoved) {
   const std::uint64_t expected[] = {180000, 180010};
   for (std::size_t p = 0; p < 2; ++p) {
     SCOPED_TRACE("pack " + std::to_string(p));
-    const auto pack = std::span(reinterpret_cast<const std::uint8_t*>(patched.data()) +
-                                    p * testing::kPack,
-                                testing::kPack);
+    const auto pack = std::span(
+        reinterpret_cast<const std::uint8_t*>(patched.data()) + p * testing::kPack, testing::kPack);
     const auto fields = vobsub::ReadPack(pack);
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->pts, expected[p]);
@@ -269,11 +284,13 @@ TEST(SubtitleTimes, RefusesADelayPastSixteenBitsOnlyForAKeptSubtitle) {
   const auto refs = RefsOf(testing::WritePicturePair(dir, "P", {{}, forced}));
   // A stretch by 700: the second picture's stop, 101 ticks on, would be 70700.
   const TimeMap map(Sync({{0, 0}, {1, 700}}));
-  EXPECT_THROW_MSG((void)PlanSubtitleTimes(dir.File("P.sub"), refs, map, ForcedSubtitles::kForcedOnly),
-                   EditError, "A subtitle at 00:00:02:000 would last longer than a subtitle can");
+  EXPECT_THROW_MSG(
+      (void)PlanSubtitleTimes(dir.File("P.sub"), refs, map, ForcedSubtitles::kForcedOnly),
+      EditError, "A subtitle at 00:00:02:000 would last longer than a subtitle can");
   // Dropped, the forced one is not moved; the first one would still fail.
-  EXPECT_THROW_MSG((void)PlanSubtitleTimes(dir.File("P.sub"), refs, map, ForcedSubtitles::kNoForced),
-                   EditError, "A subtitle at 00:00:01:000 would last longer than a subtitle can");
+  EXPECT_THROW_MSG(
+      (void)PlanSubtitleTimes(dir.File("P.sub"), refs, map, ForcedSubtitles::kNoForced), EditError,
+      "A subtitle at 00:00:01:000 would last longer than a subtitle can");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The time map: frame rates as exact fractions, sync points and shifts, one
 // rounding to the nearest, and the edits it refuses.
-#include "edits/TimeMap.h"
-
 #include <gtest/gtest.h>
 
 #include "core/Errors.h"
+#include "edits/TimeMap.h"
 #include "support/ExpectThrow.h"
 
 namespace braidwell::edits {
@@ -32,9 +31,9 @@ TEST(TimeMap, MapsTimesStampsAndDelays) {
   struct Case {
     const char* name;
     TimeEdits edits;
-    std::int64_t ms, new_ms;              // a time of the index
-    std::int64_t ticks, new_ticks;        // a time stamp of the .sub
-    std::int64_t delay, new_delay;        // a control sequence's delay
+    std::int64_t ms, new_ms;        // a time of the index
+    std::int64_t ticks, new_ticks;  // a time stamp of the .sub
+    std::int64_t delay, new_delay;  // a control sequence's delay
   };
   TimeEdits rate_then_sync = Rates(25, 24);
   rate_then_sync.sync = {{24000, 30000}};
@@ -51,12 +50,11 @@ TEST(TimeMap, MapsTimesStampsAndDelays) {
       {"a shift earlier", Shift(-2000), 1000, -1000, 90000, -90000, 100, 100},
       {"one sync point", Sync({{10000, 12500}}), 1000, 3500, 0, 225000, 100, 100},
       // Two sync points stretch: here by 2, through 1 s -> 2 s.
-      {"two sync points", Sync({{1000, 2000}, {3000, 6000}}), 500, 1000, 90000, 180000, 100,
-       200},
-      {"two sync points, later first", Sync({{3000, 6000}, {1000, 2000}}), 2000, 4000, 45000,
-       90000, 7, 14},
-      {"a frame rate, then a sync point", rate_then_sync, 23040, 30000, 23040 * 90, 30000 * 90,
-       24, 25},
+      {"two sync points", Sync({{1000, 2000}, {3000, 6000}}), 500, 1000, 90000, 180000, 100, 200},
+      {"two sync points, later first", Sync({{3000, 6000}, {1000, 2000}}), 2000, 4000, 45000, 90000,
+       7, 14},
+      {"a frame rate, then a sync point", rate_then_sync, 23040, 30000, 23040 * 90, 30000 * 90, 24,
+       25},
       // One rounding, to the nearest, a half upward: a stretch by 1/2.
       {"a half rounds up", Sync({{0, 0}, {2, 1}}), 1, 1, 3, 2, 3, 2},
       {"a negative half rounds up", Sync({{0, 0}, {2, 1}}), -1, 0, -3, -1, 1, 1},
