@@ -3,22 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <numeric>
 #include <string>
 
 #include "core/Errors.h"
+#include "core/Int128.h"
 #include "vobsub/IndexFields.h"
 
 namespace braidwell::edits {
 namespace {
-
-// Products of a time, a frame rate's factor and a stretch outgrow 64 bits.
-#if defined(__SIZEOF_INT128__)
-__extension__ using Wide = __int128;
-#else
-#error "TimeMap needs a 128-bit integer type"
-#endif
 
 constexpr double kMaxFrameRate = 1000;
 
@@ -55,18 +48,7 @@ Fraction FrameRate(double fps) {
 }
 
 // num / den rounded to the nearest whole number, a half upward, for den > 0.
-Wide RoundedQuotient(Wide num, Wide den) {
-  const Wide twice = 2 * num + den;
-  const Wide doubled = 2 * den;
-  Wide quotient = twice / doubled;
-  if (twice % doubled != 0 && twice < 0) --quotient;  // the floor, not toward zero
-  return quotient;
-}
-
-std::int64_t Narrowed(Wide value) {
-  constexpr Wide kMax = std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(std::clamp(value, -kMax, kMax));
-}
+Int128 RoundedQuotient(Int128 num, Int128 den) { return FloorDivide(num + num + den, den + den); }
 
 }  // namespace
 
@@ -109,13 +91,15 @@ TimeMap::TimeMap(const TimeEdits& edits) {
 }
 
 std::int64_t TimeMap::Map(std::int64_t t, std::int64_t unit) const {
-  const Wide moved = (Wide{t} * rate_num_ - Wide{anchor_ms_} * unit * rate_den_) * sync_num_;
-  return Narrowed(Wide{base_ms_} * unit + RoundedQuotient(moved, Wide{rate_den_} * sync_den_));
+  // Products of a time, a frame rate's factor and a stretch outgrow 64 bits.
+  const Int128 moved = (Int128{t} * rate_num_ - Int128{anchor_ms_} * unit * rate_den_) * sync_num_;
+  return (Int128{base_ms_} * unit + RoundedQuotient(moved, Int128{rate_den_} * sync_den_))
+      .ClampedToInt64();
 }
 
 std::int64_t TimeMap::MapDuration(std::int64_t duration) const {
-  return Narrowed(
-      RoundedQuotient(Wide{duration} * rate_num_ * sync_num_, Wide{rate_den_} * sync_den_));
+  return RoundedQuotient(Int128{duration} * rate_num_ * sync_num_, Int128{rate_den_} * sync_den_)
+      .ClampedToInt64();
 }
 
 }  // namespace braidwell::edits

@@ -60,8 +60,8 @@ TEST(TimeEdits, FfmpegSeesTheMovedStartsAndTheStretchedDurations) {
   const std::vector<vobsub::TimestampRef> refs =
       vobsub::ReadPairIndex(testing::Utf8Of(idx_path)).timestamps;
   ASSERT_EQ(refs.size(), static_cast<std::size_t>(samples::kSubtitlesPerLanguage));
-  const edits::SubtitleTimes times = edits::PlanSubtitleTimes(
-      sub_path, refs, edits::TimeMap(time), edits::ForcedSubtitles::kAll);
+  const edits::SubtitleTimes times =
+      edits::PlanSubtitleTimes(sub_path, refs, edits::TimeMap(time), edits::ForcedSubtitles::kAll);
   EXPECT_EQ(times.counts.dropped_before_zero, 1);
 
   std::string sub = testing::ReadFile(sub_path);
