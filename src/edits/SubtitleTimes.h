@@ -56,7 +56,8 @@ struct SubtitleTimes {
 };
 
 // Plans the edit of the input whose .sub is at `sub_path` and whose index's
-// timestamp lines are `refs` (in line order): each line's time goes through
+// timestamp lines are `refs` (in line order): each line's time as written
+// (a stream's delay: lines are not in it, and stay as they are) goes through
 // `map` and is dropped when it lands before zero or `forced` leaves it out;
 // each picture a kept line names (once, whichever lines name it) gets its
 // packs' time stamps through `map` (below zero taken as zero) and its control

@@ -1,10 +1,10 @@
 // The portable 128-bit integer: products of 64-bit values that need all 128
 // bits, divided back down exactly, negative ones rounded toward below.
-#include "core/Int128.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "core/Int128.h"
 
 namespace braidwell {
 namespace {
