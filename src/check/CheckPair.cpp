@@ -252,6 +252,9 @@ class SubScan {
                         "packets disagree, and players show a broken picture or none"));
     }
     const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
+    if (layout.fault == vobsub::UnitFault::kNone && vobsub::IsForced(layout)) {
+      ++report_.streams[static_cast<std::size_t>(ref.stream)].forced;
+    }
     if (layout.fault != vobsub::UnitFault::kNone) {
       tally_.Add(At(ProblemKind::kPictureControl, ref,
                     where + " cannot be read: " + FaultText(layout) +

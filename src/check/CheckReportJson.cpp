@@ -109,6 +109,7 @@ std::string StreamJson(int number, const StreamReport& stream) {
       .String("language_name", stream.language_name)
       .Optional("index", stream.declared_index)
       .Number("subtitles", stream.subtitles)
+      .Number("forced", stream.forced)
       .Raw("first_timestamp", OptionalTime(stream.first_time))
       .Raw("last_timestamp", OptionalTime(stream.last_time))
       .Number("packs", stream.packs)

@@ -64,6 +64,8 @@ void WriteStream(std::ostream& out, int number, const StreamReport& stream) {
     out << ", " << FormatTime(*stream.first_time) << " to " << FormatTime(*stream.last_time);
   }
   out << '\n';
+  out << "    " << stream.forced
+      << (stream.forced == 1 ? " forced subtitle\n" : " forced subtitles\n");
   out << "    colours shown:";
   for (const std::uint32_t colour : stream.colours_shown) out << ' ' << RgbText(colour);
   out << (stream.colours_shown.empty() ? " none\n" : "\n");

@@ -14,4 +14,11 @@ class MuxError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An edit of an input that cannot be made as asked, such as sync points that
+// would show later subtitles earlier.
+class EditError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace braidwell

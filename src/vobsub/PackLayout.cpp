@@ -25,14 +25,6 @@ std::size_t Length16(std::span<const std::uint8_t> pack, std::size_t at) {
   return (static_cast<std::size_t>(pack[at]) << 8) | pack[at + 1];
 }
 
-// A 33-bit time stamp in its five bytes of marker-separated fields.
-std::uint64_t TimeStamp(std::span<const std::uint8_t> bytes) {
-  return (static_cast<std::uint64_t>(bytes[0] & 0x0E) << 29) |
-         (static_cast<std::uint64_t>(bytes[1]) << 22) |
-         (static_cast<std::uint64_t>(bytes[2] & 0xFE) << 14) |
-         (static_cast<std::uint64_t>(bytes[3]) << 7) | (bytes[4] >> 1);
-}
-
 // Reads the PES header that begins after the packet prefix at `at`; sets the
 // time stamp and returns where the payload begins, or nothing when the header
 // does not fit.
@@ -43,7 +35,8 @@ std::optional<std::size_t> ReadPacketHeader(std::span<const std::uint8_t> pack, 
     if (at + 3 > pack.size()) return std::nullopt;
     const std::size_t payload = at + 3 + pack[at + 2];
     if ((pack[at + 1] & 0x80) != 0 && at + 8 <= pack.size()) {
-      fields.pts = TimeStamp(pack.subspan(at + 3, 5));
+      fields.pts = ReadTimeStamp(pack.subspan(at + 3).first<kTimeStampSize>());
+      fields.pts_at = at + 3;
     }
     return payload;
   }
@@ -54,11 +47,17 @@ std::optional<std::size_t> ReadPacketHeader(std::span<const std::uint8_t> pack, 
   if (at < pack.size() && (pack[at] & 0xC0) == 0x40) at += 2;
   if (at >= pack.size()) return std::nullopt;
   if ((pack[at] & 0xF0) == 0x20) {
-    if (at + 5 <= pack.size()) fields.pts = TimeStamp(pack.subspan(at, 5));
+    if (at + 5 <= pack.size()) {
+      fields.pts = ReadTimeStamp(pack.subspan(at).first<kTimeStampSize>());
+      fields.pts_at = at;
+    }
     return at + 5;
   }
   if ((pack[at] & 0xF0) == 0x30) {
-    if (at + 5 <= pack.size()) fields.pts = TimeStamp(pack.subspan(at, 5));
+    if (at + 5 <= pack.size()) {
+      fields.pts = ReadTimeStamp(pack.subspan(at).first<kTimeStampSize>());
+      fields.pts_at = at;
+    }
     return at + 10;
   }
   if (pack[at] == 0x0F) return at + 1;
@@ -66,6 +65,23 @@ std::optional<std::size_t> ReadPacketHeader(std::span<const std::uint8_t> pack, 
 }
 
 }  // namespace
+
+std::uint64_t ReadTimeStamp(std::span<const std::uint8_t, kTimeStampSize> bytes) {
+  return (static_cast<std::uint64_t>(bytes[0] & 0x0E) << 29) |
+         (static_cast<std::uint64_t>(bytes[1]) << 22) |
+         (static_cast<std::uint64_t>(bytes[2] & 0xFE) << 14) |
+         (static_cast<std::uint64_t>(bytes[3]) << 7) | (bytes[4] >> 1);
+}
+
+TimeStampBytes WithTimeStamp(std::span<const std::uint8_t, kTimeStampSize> bytes,
+                             std::uint64_t ticks) {
+  const auto bits = [ticks](int shift, unsigned mask) {
+    return static_cast<std::uint8_t>((ticks >> shift) & mask);
+  };
+  return {static_cast<std::uint8_t>((bytes[0] & 0xF1) | (bits(30, 0x07) << 1)), bits(22, 0xFF),
+          static_cast<std::uint8_t>((bytes[2] & 0x01) | (bits(15, 0x7F) << 1)), bits(7, 0xFF),
+          static_cast<std::uint8_t>((bytes[4] & 0x01) | (bits(0, 0x7F) << 1))};
+}
 
 std::optional<PackFields> ReadPack(std::span<const std::uint8_t> pack) {
   if (!StartCodeAt(pack, 0) || pack[3] != kPackStart || pack.size() < 5) return std::nullopt;

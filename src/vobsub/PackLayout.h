@@ -3,6 +3,7 @@
 // with its substream number.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,7 @@ struct PackFields {
   // rather than MPEG-2's ("10" marker bits and a header data length).
   bool mpeg1_packet_header = false;
   std::optional<std::uint64_t> pts;  // 90 kHz, when the header carries one
+  std::size_t pts_at = 0;            // where its five bytes begin, when it does
   std::size_t substream_at = 0;      // the substream number; the payload follows it
   // One past the packet's last byte by its length field; may lie past the
   // pack's end when the length is wrong (payload_end is then cut to the pack).
@@ -42,6 +44,18 @@ struct PackFields {
 [[nodiscard]] inline bool FileposFindsPacket(std::int64_t within, const PackFields& fields) {
   return within >= 0 && within <= static_cast<std::int64_t>(fields.packet_at);
 }
+
+// The five bytes of a time stamp: a 4-bit prefix, then 33 bits of 90 kHz
+// ticks in fields of 3, 15 and 15 bits, each followed by a marker bit.
+inline constexpr std::size_t kTimeStampSize = 5;
+using TimeStampBytes = std::array<std::uint8_t, kTimeStampSize>;
+
+// The ticks that `bytes` hold.
+[[nodiscard]] std::uint64_t ReadTimeStamp(std::span<const std::uint8_t, kTimeStampSize> bytes);
+// `bytes` holding `ticks` (taken modulo 2^33) instead, the prefix and the
+// marker bits left exactly as they were.
+[[nodiscard]] TimeStampBytes WithTimeStamp(std::span<const std::uint8_t, kTimeStampSize> bytes,
+                                           std::uint64_t ticks);
 
 // Reads a pack, which may be cut short by the end of the file. Nothing when the
 // bytes are no subtitle pack: no pack header, a start code other than a system

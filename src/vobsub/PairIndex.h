@@ -36,7 +36,10 @@ struct StreamReport {
   int subtitles = 0;                       // timestamp lines
   std::optional<std::int64_t> first_time;  // of the first timestamp line that parses
   std::optional<std::int64_t> last_time;   // of the last one
-  std::int64_t packs = 0;                  // whole packs it owns in the .sub
+  // Of its pictures, those that start forced (IsForced); counted by a check,
+  // which reads the pictures, once per picture however many lines name it.
+  int forced = 0;
+  std::int64_t packs = 0;  // whole packs it owns in the .sub
   std::vector<DelayLine> delays;
   // The colours (0xRRGGBB) its pictures show, each once, as first met; filled
   // by a check, which reads the pictures.

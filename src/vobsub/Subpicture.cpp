@@ -70,6 +70,12 @@ void UnitGatherer::Take(std::int64_t offset, std::span<const std::uint8_t> pack,
   }
   GatheredUnit& unit = open->unit;
   unit.packs.push_back(offset);
+  if (fields.pts && fields.pts_at + kTimeStampSize <= pack.size()) {
+    PackStamp& stamp = unit.stamps.emplace_back();
+    stamp.file_offset = offset + static_cast<std::int64_t>(fields.pts_at);
+    std::copy_n(pack.begin() + static_cast<std::ptrdiff_t>(fields.pts_at), kTimeStampSize,
+                stamp.bytes.begin());
+  }
   const std::size_t payload_at = fields.substream_at + 1;
   std::span<const std::uint8_t> payload = pack.subspan(payload_at, fields.payload_end - payload_at);
   // The size field may itself be cut in two by a pack's end.
@@ -133,9 +139,17 @@ void UnitGatherer::End(std::uint8_t number, bool cut_short) {
   spare_.packs = std::move(open.unit.packs);
   spare_.bytes = std::move(open.unit.bytes);
   spare_.pieces = std::move(open.unit.pieces);
+  spare_.stamps = std::move(open.unit.stamps);
   spare_.packs.clear();
+  spare_.stamps.clear();
   spare_.bytes.clear();
   spare_.pieces.clear();
+}
+
+bool IsForced(const UnitLayout& layout) {
+  return std::any_of(layout.commands.begin(), layout.commands.end(), [](const ControlCommand& c) {
+    return c.code == static_cast<std::uint8_t>(Command::kForcedStart);
+  });
 }
 
 UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit) {

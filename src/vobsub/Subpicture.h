@@ -22,6 +22,12 @@ struct UnitPiece {
   std::uint32_t length = 0;
 };
 
+// The time stamp of one of a unit's packs, where it lies in the .sub.
+struct PackStamp {
+  std::int64_t file_offset = 0;  // of its first byte
+  TimeStampBytes bytes{};
+};
+
 // A unit's size field and the offset of its first control sequence.
 inline constexpr std::uint32_t kUnitHead = 4;
 
@@ -36,6 +42,7 @@ struct GatheredUnit {
   std::uint8_t substream = 0;
   std::int64_t first_pack = 0;      // where its first pack begins
   std::vector<std::int64_t> packs;  // where each of its packs begins, in file order
+  std::vector<PackStamp> stamps;    // of those of its packs that carry one, in file order
   std::vector<std::uint8_t> bytes;  // as gathered and kept, at most its size
   std::vector<UnitPiece> pieces;    // where the gathered bytes lie
   std::uint32_t gathered = 0;       // how many bytes were gathered, kept or not
@@ -150,6 +157,10 @@ struct UnitLayout {
     return std::span(commands).subspan(sequence.first_command, sequence.command_count);
   }
 };
+
+// True when a control sequence of `layout` starts the picture with the forced
+// start command (0x00): players show it even with subtitles switched off.
+[[nodiscard]] bool IsForced(const UnitLayout& layout);
 
 // Reads the size and walks the control sequences of a whole unit.
 [[nodiscard]] UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit);

@@ -11,6 +11,7 @@
 #include "samples/SampleMaker.h"
 #include "support/ExpectThrow.h"
 #include "support/PairFixtures.h"
+#include "support/PictureFixtures.h"
 
 namespace braidwell::check {
 namespace {
@@ -456,6 +457,33 @@ TEST(CheckPair, EachStreamListsTheColoursItsPicturesShow) {
             std::string::npos);
 }
 
+TEST(CheckPair, EachStreamCountsItsForcedSubtitles) {
+  testing::PlainPicture forced;
+  forced.forced = true;
+  struct Case {
+    const char* name;
+    std::vector<testing::PlainPicture> pictures;
+    int forced;             // how many the check counts
+    const char* text_line;  // in the text report
+  };
+  const Case cases[] = {
+      {"none forced", {{}, {}}, 0, "    0 forced subtitles\n"},
+      {"one of three", {{}, forced, {}}, 1, "    1 forced subtitle\n"},
+      {"all", {forced, forced}, 2, "    2 forced subtitles\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const PairReport report =
+        CheckPair(testing::WritePicturePair(dir, "P", c.pictures), dir.File("P.sub"));
+    ASSERT_EQ(report.streams.size(), 1U);
+    EXPECT_EQ(report.streams[0].forced, c.forced);
+    EXPECT_NE(ReportAsText(report).find(c.text_line), std::string::npos);
+    EXPECT_NE(ReportAsJson(report).find("\"forced\":" + std::to_string(c.forced) + ","),
+              std::string::npos);
+  }
+}
+
 TEST(CheckPair, TextAndJsonForms) {
   TempDir dir;
   PairBytes pair = testing::MakeStreamPair({{"en", 2, 1}});
@@ -480,6 +508,7 @@ TEST(CheckPair, TextAndJsonForms) {
             "last before it\n"
             "  stream 0: en (ENGLISH), index 0, line 19\n"
             "    2 subtitles, 00:00:01:000 to 00:00:02:000\n"
+            "    0 forced subtitles\n"
             "    colours shown: none\n"
             "    2 packs, 4096 bytes\n"
             "    delay: 0:00:00:100 (line 22)\n"
@@ -494,7 +523,7 @@ TEST(CheckPair, TextAndJsonForms) {
       R"("828282","828282","828282","828282","828282","ffffff","828282","bababa","828282",)"
       R"("828282","828282","828282","828282","828282"],"custom_colors":null,"langidx":0,)"
       R"("forced_subs":false},"ownership":"runs","streams":[{"number":0,"line":19,)"
-      R"("language":"en","language_name":"ENGLISH","index":0,"subtitles":2,)"
+      R"("language":"en","language_name":"ENGLISH","index":0,"subtitles":2,"forced":0,)"
       R"("first_timestamp":"00:00:01:000","last_timestamp":"00:00:02:000","packs":2,)"
       R"("bytes":4096,"delays":[{"line":22,"text":"0:00:00:100","ms":100}],"colours_shown":[]}],)"
       R"("problems":[{"kind":"filepos-past-end","line":25,"offset":4096,"stream":0,)"

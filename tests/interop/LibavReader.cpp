@@ -37,6 +37,8 @@ std::string ErrorText(int code) {
 DecodedSubtitle Describe(const AVSubtitle& subtitle, std::int64_t packet_ms) {
   DecodedSubtitle result;
   result.time_ms = packet_ms + subtitle.start_display_time;
+  result.duration_ms = static_cast<std::int64_t>(subtitle.end_display_time) -
+                       static_cast<std::int64_t>(subtitle.start_display_time);
   result.rects = static_cast<int>(subtitle.num_rects);
   if (subtitle.num_rects == 0) return result;
   const AVSubtitleRect& rect = *subtitle.rects[0];

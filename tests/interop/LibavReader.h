@@ -11,7 +11,8 @@ namespace braidwell::interop {
 
 struct DecodedSubtitle {
   std::int64_t time_ms = 0;
-  int rects = 0;  // rectangles decoded; the fields below describe the first
+  std::int64_t duration_ms = 0;  // from its start to its end, as the decoder gives them
+  int rects = 0;                 // rectangles decoded; the fields below describe the first
   int x = 0;
   int y = 0;
   int width = 0;

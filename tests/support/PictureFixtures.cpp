@@ -44,7 +44,8 @@ std::vector<std::uint8_t> MakePlainUnit(const PlainPicture& picture) {
   unit.push_back(0x06);
   Put16(unit, static_cast<int>(field));
   Put16(unit, static_cast<int>(field));
-  unit.insert(unit.end(), {0x03, 0x00, 0x70, 0x04, 0x00, 0xF0, 0x01});
+  unit.insert(unit.end(), {0x03, 0x00, 0x70, 0x04, 0x00, 0xF0,
+                           static_cast<std::uint8_t>(picture.forced ? 0x00 : 0x01)});
   end_sequence(false);
   for (int state = 1; state < picture.states; ++state) {
     begin_sequence(state);

@@ -21,6 +21,8 @@ struct PlainPicture {
   // (white in MakeIdx's palette), each later one changes its contrast, and a
   // last one stops it.
   int states = 1;
+  // Started with the forced start command (0x00) instead of the start (0x01).
+  bool forced = false;
 };
 
 // The subpicture unit of `picture`: every pixel of its area pixel value 1.

@@ -1,0 +1,105 @@
+#include "edits/TimeMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <string>
+
+#include "core/Errors.h"
+#include "core/Int128.h"
+#include "vobsub/IndexFields.h"
+
+namespace braidwell::edits {
+namespace {
+
+constexpr double kMaxFrameRate = 1000;
+
+struct Fraction {
+  std::int64_t num = 1;
+  std::int64_t den = 1;
+};
+
+Fraction Lowest(std::int64_t num, std::int64_t den) {
+  const std::int64_t divisor = std::gcd(num, den);
+  return {num / divisor, den / divisor};
+}
+
+// The players' fractional rates are NTSC's, 1000/1001 of a whole one.
+Fraction FrameRate(double fps) {
+  struct Ntsc {
+    double written;
+    std::int64_t num;
+  };
+  constexpr Ntsc kNtscRates[] = {{23.976, 24000}, {29.97, 30000}, {59.94, 60000}};
+  for (const Ntsc& rate : kNtscRates) {
+    if (std::abs(fps - rate.written) < 1e-6) return {rate.num, 1001};
+  }
+  if (!(fps > 0) || fps > kMaxFrameRate) {
+    throw EditError("A frame rate must be more than 0 and at most 1000 frames per second");
+  }
+  if (std::abs(fps - std::round(fps)) > 1e-9) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", fps);
+    throw EditError(std::string("Frame rate ") + text +
+                    " is neither a whole number nor 23.976, 29.97 or 59.94");
+  }
+  return {static_cast<std::int64_t>(std::llround(fps)), 1};
+}
+
+// num / den rounded to the nearest whole number, a half upward, for den > 0.
+Int128 RoundedQuotient(Int128 num, Int128 den) { return FloorDivide(num + num + den, den + den); }
+
+}  // namespace
+
+TimeMap::TimeMap(const TimeEdits& edits) {
+  if (edits.frame_rate) {
+    const Fraction from = FrameRate(edits.frame_rate->from);
+    const Fraction to = FrameRate(edits.frame_rate->to);
+    const Fraction rate = Lowest(from.num * to.den, from.den * to.num);
+    rate_num_ = rate.num;
+    rate_den_ = rate.den;
+  }
+  if (!edits.sync.empty() && edits.shift_ms != 0) {
+    throw EditError("Give either sync points or a shift, not both");
+  }
+  if (edits.sync.size() > 2) throw EditError("At most two sync points can be given");
+  if (edits.sync.empty()) {
+    base_ms_ = edits.shift_ms;
+    return;
+  }
+  SyncPoint first = edits.sync.front();
+  anchor_ms_ = first.old_ms;
+  base_ms_ = first.new_ms;
+  if (edits.sync.size() == 1) return;
+  SyncPoint second = edits.sync.back();
+  if (second.old_ms < first.old_ms) std::swap(first, second);
+  if (second.old_ms == first.old_ms) {
+    throw EditError("The two sync points have the same old time, " +
+                    vobsub::FormatTime(first.old_ms));
+  }
+  if (second.new_ms <= first.new_ms) {
+    throw EditError("The sync points would show a later subtitle (" +
+                    vobsub::FormatTime(second.old_ms) + ") no later than an earlier one (" +
+                    vobsub::FormatTime(first.old_ms) + ")");
+  }
+  const Fraction stretch = Lowest(second.new_ms - first.new_ms, second.old_ms - first.old_ms);
+  sync_num_ = stretch.num;
+  sync_den_ = stretch.den;
+  anchor_ms_ = first.old_ms;
+  base_ms_ = first.new_ms;
+}
+
+std::int64_t TimeMap::Map(std::int64_t t, std::int64_t unit) const {
+  // Products of a time, a frame rate's factor and a stretch outgrow 64 bits.
+  const Int128 moved = (Int128{t} * rate_num_ - Int128{anchor_ms_} * unit * rate_den_) * sync_num_;
+  return (Int128{base_ms_} * unit + RoundedQuotient(moved, Int128{rate_den_} * sync_den_))
+      .ClampedToInt64();
+}
+
+std::int64_t TimeMap::MapDuration(std::int64_t duration) const {
+  return RoundedQuotient(Int128{duration} * rate_num_ * sync_num_, Int128{rate_den_} * sync_den_)
+      .ClampedToInt64();
+}
+
+}  // namespace braidwell::edits

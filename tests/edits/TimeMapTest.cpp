@@ -1,0 +1,116 @@
+// The time map: frame rates as exact fractions, sync points and shifts, one
+// rounding to the nearest, and the edits it refuses.
+#include <gtest/gtest.h>
+
+#include "core/Errors.h"
+#include "edits/TimeMap.h"
+#include "support/ExpectThrow.h"
+
+namespace braidwell::edits {
+namespace {
+
+TimeEdits Rates(double from, double to) {
+  TimeEdits edits;
+  edits.frame_rate = FrameRateChange{from, to};
+  return edits;
+}
+
+TimeEdits Shift(std::int64_t ms) {
+  TimeEdits edits;
+  edits.shift_ms = ms;
+  return edits;
+}
+
+TimeEdits Sync(std::vector<SyncPoint> points) {
+  TimeEdits edits;
+  edits.sync = std::move(points);
+  return edits;
+}
+
+TEST(TimeMap, MapsTimesStampsAndDelays) {
+  struct Case {
+    const char* name;
+    TimeEdits edits;
+    std::int64_t ms, new_ms;        // a time of the index
+    std::int64_t ticks, new_ticks;  // a time stamp of the .sub
+    std::int64_t delay, new_delay;  // a control sequence's delay
+  };
+  TimeEdits rate_then_sync = Rates(25, 24);
+  rate_then_sync.sync = {{24000, 30000}};
+  const Case cases[] = {
+      {"no edit", TimeEdits{}, 1000, 1000, 90000, 90000, 101, 101},
+      // Frame rates: times grow by from / to, NTSC rates as n/1001.
+      {"25 to 23.976", Rates(25, 23.976), 960000, 1001000, 90000, 93844, 960, 1001},
+      {"23.976 to 25", Rates(23.976, 25), 1001000, 960000, 1001, 960, 65535, 62851},
+      {"29.97 to 25", Rates(29.97, 25), 1001, 1200, 90090, 108000, 1001, 1200},
+      {"59.94 to 29.97", Rates(59.94, 29.97), 1000, 2000, 45, 90, 100, 200},
+      {"24 to 25", Rates(24, 25), 1000, 960, 90000, 86400, 25, 24},
+      // Shifts and one sync point move every time alike; durations stay.
+      {"a shift later", Shift(1500), 1000, 2500, 90000, 225000, 100, 100},
+      {"a shift earlier", Shift(-2000), 1000, -1000, 90000, -90000, 100, 100},
+      {"one sync point", Sync({{10000, 12500}}), 1000, 3500, 0, 225000, 100, 100},
+      // Two sync points stretch: here by 2, through 1 s -> 2 s.
+      {"two sync points", Sync({{1000, 2000}, {3000, 6000}}), 500, 1000, 90000, 180000, 100, 200},
+      {"two sync points, later first", Sync({{3000, 6000}, {1000, 2000}}), 2000, 4000, 45000, 90000,
+       7, 14},
+      {"a frame rate, then a sync point", rate_then_sync, 23040, 30000, 23040 * 90, 30000 * 90, 24,
+       25},
+      // One rounding, to the nearest, a half upward: a stretch by 1/2.
+      {"a half rounds up", Sync({{0, 0}, {2, 1}}), 1, 1, 3, 2, 3, 2},
+      {"a negative half rounds up", Sync({{0, 0}, {2, 1}}), -1, 0, -3, -1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TimeMap map(c.edits);
+    EXPECT_EQ(map.MapMs(c.ms), c.new_ms);
+    EXPECT_EQ(map.MapTicks(c.ticks), c.new_ticks);
+    EXPECT_EQ(map.MapDuration(c.delay), c.new_delay);
+    EXPECT_EQ(map.IsIdentity(), !c.edits.Changes());
+  }
+}
+
+TEST(TimeMap, LongTimesStayExact) {
+  // 2^33 ticks (26.5 hours) times a stretch of large terms outgrows 64 bits
+  // on the way; the result must still be the exact one, rounded once.
+  constexpr std::int64_t kLong = 3000000019;
+  const TimeMap map(Sync({{0, 0}, {kLong, kLong - 2}}));
+  const std::int64_t ticks = std::int64_t{1} << 33;
+  // (N - 2) / N takes 2 * 2^33 / N = 5.73 ticks off: 6 to the nearest.
+  EXPECT_EQ(map.MapTicks(ticks), ticks - 6);
+  EXPECT_EQ(map.MapMs(kLong), kLong - 2);
+}
+
+TEST(TimeMap, RefusesEditsItCannotMake) {
+  struct Case {
+    const char* name;
+    TimeEdits edits;
+    const char* message;
+  };
+  TimeEdits sync_and_shift = Sync({{1000, 2000}});
+  sync_and_shift.shift_ms = 500;
+  const Case cases[] = {
+      {"sync points and a shift", sync_and_shift, "Give either sync points or a shift, not both"},
+      {"three sync points", Sync({{1, 2}, {3, 4}, {5, 6}}), "At most two sync points can be given"},
+      {"the same old time", Sync({{5000, 1000}, {5000, 2000}}),
+       "The two sync points have the same old time, 00:00:05:000"},
+      {"later shown earlier", Sync({{1000, 5000}, {2000, 4000}}),
+       "The sync points would show a later subtitle (00:00:02:000) no later than an earlier one "
+       "(00:00:01:000)"},
+      {"later shown at the same time", Sync({{2000, 5000}, {1000, 5000}}),
+       "The sync points would show a later subtitle (00:00:02:000) no later than an earlier one "
+       "(00:00:01:000)"},
+      {"no frame rate", Rates(0, 25),
+       "A frame rate must be more than 0 and at most 1000 frames per second"},
+      {"a negative frame rate", Rates(25, -24),
+       "A frame rate must be more than 0 and at most 1000 frames per second"},
+      {"a fractional frame rate of no known kind", Rates(23.5, 25),
+       "Frame rate 23.5 is neither a whole number nor 23.976, 29.97 or 59.94"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW_MSG(TimeMap{c.edits}, EditError, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace braidwell::edits
