@@ -157,6 +157,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     return 1;
   }
   // Warnings come before the outputs, so that whoever reads both sees them first.
+  window.ShowReports(outcome->edits);
   window.ShowWarnings(outcome->warnings);
   if (outcome->kind == MuxOutcome::Kind::kDone) {
     out << EscapedControls(engine.MergedSubPath()) << '\n'

@@ -72,4 +72,10 @@ void ConsoleWindow::ShowWarnings(const std::vector<std::string>& warnings) {
   err_ << std::flush;
 }
 
+void ConsoleWindow::ShowReports(const std::vector<std::string>& reports) {
+  EndStatus();
+  for (const auto& report : reports) err_ << kProgramName << ": " << report << '\n';
+  err_ << std::flush;
+}
+
 }  // namespace braidwell::cli

@@ -40,6 +40,8 @@ class ConsoleWindow : public Window {
   void ReportFailure(const std::exception& failure) override;
   // One "braidwell-mux: warning: ..." line each.
   void ShowWarnings(const std::vector<std::string>& warnings);
+  // Lines that say what was done, each after the program's name.
+  void ShowReports(const std::vector<std::string>& reports);
 
   // Ends a status line on the terminal before other text is written.
   void EndStatus();

@@ -15,6 +15,7 @@
 #include "core/ReportText.h"
 #include "core/WorkerThread.h"
 #include "edits/EditOptions.h"
+#include "edits/TimeMap.h"
 #include "index/CountStreams.h"
 #include "io/File.h"
 #include "io/IoError.h"
@@ -91,7 +92,7 @@ void Engine::SetStatus(std::string_view text) {
 
 MuxOutcome Engine::Refuse(const std::string& message) {
   window_.ShowMessage(message);
-  return {MuxOutcome::Kind::kRefused, message, {}};
+  return {MuxOutcome::Kind::kRefused, message, {}, {}};
 }
 
 MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
@@ -100,10 +101,14 @@ MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
     // The controls are back by now; remove the outputs under way, then tell.
     outputs.reset();
     window_.ReportFailure(failure);
-    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what()), {}};
+    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what()), {}, {}};
   };
   try {
     return RunMux(mode, outputs);
+  } catch (const EditError& refusal) {
+    // Found while planning, before any output was made: the edit is refused.
+    window_.SetProgressPosition(0);
+    return Refuse(refusal.what());
   } catch (const std::bad_alloc&) {
     return report(MuxError("Out of memory"));  // an index line too long to hold in memory
   } catch (const IoError& failure) {
@@ -126,7 +131,7 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
     controls.emplace(window_);
     SetStatus("Muxing *.SUB...");
   };
-  const std::vector<MuxWarning> found = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
+  const MuxFindings found = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
   try {
     outputs->Commit();
   } catch (const OutputNameTaken&) {
@@ -141,8 +146,12 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   SetStatus("All Done");
   std::vector<std::string> warnings;
   if (inputs.streams > kStreamWarningLimit) warnings.push_back(StreamLimitWarning(inputs.streams));
-  for (const MuxWarning& warning : found) {
+  for (const MuxWarning& warning : found.warnings) {
     warnings.push_back(MuxWarningText(warning, tables_.IdxPaths));
+  }
+  std::vector<std::string> edits;
+  for (const EditReport& report : found.edits) {
+    edits.push_back(EditReportText(report, tables_.IdxPaths));
   }
   controls->Restore();
   if (mode == MuxMode::kBatch) {
@@ -150,11 +159,12 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   } else {
     std::string message =
         "All done !\rGenerated Files : \r" + MergedSubPath() + "\r" + MergedIdxPath();
+    for (const auto& edit : edits) message += "\r" + edit;
     for (const auto& warning : warnings) message += "\rWarning: " + warning;
     window_.ShowMessage(message);
   }
   window_.SetProgressPosition(0);
-  return {MuxOutcome::Kind::kDone, {}, warnings};
+  return {MuxOutcome::Kind::kDone, {}, warnings, edits};
 }
 
 std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
@@ -177,8 +187,11 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   for (std::size_t i = 0; i < input_edits_.size() && i < start.stream_counts.size(); ++i) {
     try {
       edits::CheckStreamChoices(input_edits_[i], start.stream_counts[i], tables_.IdxPaths[i]);
+      static_cast<void>(edits::TimeMap(input_edits_[i].time));
     } catch (const edits::EditOptionError& refusal) {
       return Refuse(refusal.what());
+    } catch (const EditError& refusal) {
+      return Refuse(tables_.IdxPaths[i] + ": " + refusal.what());
     }
   }
 
@@ -196,9 +209,9 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   return start;
 }
 
-std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_counts,
-                                                std::optional<PendingOutputs>& outputs,
-                                                const std::function<void()>& copy_begins) {
+Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
+                                            std::optional<PendingOutputs>& outputs,
+                                            const std::function<void()>& copy_begins) {
   // Each .sub is opened once: the plan and the copy see one file of one size.
   std::vector<subdata::OpenedSub> subs;
   std::int64_t merged_size = 0;
@@ -248,7 +261,7 @@ std::vector<MuxWarning> Engine::WriteMergedPair(std::span<const int> stream_coun
   plan.RaiseIfFailedAt(PlanStage::kStreams);
   SetStatus("Sub fixing...");
   plan.RaiseIfFailedAt(PlanStage::kSubFixing);
-  return plan.warnings;
+  return {plan.warnings, plan.edit_reports};
 }
 
 std::optional<MuxOutcome> Engine::FormActivate(std::span<const std::string> arguments) {

@@ -99,12 +99,17 @@ class Engine {
   };
   // The refusal, shown, when the rules do not let the mux start.
   std::variant<MuxOutcome, MuxStart> MayMuxStart();
+  // What a mux found to tell the user once it succeeded.
+  struct MuxFindings {
+    std::vector<MuxWarning> warnings;
+    std::vector<EditReport> edits;
+  };
   // Plans the mux, then makes `outputs` and writes the merged pair there;
-  // returns its warnings. `copy_begins` runs once, before the copy's first call
-  // of the window.
-  std::vector<MuxWarning> WriteMergedPair(std::span<const int> stream_counts,
-                                          std::optional<PendingOutputs>& outputs,
-                                          const std::function<void()>& copy_begins);
+  // returns what it found. `copy_begins` runs once, before the copy's first
+  // call of the window.
+  MuxFindings WriteMergedPair(std::span<const int> stream_counts,
+                              std::optional<PendingOutputs>& outputs,
+                              const std::function<void()>& copy_begins);
   // Shows a refusal and returns it as the outcome.
   MuxOutcome Refuse(const std::string& message);
   void SetStatus(std::string_view text);

@@ -1,6 +1,7 @@
 #include "mux/MuxPlan.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -8,6 +9,8 @@
 #include "core/Limits.h"
 #include "core/Messages.h"
 #include "edits/IndexEdits.h"
+#include "edits/SubtitleTimes.h"
+#include "edits/TimeMap.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/PictureSettings.h"
 #include "index/WriteIndexHeader.h"
@@ -17,6 +20,7 @@
 #include "vobsub/IndexFields.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PackOwnership.h"
+#include "vobsub/PairIndex.h"
 
 namespace braidwell {
 namespace {
@@ -69,7 +73,7 @@ class MuxPlanner::Steps {
         }
         runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
         // The first input's colour bytes never change.
-        if (i == 0 || !colours_change_) sink_.Publish({runs_.back(), {}});
+        if (i == 0 || !colours_change_) sink_.Publish({runs_.back(), WithTimePatches(i, {})});
       }
       streams_planned_ = true;
     });
@@ -87,7 +91,7 @@ class MuxPlanner::Steps {
         pictures = ReadPictures(progress, second);
         kept = KeepInputColours(pictures);
         for (std::size_t i = 1; i < runs_.size(); ++i) {
-          sink_.Publish({std::move(runs_[i]), std::move(kept->patches[i])});
+          sink_.Publish({std::move(runs_[i]), WithTimePatches(i, std::move(kept->patches[i]))});
         }
         merged_palette = kept->merged.palette;
       }
@@ -110,6 +114,8 @@ class MuxPlanner::Steps {
   void Keeping(Step step) {
     try {
       step();
+    } catch (const EditError&) {
+      throw;  // an edit that cannot be made is refused before anything is written
     } catch (const std::exception&) {
       plan_.failure = std::current_exception();
       plan_.failed_at = stage_;
@@ -147,10 +153,8 @@ class MuxPlanner::Steps {
     bool palettes_read = keep_colours_;
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
-      if (i < edits_.size() && edits_[i].Changes()) {
-        texts_.back() = edits::EditIndex(texts_.back(), edits_[i]);
-      }
       stage_ = PlanStage::kStreams;
+      if (i < edits_.size() && edits_[i].Changes()) EditInput(i);
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       palettes_read = palettes_read && PalettesOf({&settings_.back(), 1}).has_value();
       // The lines it adds are about as long as the ones it reads.
@@ -169,6 +173,75 @@ class MuxPlanner::Steps {
       streams_before += stream_counts_[i];
       if (!palettes_read) LetIndexesGo();
     }
+  }
+
+  // Writes the edits of input `i` into its index, just read, and plans the
+  // bytes of its .sub that carry the subtitles' times.
+  void EditInput(std::size_t i) {
+    const edits::InputEdits& asked = edits_[i];
+    vobsub::IndexText& text = texts_.back();
+    EditReport& report = plan_.edit_reports.emplace_back();
+    report.input = i;
+    report.asked = asked;
+    if (!asked.time.Changes() && asked.forced == edits::ForcedSubtitles::kAll) {
+      text = edits::EditIndex(text, asked);
+      return;
+    }
+    const edits::TimeMap map(asked.time);
+    const vobsub::PairIndex index = vobsub::ReadPairIndex(text);
+    edits::SubtitleTimes times =
+        edits::PlanSubtitleTimes(sub_paths_[i], index.timestamps, map, asked.forced);
+    report.subtitles_moved = times.counts.edited;
+    report.bytes_changed = times.counts.bytes_changed;
+    report.dropped_before_zero = times.counts.dropped_before_zero;
+    report.dropped_forced = times.counts.dropped_forced;
+    report.dropped_not_forced = times.counts.dropped_not_forced;
+    text = edits::EditIndex(text, asked, NewTimes(text, times));
+    time_patches_.resize(subs_.size());
+    time_patches_[i] = std::move(times.patches);
+  }
+
+  // One new time per timestamp line of `text`, from the plan of its times.
+  // A line the plan has no time for (its filepos does not read, which fails
+  // the mux where its streams are merged) keeps its own.
+  static std::vector<edits::NewTime> NewTimes(const vobsub::IndexText& text,
+                                              const edits::SubtitleTimes& times) {
+    std::vector<const edits::LineTime*> by_line;
+    for (const edits::LineTime& line : times.lines) {
+      const auto at = static_cast<std::size_t>(line.line);
+      if (by_line.size() <= at) by_line.resize(at + 1, nullptr);
+      by_line[at] = &line;
+    }
+    std::vector<edits::NewTime> new_times;
+    vobsub::LineReader reader(text);
+    for (std::size_t number = 1; reader.HasLine(); ++number) {
+      const std::string_view line = reader.ReadLine();
+      if (!line.starts_with("timestamp:")) continue;
+      const edits::LineTime* planned = number < by_line.size() ? by_line[number] : nullptr;
+      if (planned != nullptr && planned->fate != edits::LineFate::kKept) {
+        new_times.emplace_back(std::nullopt);
+      } else {
+        new_times.emplace_back(planned != nullptr ? planned->ms.value_or(0) : 0);
+      }
+    }
+    return new_times;
+  }
+
+  // `patches` (offsets in the merged .sub, in file order) with the time
+  // patches of input `i` among them.
+  std::vector<subdata::BytePatch> WithTimePatches(std::size_t i,
+                                                  std::vector<subdata::BytePatch> patches) {
+    if (i >= time_patches_.size() || time_patches_[i].empty()) return patches;
+    std::vector<subdata::BytePatch> moved = std::move(time_patches_[i]);
+    for (subdata::BytePatch& patch : moved) patch.offset += starts_[i];
+    std::vector<subdata::BytePatch> merged;
+    merged.reserve(patches.size() + moved.size());
+    std::merge(patches.begin(), patches.end(), moved.begin(), moved.end(),
+               std::back_inserter(merged),
+               [](const subdata::BytePatch& a, const subdata::BytePatch& b) {
+                 return a.offset < b.offset;
+               });
+    return merged;
   }
 
   // Lets go of the indexes but the first, whose header comes last.
@@ -236,6 +309,8 @@ class MuxPlanner::Steps {
   std::vector<index::PictureSettings> settings_;
   std::vector<vobsub::InputSpan> spans_;
   std::string streams_text_;  // the merged index after its header
+  // Per input, the bytes of its own .sub that carry its subtitles' new times.
+  std::vector<std::vector<subdata::BytePatch>> time_patches_;
 };
 
 MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,

@@ -31,6 +31,7 @@ struct MuxPlan {
   std::string index_header;
   std::string index_streams;
   std::vector<MuxWarning> warnings;
+  std::vector<EditReport> edit_reports;  // one per input with edits, in list order
   // What kept the plan from being made, raised by RaiseIfFailedAt().
   std::exception_ptr failure;
   PlanStage failed_at = PlanStage::kHeader;

@@ -1,8 +1,106 @@
 #include "mux/MuxWarnings.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "core/Messages.h"
+#include "vobsub/IndexFields.h"
 
 namespace braidwell {
+namespace {
+
+// 2736 as "2,736".
+std::string WithThousands(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0 && digits[at - 1] != '-'; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  }
+  return digits;
+}
+
+std::string Counted(std::int64_t count, const char* one, const char* many) {
+  return WithThousands(count) + " " + (count == 1 ? one : many);
+}
+
+// 23.976 and 25 as written.
+std::string RateText(double rate) {
+  std::string text = std::to_string(std::llround(rate * 1000));
+  while (text.size() < 4) text.insert(0, 1, '0');
+  text.insert(text.size() - 3, 1, '.');
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// +1.200 s, -0.800 s
+std::string ShiftText(std::int64_t ms) {
+  const std::int64_t size = ms < 0 ? -ms : ms;
+  std::string thousandths = std::to_string(size % 1000);
+  thousandths.insert(0, 3 - thousandths.size(), '0');
+  return (ms < 0 ? "-" : "+") + std::to_string(size / 1000) + "." + thousandths + " s";
+}
+
+// What moved the times, as the options said it.
+std::string TimeChangeText(const edits::TimeEdits& time) {
+  std::vector<std::string> parts;
+  if (time.frame_rate) {
+    parts.push_back("fitted from " + RateText(time.frame_rate->from) + " to " +
+                    RateText(time.frame_rate->to) + " fps");
+  }
+  if (time.sync.size() == 1) {
+    parts.push_back("moved by " + ShiftText(time.sync[0].new_ms - time.sync[0].old_ms));
+  } else if (time.sync.size() == 2) {
+    parts.push_back("stretched through " + vobsub::FormatTime(time.sync[0].old_ms) + " = " +
+                    vobsub::FormatTime(time.sync[0].new_ms) + " and " +
+                    vobsub::FormatTime(time.sync[1].old_ms) + " = " +
+                    vobsub::FormatTime(time.sync[1].new_ms));
+  } else if (time.shift_ms != 0) {
+    parts.push_back("moved by " + ShiftText(time.shift_ms));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : " and ") + parts[i];
+  return text;
+}
+
+}  // namespace
+
+std::string EditReportText(const EditReport& report, const PathTable& idx_paths) {
+  const edits::InputEdits& asked = report.asked;
+  std::vector<std::string> parts;
+  const auto stream = [](const edits::StreamChoice& choice) {
+    return choice ? "stream " + std::to_string(*choice) + ": " : std::string();
+  };
+  for (const edits::LanguageEdit& edit : asked.languages) {
+    parts.push_back(stream(edit.stream) + "language " + edit.code);
+  }
+  for (const edits::NameEdit& edit : asked.names) {
+    parts.push_back(stream(edit.stream) + "named \"" + edit.name + "\"");
+  }
+  if (asked.default_stream) {
+    parts.push_back("stream " + std::to_string(*asked.default_stream) + " is the default");
+  }
+  if (asked.time.Changes()) {
+    parts.push_back(Counted(report.subtitles_moved, "subtitle ", "subtitles ") +
+                    TimeChangeText(asked.time) + " (" +
+                    Counted(report.bytes_changed, "byte changed)", "bytes changed)"));
+  }
+  if (report.dropped_before_zero > 0) {
+    parts.push_back(Counted(report.dropped_before_zero, "subtitle", "subtitles") +
+                    " moved before 00:00:00 and left out");
+  }
+  if (report.dropped_forced > 0) {
+    parts.push_back(Counted(report.dropped_forced, "forced subtitle", "forced subtitles") +
+                    " left out");
+  }
+  if (report.dropped_not_forced > 0) {
+    parts.push_back(Counted(report.dropped_not_forced, "subtitle", "subtitles") +
+                    " not forced left out");
+  }
+  std::string text = idx_paths[report.input] + ":";
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? " " : "; ") + parts[i];
+  return text;
+}
 
 std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths) {
   const std::string& path = idx_paths[warning.input];

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/MuxTables.h"
+#include "edits/InputEdits.h"
 
 namespace braidwell {
 
@@ -31,6 +33,23 @@ struct MuxWarning {
 
   friend bool operator==(const MuxWarning&, const MuxWarning&) = default;
 };
+
+// What the edits of one input did, for the user to read after the mux.
+struct EditReport {
+  std::size_t input = 0;  // from 0
+  edits::InputEdits asked;
+  // When the times changed: the subtitles moved and the .sub's bytes changed.
+  int subtitles_moved = 0;
+  std::int64_t bytes_changed = 0;
+  int dropped_before_zero = 0;
+  int dropped_forced = 0;
+  int dropped_not_forced = 0;
+};
+
+// The text of `report`, the input named by its path: "B.idx: stream 1:
+// language es; 912 subtitles fitted from 25 to 23.976 fps and moved by
+// +1.200 s (2,736 bytes changed)".
+[[nodiscard]] std::string EditReportText(const EditReport& report, const PathTable& idx_paths);
 
 // The text of `warning`, the input named by its path in `idx_paths`.
 [[nodiscard]] std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths);

@@ -39,6 +39,9 @@ struct MuxOutcome {
   // arguments the batch mode skipped, then, after a mux that succeeded, its
   // warnings (which the final message has shown too).
   std::vector<std::string> warnings;
+  // After a mux that succeeded, what each input's edits did, one text an
+  // input ("B.idx: stream 1: language es"), shown before the warnings.
+  std::vector<std::string> edits;
 };
 
 }  // namespace braidwell

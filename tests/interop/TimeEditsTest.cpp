@@ -5,14 +5,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "LibavReader.h"
-#include "edits/SubtitleTimes.h"
+#include "mux/Engine.h"
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
+#include "support/RecordingWindow.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/PairIndex.h"
 
@@ -22,26 +22,6 @@ namespace {
 // The sample's pictures last 2000 ms, written as 176 delay ticks of 1024/90 ms.
 constexpr double kTickMs = 1024.0 / 90.0;
 constexpr double kSampleShowTicks = 176;
-
-// `idx` with each timestamp line's time rewritten as `times` say, and the
-// dropped lines left out: what the index editor does, for this test only.
-std::string WithTimes(const std::string& idx, const std::vector<edits::LineTime>& times) {
-  std::istringstream in(idx);
-  std::string out;
-  std::size_t next = 0;
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (next < times.size() && times[next].line == number) {
-      const edits::LineTime& time = times[next++];
-      if (time.fate != edits::LineFate::kKept) continue;
-      const std::string prefix = "timestamp: ";
-      line.replace(prefix.size(), 12, vobsub::FormatTime(*time.ms));
-    }
-    out += line + "\n";
-  }
-  return out;
-}
 
 TEST(TimeEdits, FfmpegSeesTheMovedStartsAndTheStretchedDurations) {
   testing::TempDir dir;
@@ -60,19 +40,36 @@ TEST(TimeEdits, FfmpegSeesTheMovedStartsAndTheStretchedDurations) {
   const std::vector<vobsub::TimestampRef> refs =
       vobsub::ReadPairIndex(testing::Utf8Of(idx_path)).timestamps;
   ASSERT_EQ(refs.size(), static_cast<std::size_t>(samples::kSubtitlesPerLanguage));
-  const edits::SubtitleTimes times =
-      edits::PlanSubtitleTimes(sub_path, refs, edits::TimeMap(time), edits::ForcedSubtitles::kAll);
-  EXPECT_EQ(times.counts.dropped_before_zero, 1);
 
-  std::string sub = testing::ReadFile(sub_path);
-  for (const subdata::BytePatch& patch : times.patches) {
-    sub[static_cast<std::size_t>(patch.offset)] = static_cast<char>(patch.value);
+  // Joined after a pair left as it is, as braidwell-mux joins them.
+  const std::filesystem::path first_path =
+      samples::WriteSample(testing::FsPath(dir.path()), "it", samples::DefaultLook());
+  testing::RecordingWindow window;
+  Engine engine(window);
+  engine.SetInputs({testing::Utf8Of(first_path), testing::Utf8Of(idx_path)});
+  edits::InputEdits moved;
+  moved.time = time;
+  engine.SetInputEdits({{}, moved});
+  engine.SetOutputPath(dir.File("Edited.idx"));
+  const MuxOutcome outcome = engine.ButtonMuxClick();
+  ASSERT_EQ(outcome.kind, MuxOutcome::Kind::kDone) << outcome.text;
+  ASSERT_EQ(outcome.edits.size(), 1U);
+  EXPECT_NE(outcome.edits[0].find(": " + std::to_string(refs.size() - 1) +
+                                  " subtitles fitted from 25 to 23.976 fps and stretched"),
+            std::string::npos)
+      << outcome.edits[0];
+  EXPECT_NE(outcome.edits[0].find("; 1 subtitle moved before 00:00:00 and left out"),
+            std::string::npos)
+      << outcome.edits[0];
+
+  const std::vector<DecodedStream> merged = DecodeSubtitleStreams(dir.File("Edited.idx"));
+  ASSERT_EQ(merged.size(), 2U);
+  // The first input's subtitles are as they were.
+  ASSERT_EQ(merged[0].subtitles.size(), refs.size());
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    EXPECT_EQ(merged[0].subtitles[i].time_ms, samples::SampleTimeMs(static_cast<int>(i)));
   }
-  testing::WriteFile(dir.File("Edited.sub"), sub);
-  testing::WriteFile(dir.File("Edited.idx"),
-                     WithTimes(testing::ReadFile(testing::Utf8Of(idx_path)), times.lines));
-
-  const std::vector<DecodedStream> streams = DecodeSubtitleStreams(dir.File("Edited.idx"));
+  const std::vector<DecodedStream> streams = {merged[1]};
   ASSERT_EQ(streams.size(), 1U);
   const std::vector<DecodedSubtitle>& decoded = streams[0].subtitles;
   ASSERT_EQ(decoded.size(), refs.size() - 1);
@@ -87,13 +84,14 @@ TEST(TimeEdits, FfmpegSeesTheMovedStartsAndTheStretchedDurations) {
   // Read alone, as a program stream, the .sub is timed by its packs' own time
   // stamps: the kept pictures' moved ones, and the dropped picture's as it was.
   const std::vector<DecodedStream> alone = DecodeSubtitleStreams(dir.File("Edited.sub"));
-  ASSERT_EQ(alone.size(), 1U);
-  ASSERT_EQ(alone[0].subtitles.size(), refs.size());
-  EXPECT_EQ(alone[0].subtitles[0].time_ms, samples::SampleTimeMs(0));
+  ASSERT_EQ(alone.size(), 2U);
+  const DecodedSubtitle* const second = alone[1].subtitles.data();
+  ASSERT_EQ(alone[1].subtitles.size(), refs.size());
+  EXPECT_EQ(second[0].time_ms, samples::SampleTimeMs(0));
   for (std::size_t i = 1; i < refs.size(); ++i) {
     SCOPED_TRACE("time stamp of subtitle " + std::to_string(i));
     const double start = expected_ms(samples::SampleTimeMs(static_cast<int>(i)));
-    EXPECT_LE(std::abs(static_cast<double>(alone[0].subtitles[i].time_ms) - start), 1.0);
+    EXPECT_LE(std::abs(static_cast<double>(second[i].time_ms) - start), 1.0);
   }
 }
 

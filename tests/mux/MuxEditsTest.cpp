@@ -54,7 +54,9 @@ TEST(MuxEdits, LanguagesNamesAndTheDefaultChangeOnlyTheirLines) {
 
   edits::InputEdits first;
   first.languages.push_back({std::nullopt, "fr"});
-  first.names.push_back({0, "Fran\xC3\xA7" "ais"});
+  first.names.push_back({0,
+                         "Fran\xC3\xA7"
+                         "ais"});
   edits::InputEdits second;
   second.languages.push_back({1, "es"});
   second.default_stream = 1;
@@ -64,7 +66,9 @@ TEST(MuxEdits, LanguagesNamesAndTheDefaultChangeOnlyTheirLines) {
   // The merge names each stream after its code in the line above its id line;
   // a name takes the place of the commented alt: line.
   std::string expected = Replaced(plain.idx, "# ENGLISH\r\nid: en,", "# FRENCH\r\nid: fr,");
-  expected = Replaced(expected, "# alt: en\r\n", "alt: Fran\xC3\xA7" "ais\r\n");
+  expected = Replaced(expected, "# alt: en\r\n",
+                      "alt: Fran\xC3\xA7"
+                      "ais\r\n");
   expected = Replaced(expected, "# GERMAN\r\nid: de,", "# SPANISH\r\nid: es,");
   expected = Replaced(expected, "langidx: 0\r\n", "langidx: 2\r\n");
   EXPECT_EQ(edited.idx, expected);
@@ -76,8 +80,7 @@ TEST(MuxEdits, AStreamAnInputLacksIsRefused) {
   second.names.push_back({2, "Third"});
   const Merged merged = MuxWithEdits({{}, second});
   EXPECT_EQ(merged.outcome.kind, MuxOutcome::Kind::kRefused);
-  EXPECT_NE(merged.outcome.text.find("has no stream 2 (its streams are 0 to 1)"),
-            std::string::npos)
+  EXPECT_NE(merged.outcome.text.find("has no stream 2 (its streams are 0 to 1)"), std::string::npos)
       << merged.outcome.text;
 }
 

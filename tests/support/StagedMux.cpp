@@ -256,13 +256,14 @@ MuxOutcome StagedMux(const std::vector<std::string>& inputs, Window& window,
     controls.reset();
     outputs.reset();
     window.ReportFailure(failure);
-    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what()), {}};
+    return MuxOutcome{MuxOutcome::Kind::kFailed, ReportText(failure.what()), {}, {}};
   };
   window.ProcessMessages();
   try {
     return {MuxOutcome::Kind::kDone,
             {},
-            RunStaged(inputs, window, keep_first_palette, outputs, controls)};
+            RunStaged(inputs, window, keep_first_palette, outputs, controls),
+            {}};
   } catch (const std::bad_alloc&) {
     return report(MuxError("Out of memory"));
   } catch (const IoError& failure) {
