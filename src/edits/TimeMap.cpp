@@ -25,15 +25,14 @@ Fraction Lowest(std::int64_t num, std::int64_t den) {
   return {num / divisor, den / divisor};
 }
 
-// The players' fractional rates are NTSC's, 1000/1001 of a whole one.
+// The players' fractional rates are NTSC's, 1000/1001 of a whole one, given
+// as written (23.976) or exactly (24000/1001, as the options read them).
 Fraction FrameRate(double fps) {
-  struct Ntsc {
-    double written;
-    std::int64_t num;
-  };
-  constexpr Ntsc kNtscRates[] = {{23.976, 24000}, {29.97, 30000}, {59.94, 60000}};
-  for (const Ntsc& rate : kNtscRates) {
-    if (std::abs(fps - rate.written) < 1e-6) return {rate.num, 1001};
+  constexpr std::int64_t kNtscRates[] = {24000, 30000, 60000};
+  for (const std::int64_t num : kNtscRates) {
+    const double exact = static_cast<double>(num) / 1001;
+    const double written = std::round(exact * 1000) / 1000;
+    if (std::abs(fps - exact) < 1e-9 || std::abs(fps - written) < 1e-6) return {num, 1001};
   }
   if (!(fps > 0) || fps > kMaxFrameRate) {
     throw EditError("A frame rate must be more than 0 and at most 1000 frames per second");

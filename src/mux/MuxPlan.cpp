@@ -191,7 +191,12 @@ class MuxPlanner::Steps {
     const vobsub::PairIndex index = vobsub::ReadPairIndex(text);
     edits::SubtitleTimes times =
         edits::PlanSubtitleTimes(sub_paths_[i], index.timestamps, map, asked.forced);
-    report.subtitles_moved = times.counts.edited;
+    // Every kept line moves; a picture that cannot be read keeps its own times.
+    report.subtitles_moved = times.counts.edited + times.counts.unreadable;
+    if (!times.unreadable_lines.empty()) {
+      plan_.warnings.push_back(
+          {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, 0, 0, times.unreadable_lines});
+    }
     report.bytes_changed = times.counts.bytes_changed;
     report.dropped_before_zero = times.counts.dropped_before_zero;
     report.dropped_forced = times.counts.dropped_forced;

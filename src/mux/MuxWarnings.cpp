@@ -113,9 +113,13 @@ std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths
       return "the inputs show " + std::to_string(warning.colours_shown) +
              " colours and a pair holds 16: " + std::to_string(warning.not_fitted) +
              " are shown in the nearest of them";
-    case MuxWarning::Kind::kUnreadablePictures: {
+    case MuxWarning::Kind::kUnreadablePictures:
+    case MuxWarning::Kind::kPicturesNotRetimed: {
+      const bool colours = warning.kind == MuxWarning::Kind::kUnreadablePictures;
       std::string text = path + " line " + std::to_string(warning.lines.front()) +
-                         ": its picture cannot be read, so its colour numbers are left as they are";
+                         ": its picture cannot be read, so its " +
+                         (colours ? "colour numbers are" : "time stamps and durations are") +
+                         " left as they are";
       if (warning.lines.size() > 1) {
         text += " (the same holds for " + std::to_string(warning.lines.size() - 1) + " more)";
       }

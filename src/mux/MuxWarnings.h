@@ -18,6 +18,7 @@ struct MuxWarning {
     kCustomColours,       // a later input's custom colours are on and differ from the first's
     kColoursNotFitted,    // the inputs show more colours than a palette holds
     kUnreadablePictures,  // pictures whose colour numbers are left as they are
+    kPicturesNotRetimed,  // pictures moved in the index whose own times are left as they are
   };
   Kind kind = Kind::kPictureSettings;
   std::size_t input = 0;  // the input it concerns, from 0
@@ -28,7 +29,7 @@ struct MuxWarning {
   // the nearest colour of the merged palette.
   int colours_shown = 0;
   int not_fitted = 0;
-  // kUnreadablePictures: the timestamp lines, in order.
+  // kUnreadablePictures, kPicturesNotRetimed: the timestamp lines, in order.
   std::vector<int> lines;
 
   friend bool operator==(const MuxWarning&, const MuxWarning&) = default;

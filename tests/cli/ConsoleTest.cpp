@@ -216,10 +216,19 @@ TEST(Console, InputOptions) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.idx", "A.sub", "B.idx", "B.sub"}));
 
   // Good values pass, each to its input, and the mux runs.
-  const ConsoleRun run = RunInProcess({"--language", "it", "--name", "Italiano", a, "--shift",
-                                       "+1.5s", "--default", "1", "--no-forced", b});
+  const ConsoleRun run =
+      RunInProcess({"--language", "it", "--name", "Italiano", "--fps", "ntsc:25", a, "--shift",
+                    "+1.5s", "--fps", "pal:film", "--default", "1", "--no-forced", b});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, dir.File("A.Muxed.sub") + "\n" + dir.File("A.Muxed.idx") + "\n");
+  // Each input's edits are said, before any warning.
+  EXPECT_TRUE(run.err.starts_with("braidwell-mux: " + a +
+                                  ": language it; named \"Italiano\"; 2 subtitles fitted from "
+                                  "29.97 to 25 fps (") &&
+              run.err.find("\nbraidwell-mux: " + b +
+                           ": stream 1 is the default; 4 subtitles fitted from 25 to 23.976 fps "
+                           "and moved by +1.500 s (") != std::string::npos)
+      << run.err;
 }
 
 TEST(Console, WarningsOfAMergeThatSucceeds) {
