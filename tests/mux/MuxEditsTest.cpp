@@ -3,13 +3,20 @@
 // lacks is refused before anything is written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "mux/Engine.h"
+#include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "support/PairFixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/PackLayout.h"
+#include "vobsub/PairIndex.h"
+#include "vobsub/PairUnits.h"
+#include "vobsub/Subpicture.h"
 
 namespace braidwell {
 namespace {
@@ -82,6 +89,68 @@ TEST(MuxEdits, AStreamAnInputLacksIsRefused) {
   EXPECT_EQ(merged.outcome.kind, MuxOutcome::Kind::kRefused);
   EXPECT_NE(merged.outcome.text.find("has no stream 2 (its streams are 0 to 1)"), std::string::npos)
       << merged.outcome.text;
+}
+
+// Moving an input's times changes, in the merged .sub, only the bytes that
+// carry them: the packs' PES time stamps and the control sequences' delays,
+// found here through the format's readers on the merge without edits.
+TEST(MuxEdits, TimesChangeOnlyTimeStampsAndDelays) {
+  TempDir dir;
+  const auto folder = testing::FsPath(dir.path());
+  const std::string en = testing::Utf8Of(samples::WriteSample(folder, "en"));
+  const std::string it = testing::Utf8Of(samples::WriteSample(folder, "it"));
+  const auto mux = [&](const std::string& name, std::vector<edits::InputEdits> edits) {
+    testing::RecordingWindow window;
+    Engine engine(window);
+    engine.SetInputs({en, it});
+    engine.SetInputEdits(std::move(edits));
+    engine.SetOutputPath(dir.File(name + ".idx"));
+    const MuxOutcome outcome = engine.ButtonMuxClick();
+    EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kDone) << outcome.text;
+    return dir.File(name);
+  };
+  const std::string plain = mux("Plain", {});
+  edits::InputEdits moved;
+  moved.time.frame_rate = edits::FrameRateChange{25, 24000.0 / 1001};
+  moved.time.shift_ms = 1000;
+  const std::string edited = mux("Edited", {{}, moved});
+
+  const std::string before = ReadFile(plain + ".sub");
+  const std::string after = ReadFile(edited + ".sub");
+  ASSERT_EQ(after.size(), before.size());
+  std::set<std::int64_t> allowed;
+  for (std::size_t pack = 0; pack < before.size(); pack += vobsub::kPackSize) {
+    const auto bytes =
+        std::span(reinterpret_cast<const std::uint8_t*>(before.data()) + pack, vobsub::kPackSize);
+    const auto fields = vobsub::ReadPack(bytes);
+    if (!fields || !fields->pts) continue;
+    for (std::size_t i = 0; i < 5; ++i) {
+      allowed.insert(static_cast<std::int64_t>(pack + fields->pts_at + i));
+    }
+  }
+  const vobsub::PairIndex index = vobsub::ReadPairIndex(plain + ".idx");
+  vobsub::ForEachPairUnit(plain + ".sub", index.timestamps,
+                          [&](const vobsub::GatheredUnit& unit, std::size_t) {
+                            const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
+                            for (const vobsub::ControlSequence& sequence : layout.sequences) {
+                              for (std::uint32_t i = 0; i < 2; ++i) {
+                                if (const auto at = unit.FileOffsetOf(sequence.at + i)) {
+                                  allowed.insert(*at);
+                                }
+                              }
+                            }
+                          });
+  int changed = 0;
+  for (std::size_t at = 0; at < before.size(); ++at) {
+    if (before[at] == after[at]) continue;
+    ++changed;
+    EXPECT_TRUE(allowed.contains(static_cast<std::int64_t>(at))) << "byte " << at << " changed";
+  }
+  EXPECT_GT(changed, 0);
+  // The first input's half is as it was.
+  const std::size_t first_size =
+      static_cast<std::size_t>(std::filesystem::file_size(folder / "Sample.en.sub"));
+  EXPECT_EQ(after.substr(0, first_size), before.substr(0, first_size));
 }
 
 }  // namespace
