@@ -38,6 +38,13 @@ class Int128 {
 
   // The largest whole number at most a / b, for b above 0.
   [[nodiscard]] friend constexpr Int128 FloorDivide(Int128 a, Int128 b) {
+    // Almost every time a map divides fits 64 bits, where the processor divides.
+    if (a.FitsInt64() && b.FitsInt64()) {
+      const auto num = static_cast<std::int64_t>(a.low_);
+      const auto den = static_cast<std::int64_t>(b.low_);
+      const std::int64_t quotient = num / den;
+      return quotient - (num % den != 0 && num < 0 ? 1 : 0);
+    }
     const bool below = a.negative();
     const Int128 magnitude = below ? -a : a;
     Int128 quotient;
@@ -77,6 +84,9 @@ class Int128 {
     const std::uint64_t middle = (low_low >> 32) + (high_low & kHalf) + (low_high & kHalf);
     return Int128(high_high + (high_low >> 32) + (low_high >> 32) + (middle >> 32),
                   (middle << 32) | (low_low & kHalf));
+  }
+  [[nodiscard]] constexpr bool FitsInt64() const {
+    return high_ == (static_cast<std::int64_t>(low_) < 0 ? ~std::uint64_t{0} : 0);
   }
   [[nodiscard]] constexpr Int128 Doubled() const {
     return Int128((high_ << 1) | (low_ >> 63), low_ << 1);
