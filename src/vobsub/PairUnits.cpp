@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 #include "io/File.h"
 #include "io/IoError.h"
@@ -40,51 +41,63 @@ LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
   }
 }
 
-void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found,
-                             UnitBytes kept) {
-  // The lines in filepos order; streams laid out one after another come so.
-  std::vector<std::size_t> order(refs.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&refs](std::size_t a, std::size_t b) {
+PairUnitFeed::PairUnitFeed(std::span<const TimestampRef> refs, FoundUnit found, UnitBytes kept)
+    : refs_(refs),
+      found_(std::move(found)),
+      order_(refs.size()),
+      gatherer_([this](GatheredUnit&& unit,
+                       int tag) { found_(unit, order_[static_cast<std::size_t>(tag)]); },
+                [](std::int64_t, std::uint8_t) {}, kept) {
+  // Streams laid out one after another come in filepos order already.
+  std::iota(order_.begin(), order_.end(), std::size_t{0});
+  std::stable_sort(order_.begin(), order_.end(), [refs](std::size_t a, std::size_t b) {
     return refs[a].filepos < refs[b].filepos;
   });
-  UnitGatherer gatherer(
-      [&](GatheredUnit&& unit, int tag) { found(unit, order[static_cast<std::size_t>(tag)]); },
-      [](std::int64_t, std::uint8_t) {}, kept);
-  std::size_t next = 0;
-  const auto take = [&](std::int64_t offset, std::span<const std::uint8_t> pack,
-                        const SubstreamPlan& runs, std::size_t& next_run) {
-    const std::optional<PackFields> fields = ReadPack(pack);
-    std::optional<int> starts;
-    for (; next < order.size() &&
-           refs[order[next]].filepos < offset + static_cast<std::int64_t>(pack.size());
-         ++next) {
-      const std::int64_t within = refs[order[next]].filepos - offset;
-      if (!starts && fields && FileposFindsPacket(within, *fields)) {
-        starts = static_cast<int>(next);
-      }
+}
+
+void PairUnitFeed::UseRuns(const SubstreamPlan& runs) {
+  runs_ = &runs;
+  next_run_ = 0;
+}
+
+void PairUnitFeed::Take(std::int64_t offset, std::span<const std::uint8_t> pack) {
+  const std::optional<PackFields> fields = ReadPack(pack);
+  std::optional<int> starts;
+  for (; next_ < order_.size() &&
+         refs_[order_[next_]].filepos < offset + static_cast<std::int64_t>(pack.size());
+       ++next_) {
+    const std::int64_t within = refs_[order_[next_]].filepos - offset;
+    if (!starts && fields && FileposFindsPacket(within, *fields)) {
+      starts = static_cast<int>(next_);
     }
-    if (!fields) return;
-    gatherer.Take(offset, pack, *fields, starts,
-                  NumberThere(runs, next_run, offset, pack[fields->substream_at]));
-  };
+  }
+  if (!fields) return;
+  const std::optional<std::uint8_t> number_there =
+      runs_ != nullptr ? NumberThere(*runs_, next_run_, offset, pack[fields->substream_at])
+                       : std::nullopt;
+  gatherer_.Take(offset, pack, *fields, starts, number_there);
+}
+
+void PairUnitFeed::Finish() { gatherer_.Finish(); }
+
+void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit& found,
+                             UnitBytes kept) {
+  PairUnitFeed feed(refs, found, kept);
   // Each part is read, never mapped: a mapped file that another program cuts
   // short ends the reader with a signal instead of an error.
   for (OpenPart& open : parts_) {
     const SubPart& part = open.part;
-    std::size_t next_run = 0;
+    feed.UseRuns(part.runs);
     PackReader reader(open.file);
-    while (const auto pack = reader.Next()) {
-      take(part.begin + reader.offset(), *pack, part.runs, next_run);
-    }
+    while (const auto pack = reader.Next()) feed.Take(part.begin + reader.offset(), *pack);
     if (reader.tail_bytes() > 0) {
-      take(part.begin + reader.offset() + kPackSize, reader.tail(), part.runs, next_run);
+      feed.Take(part.begin + reader.offset() + kPackSize, reader.tail());
     }
     // Where the packs lie was laid out for the size the part had when opened.
     if (reader.bytes_read() != open.size) throw IoError::ChangedWhileRead(part.path);
   }
-  units_left_open_ = gatherer.AnyOpen();
-  gatherer.Finish();
+  units_left_open_ = feed.AnyOpen();
+  feed.Finish();
 }
 
 void LaidOutSub::ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> placed) {

@@ -36,6 +36,35 @@ using FoundUnit = std::function<void(const GatheredUnit&, std::size_t)>;
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
                      const FoundUnit& found);
 
+// Gathers the units that the lines `refs` name from packs handed to it in
+// file order, as ForEachPairUnit finds them: for a reader that has the packs
+// in memory already (a copy), so that no second read is needed. `refs` and
+// `found` must outlive it.
+class PairUnitFeed {
+ public:
+  PairUnitFeed(std::span<const TimestampRef> refs, FoundUnit found, UnitBytes kept);
+
+  // From now on, the packs carry the numbers `runs` give them where they are
+  // read (a part of a laid-out .sub); none: their own. `runs` must outlive
+  // their use.
+  void UseRuns(const SubstreamPlan& runs);
+  // The pack at `offset` (at most kPackSize bytes; the last may be cut short).
+  void Take(std::int64_t offset, std::span<const std::uint8_t> pack);
+  // The end of the packs: units still open are handed over cut short.
+  void Finish();
+  // True while a unit is still being gathered.
+  [[nodiscard]] bool AnyOpen() const { return gatherer_.AnyOpen(); }
+
+ private:
+  std::span<const TimestampRef> refs_;
+  FoundUnit found_;
+  std::vector<std::size_t> order_;  // the lines in filepos order
+  std::size_t next_ = 0;            // the first of them not yet met
+  UnitGatherer gatherer_;
+  const SubstreamPlan* runs_ = nullptr;
+  std::size_t next_run_ = 0;
+};
+
 // The .sub that `parts` make, open for reading its units.
 class LaidOutSub {
  public:
