@@ -48,8 +48,7 @@ TEST(FrameFit, EachAreaKeepsItsDistanceToTheNearerEdgeAndItsSize) {
       {"taller than the frame", {0, 9, 0, 599}, {720, 720}, kPal, {0, 9, 0, 599}, false},
       {"wider than the frame", {0, 799, 10, 19}, {800, 576}, kPal, {0, 799, 10, 19}, false},
       // Its centre at 710 of 720 becomes 98.6 of 100: x1 89, x2 108.
-      {"pushed left from the right", {700, 719, 10, 19}, kPal, {100, 576}, {80, 99, 10, 19},
-       false},
+      {"pushed left from the right", {700, 719, 10, 19}, kPal, {100, 576}, {80, 99, 10, 19}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,17 +116,25 @@ TEST(FrameFit, PatchesOnlyTheAreasOfThePicturesTheIndexNames) {
        kPal,
        {496, 20, 496},
        {.moved = 2, .bytes_changed = 6}},
-      {"an area split across two packs", {split, Rows(2000, 32)}, {720, 2160}, {720, 2400},
-       {340, 2240}, {.moved = 2, .bytes_changed = 6}},
-      {"one that does not fit", {Rows(450, 50), Rows(400, 32)}, kNtsc, kPal, {526, 496},
+      {"an area split across two packs",
+       {split, Rows(2000, 32)},
+       {720, 2160},
+       {720, 2400},
+       {340, 2240},
+       {.moved = 2, .bytes_changed = 6}},
+      {"one that does not fit",
+       {Rows(450, 50), Rows(400, 32)},
+       kNtsc,
+       kPal,
+       {526, 496},
        {.moved = 2, .not_fitting = 1, .bytes_changed = 6}},
       {"the same frame", {Rows(400, 32)}, kPal, kPal, {400}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
-    const auto refs = vobsub::ReadPairIndex(testing::WritePicturePair(dir, "P", c.pictures))
-                          .timestamps;
+    const auto refs =
+        vobsub::ReadPairIndex(testing::WritePicturePair(dir, "P", c.pictures)).timestamps;
     const std::string sub_path = dir.File("P.sub");
     const FrameFit fit = PlanFrameFit(sub_path, refs, c.from, c.to);
     const std::string sub = testing::ReadFile(sub_path);
@@ -166,9 +173,9 @@ TEST(FrameFit, TheSplitAreaIsPatchedInBothPacks) {
 
 TEST(FrameFit, PicturesThatCannotBeReadAreCountedAndLeftAlone) {
   testing::TempDir dir;
-  auto refs = vobsub::ReadPairIndex(
-                  testing::WritePicturePair(dir, "P", {Rows(400, 32), Rows(100, 2005)}))
-                  .timestamps;
+  auto refs =
+      vobsub::ReadPairIndex(testing::WritePicturePair(dir, "P", {Rows(400, 32), Rows(100, 2005)}))
+          .timestamps;
   // The second picture's unit cut short: the .sub ends after its first pack...
   const std::string sub = testing::ReadFile(dir.File("P.sub"));
   testing::WriteFile(dir.File("P.sub"), sub.substr(0, refs[1].filepos + testing::kPack));

@@ -94,7 +94,11 @@ TEST(MuxFrameFit, OnlyTheDisplayAreasOfOtherFramesChange) {
     std::string report;
   };
   const Case cases[] = {
-      {"frame alone", ntsc, {}, "", ": 24 pictures moved from 720x480 into 720x576 (72 bytes changed)"},
+      {"frame alone",
+       ntsc,
+       {},
+       "",
+       ": 24 pictures moved from 720x480 into 720x576 (72 bytes changed)"},
       {"beside colours and times", ntsc_yellow, shifted, ": 24 subtitles moved by +1.000 s (",
        " bytes changed); 24 pictures moved from 720x480 into 720x576 (72 bytes changed)"},
   };
@@ -117,12 +121,12 @@ TEST(MuxFrameFit, OnlyTheDisplayAreasOfOtherFramesChange) {
     const std::string& report = fitted.outcome.edits[0];
     EXPECT_TRUE(report.starts_with(inputs[1] + c.times)) << report;
     EXPECT_TRUE(report.ends_with(c.report)) << report;
-    EXPECT_EQ(plain.outcome.warnings,
-              std::vector<std::string>{
-                  inputs[1] +
-                  ": its frame size differs from the first input's; the merged pair shows it "
-                  "with the first input's colours and frame size (braidwell-mux --fit-frame "
-                  "moves its subtitles into that frame)"});
+    EXPECT_EQ(
+        plain.outcome.warnings,
+        std::vector<std::string>{
+            inputs[1] + ": its frame size differs from the first input's; the merged pair shows it "
+                        "with the first input's colours and frame size (braidwell-mux --fit-frame "
+                        "moves its subtitles into that frame)"});
     EXPECT_EQ(fitted.outcome.warnings, std::vector<std::string>{});
     EXPECT_EQ(fitted.idx, plain.idx);
 
@@ -167,11 +171,11 @@ TEST(MuxFrameFit, AFrameOfTheFirstsSizeOrWithoutSizeStaysAsItIs) {
   EXPECT_EQ(fitted.sub, plain.sub);
   EXPECT_EQ(fitted.outcome.edits, std::vector<std::string>{});
   // Asked and not done: the size still differs, with no hint to the option.
-  EXPECT_EQ(fitted.outcome.warnings,
-            std::vector<std::string>{
-                third +
-                ": its frame size differs from the first input's; the merged pair shows it with "
-                "the first input's colours and frame size"});
+  EXPECT_EQ(
+      fitted.outcome.warnings,
+      std::vector<std::string>{
+          third + ": its frame size differs from the first input's; the merged pair shows it with "
+                  "the first input's colours and frame size"});
 }
 
 }  // namespace
