@@ -20,8 +20,9 @@ namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [-o PATH] [--keep-palette] [INPUT OPTIONS] FIRST.idx\n"
-    "                     [INPUT OPTIONS] SECOND.idx [[INPUT OPTIONS] MORE.idx ...]\n"
+    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame] [INPUT OPTIONS]\n"
+    "                     FIRST.idx [INPUT OPTIONS] SECOND.idx\n"
+    "                     [[INPUT OPTIONS] MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
@@ -31,6 +32,10 @@ constexpr char kUsage[] =
     "                 are; by default, when the palettes differ, each input keeps\n"
     "                 its own colours (the merged palette and the pictures' colour\n"
     "                 numbers are rewritten)\n"
+    "  --fit-frame    move the subtitles of an input whose frame size differs from\n"
+    "                 the first's (720x480 and 720x576) into the first's frame,\n"
+    "                 each keeping its distance to the nearer edge (top or\n"
+    "                 bottom); the pictures keep their size\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -57,6 +62,7 @@ constexpr KnownOption kOptions[] = {
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},
     {.name = "--keep-palette"},
+    {.name = "--fit-frame"},
     {.name = "--language", .takes_value = true},
     {.name = "--name", .takes_value = true},
     {.name = "--default", .takes_number = true},
@@ -87,6 +93,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   const ParsedArguments parsed = ParseArguments(arguments, kOptions);
   std::optional<std::string> output_path;
   bool keep_palette = false;
+  bool fit_frame = false;
   std::vector<edits::EditOptions> input_options(parsed.paths.size());
   std::string after_last;  // input options with no input after them, as written
   for (const OptionMet& option : parsed.options) {
@@ -105,6 +112,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       output_path = option.value;
     }
     if (option.name == "--keep-palette") keep_palette = true;
+    if (option.name == "--fit-frame") fit_frame = true;
     if (!edits::EditOptions::IsEditOption(option.name)) continue;
     if (option.paths_before == parsed.paths.size()) {
       after_last +=
@@ -133,6 +141,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   Engine engine(window);
   engine.SetOutputPath(output_path);
   engine.KeepFirstPalette(keep_palette);
+  engine.FitFrames(fit_frame);
   engine.SetInputEdits(std::move(input_edits));
   std::optional<MuxOutcome> outcome;
   try {

@@ -38,15 +38,18 @@ inline constexpr char kLoadStreamsMessage[] = "The total subtitles are more than
          ": its custom colours are on and differ from the first input's; a pair holds one "
          "\"custom colors:\" line, so the merged pair has the first input's";
 }
-// For an input whose palette, frame size or both differ from the first input's.
+// For an input whose palette, frame size or both differ from the first input's;
+// `fit_asked`: its frame was to be fitted (but could not be), so no hint to it.
 [[nodiscard]] inline std::string PictureSettingsWarning(const std::string& path, bool palette,
-                                                        bool size) {
+                                                        bool size, bool fit_asked = false) {
   const std::string what = palette && size ? "palette and frame size differ"
                            : palette       ? "palette differs"
                                            : "frame size differs";
   return path + ": its " + what +
          " from the first input's; the merged pair shows it with the first input's colours and "
-         "frame size";
+         "frame size" +
+         (size && !fit_asked ? " (braidwell-mux --fit-frame moves its subtitles into that frame)"
+                             : "");
 }
 
 }  // namespace braidwell

@@ -222,6 +222,7 @@ Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
   PlanFeed feed;
   MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
                      input_edits_, feed);
+  planner.FitFramesToFirst(fit_frames_);
   planner.PlanStreams(window_);
   // A large mux reads the pictures on two more threads while the first input,
   // whose bytes never change, is copied.

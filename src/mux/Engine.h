@@ -72,6 +72,11 @@ class Engine {
   // in their substream numbers), rather than each input's colours.
   void KeepFirstPalette(bool keep) noexcept { keep_first_palette_ = keep; }
 
+  // Whether a mux moves the pictures of each later input whose frame size
+  // differs from the first input's into the first's frame (the merged pair
+  // has the first's size), rather than leaving them where they are.
+  void FitFrames(bool fit) noexcept { fit_frames_ = fit; }
+
   // What the user asks to change in each input, one per input in list order
   // (the command line's per-input options; the batch mode drops those of the
   // arguments it skips). A mux refuses an edit of a stream its input lacks.
@@ -119,6 +124,7 @@ class Engine {
   MuxTables tables_;
   bool activated_ = false;
   bool keep_first_palette_ = false;
+  bool fit_frames_ = false;
   std::optional<std::string> output_idx_;
   std::vector<edits::InputEdits> input_edits_;
 };

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/Limits.h"
 #include "core/Messages.h"
+#include "edits/FrameFit.h"
 #include "edits/IndexEdits.h"
 #include "edits/SubtitleTimes.h"
 #include "edits/TimeMap.h"
@@ -78,6 +79,8 @@ class MuxPlanner::Steps {
       streams_planned_ = true;
     });
   }
+
+  void FitFramesToFirst(bool fit) { fit_frames_ = fit; }
 
   [[nodiscard]] bool ReadsPictures() const { return streams_planned_ && colours_change_; }
 
@@ -156,6 +159,7 @@ class MuxPlanner::Steps {
       stage_ = PlanStage::kStreams;
       if (i < edits_.size() && edits_[i].Changes()) EditInput(i);
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
+      if (fit_frames_ && i > 0) FitFrame(i);
       palettes_read = palettes_read && PalettesOf({&settings_.back(), 1}).has_value();
       // The lines it adds are about as long as the ones it reads.
       const std::size_t needed = streams_text_.size() + texts_.back().bytes.size() + 256;
@@ -194,8 +198,8 @@ class MuxPlanner::Steps {
     // Every kept line moves; a picture that cannot be read keeps its own times.
     report.subtitles_moved = times.counts.edited + times.counts.unreadable;
     if (!times.unreadable_lines.empty()) {
-      plan_.warnings.push_back(
-          {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, 0, 0, times.unreadable_lines});
+      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0,
+                                times.unreadable_lines});
     }
     report.bytes_changed = times.counts.bytes_changed;
     report.dropped_before_zero = times.counts.dropped_before_zero;
@@ -204,6 +208,25 @@ class MuxPlanner::Steps {
     text = edits::EditIndex(text, asked, NewTimes(text, times));
     time_patches_.resize(subs_.size());
     time_patches_[i] = std::move(times.patches);
+  }
+
+  // Plans the move of input `i`'s pictures, its index just read (and edited),
+  // into the first input's frame when its own differs.
+  void FitFrame(std::size_t i) {
+    const index::PictureSettings& first = settings_.front();
+    const index::PictureSettings& own = settings_[i];
+    if (!first.size || !own.size || *own.size == *first.size) return;
+    const auto to = vobsub::ParseFrameSize(*first.size);
+    const auto from = vobsub::ParseFrameSize(*own.size);
+    if (!to || !from) return;
+    const vobsub::PairIndex index = vobsub::ReadPairIndex(texts_.back());
+    edits::FrameFit fit = edits::PlanFrameFit(sub_paths_[i], index.timestamps, *from, *to);
+    if (plan_.edit_reports.empty() || plan_.edit_reports.back().input != i) {
+      plan_.edit_reports.emplace_back().input = i;
+    }
+    plan_.edit_reports.back().frame_fit = FrameFitReport{*from, *to, fit.counts};
+    fit_patches_.resize(subs_.size());
+    fit_patches_[i] = std::move(fit.patches);
   }
 
   // One new time per timestamp line of `text`, from the plan of its times.
@@ -232,12 +255,20 @@ class MuxPlanner::Steps {
     return new_times;
   }
 
-  // `patches` (offsets in the merged .sub, in file order) with the time
-  // patches of input `i` among them.
+  // `patches` (offsets in the merged .sub, in file order) with the time and
+  // frame patches of input `i` among them. No two sources change one byte.
   std::vector<subdata::BytePatch> WithTimePatches(std::size_t i,
                                                   std::vector<subdata::BytePatch> patches) {
-    if (i >= time_patches_.size() || time_patches_[i].empty()) return patches;
-    std::vector<subdata::BytePatch> moved = std::move(time_patches_[i]);
+    return WithInputPatches(i, WithInputPatches(i, std::move(patches), time_patches_),
+                            fit_patches_);
+  }
+
+  // `patches` with `source`'s patches of input `i`, made merged, among them.
+  std::vector<subdata::BytePatch> WithInputPatches(
+      std::size_t i, std::vector<subdata::BytePatch> patches,
+      std::vector<std::vector<subdata::BytePatch>>& source) {
+    if (i >= source.size() || source[i].empty()) return patches;
+    std::vector<subdata::BytePatch> moved = std::move(source[i]);
     for (subdata::BytePatch& patch : moved) patch.offset += starts_[i];
     std::vector<subdata::BytePatch> merged;
     merged.reserve(patches.size() + moved.size());
@@ -272,17 +303,33 @@ class MuxPlanner::Steps {
     const index::PictureSettings& first = settings_.front();
     for (std::size_t i = 1; i < settings_.size(); ++i) {
       const bool palette = !colours_kept && settings_[i].palette != first.palette;
-      const bool size = settings_[i].size != first.size;
+      // A frame fitted into the first's no longer differs.
+      const bool fitted = FrameFitOf(i) != nullptr;
+      const bool size = settings_[i].size != first.size && !fitted;
       if (palette || size) {
-        plan_.warnings.push_back({MuxWarning::Kind::kPictureSettings, i, palette, size, 0, 0, {}});
+        plan_.warnings.push_back(
+            {MuxWarning::Kind::kPictureSettings, i, palette, size, fit_frames_, 0, 0, {}});
       }
       if (index::CustomColoursDiffer(first, settings_[i])) {
-        plan_.warnings.push_back({MuxWarning::Kind::kCustomColours, i, false, false, 0, 0, {}});
+        plan_.warnings.push_back(
+            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}});
       }
+    }
+    for (const EditReport& report : plan_.edit_reports) {
+      if (!report.frame_fit || report.frame_fit->counts.not_fitting == 0) continue;
+      plan_.warnings.push_back({MuxWarning::Kind::kAreasNotFitted,
+                                report.input,
+                                false,
+                                false,
+                                true,
+                                0,
+                                report.frame_fit->counts.not_fitting,
+                                {}});
     }
     if (merged != nullptr && merged->not_fitted > 0) {
       plan_.warnings.push_back({MuxWarning::Kind::kColoursNotFitted,
                                 0,
+                                false,
                                 false,
                                 false,
                                 merged->colours_shown,
@@ -291,9 +338,17 @@ class MuxPlanner::Steps {
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       if (pictures[i].unreadable_lines.empty()) continue;
-      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, 0, 0,
+      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, false, 0, 0,
                                 pictures[i].unreadable_lines});
     }
+  }
+
+  // How input `i`'s pictures were fitted into the first's frame; none when they were not.
+  [[nodiscard]] const FrameFitReport* FrameFitOf(std::size_t i) const {
+    for (const EditReport& report : plan_.edit_reports) {
+      if (report.input == i && report.frame_fit) return &*report.frame_fit;
+    }
+    return nullptr;
   }
 
   const PathTable& idx_paths_;
@@ -316,6 +371,9 @@ class MuxPlanner::Steps {
   std::string streams_text_;  // the merged index after its header
   // Per input, the bytes of its own .sub that carry its subtitles' new times.
   std::vector<std::vector<subdata::BytePatch>> time_patches_;
+  bool fit_frames_ = false;
+  // Per input, the bytes of its own .sub that move its pictures into the first's frame.
+  std::vector<std::vector<subdata::BytePatch>> fit_patches_;
 };
 
 MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
@@ -326,6 +384,8 @@ MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
                                      sink)) {}
 
 MuxPlanner::~MuxPlanner() = default;
+
+void MuxPlanner::FitFramesToFirst(bool fit) { steps_->FitFramesToFirst(fit); }
 
 void MuxPlanner::PlanStreams(Progress& progress) { steps_->PlanStreams(progress); }
 

@@ -73,6 +73,11 @@ class MuxPlanner {
   MuxPlanner(const MuxPlanner&) = delete;
   MuxPlanner& operator=(const MuxPlanner&) = delete;
 
+  // Before PlanStreams(): whether each later input whose frame size differs
+  // from the first's has its pictures moved into the first's frame
+  // (edits::PlanFrameFit), reported among the edit reports. An input whose
+  // size, or the first's, is missing or does not read stays as it is.
+  void FitFramesToFirst(bool fit);
   // Reads the indexes and the numbers the packs carry, and hands over the
   // changes of every input whose colours do not change.
   void PlanStreams(Progress& progress);

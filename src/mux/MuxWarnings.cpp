@@ -97,6 +97,20 @@ std::string EditReportText(const EditReport& report, const PathTable& idx_paths)
     parts.push_back(Counted(report.dropped_not_forced, "subtitle", "subtitles") +
                     " not forced left out");
   }
+  if (report.frame_fit) {
+    const FrameFitReport& fit = *report.frame_fit;
+    const auto size = [](const vobsub::FrameSize& frame) {
+      return std::to_string(frame.width) + "x" + std::to_string(frame.height);
+    };
+    std::string moved = Counted(fit.counts.moved, "picture", "pictures") + " moved from " +
+                        size(fit.from) + " into " + size(fit.to) + " (" +
+                        Counted(fit.counts.bytes_changed, "byte changed", "bytes changed");
+    if (fit.counts.unreadable > 0) {
+      moved += ", " + Counted(fit.counts.unreadable, "picture", "pictures") +
+               " unreadable and left where " + (fit.counts.unreadable == 1 ? "it is" : "they are");
+    }
+    parts.push_back(moved + ")");
+  }
   std::string text = idx_paths[report.input] + ":";
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? " " : "; ") + parts[i];
   return text;
@@ -106,13 +120,19 @@ std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths
   const std::string& path = idx_paths[warning.input];
   switch (warning.kind) {
     case MuxWarning::Kind::kPictureSettings:
-      return PictureSettingsWarning(path, warning.palette_differs, warning.size_differs);
+      return PictureSettingsWarning(path, warning.palette_differs, warning.size_differs,
+                                    warning.frame_fit_asked);
     case MuxWarning::Kind::kCustomColours:
       return CustomColoursWarning(path);
     case MuxWarning::Kind::kColoursNotFitted:
       return "the inputs show " + std::to_string(warning.colours_shown) +
              " colours and a pair holds 16: " + std::to_string(warning.not_fitted) +
              " are shown in the nearest of them";
+    case MuxWarning::Kind::kAreasNotFitted:
+      return path + ": " + Counted(warning.not_fitted, "picture does", "pictures do") +
+             " not fit whole into the first input's frame and " +
+             (warning.not_fitted == 1 ? "is" : "are") + " placed as far inside it as " +
+             (warning.not_fitted == 1 ? "it goes" : "they go");
     case MuxWarning::Kind::kUnreadablePictures:
     case MuxWarning::Kind::kPicturesNotRetimed: {
       const bool colours = warning.kind == MuxWarning::Kind::kUnreadablePictures;

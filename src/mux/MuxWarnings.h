@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/MuxTables.h"
+#include "edits/FrameFit.h"
 #include "edits/InputEdits.h"
+#include "vobsub/IndexFields.h"
 
 namespace braidwell {
 
@@ -19,20 +22,31 @@ struct MuxWarning {
     kColoursNotFitted,    // the inputs show more colours than a palette holds
     kUnreadablePictures,  // pictures whose colour numbers are left as they are
     kPicturesNotRetimed,  // pictures moved in the index whose own times are left as they are
+    kAreasNotFitted,      // pictures moved into the first input's frame that do not fit whole
   };
   Kind kind = Kind::kPictureSettings;
   std::size_t input = 0;  // the input it concerns, from 0
   // kPictureSettings: what differs.
   bool palette_differs = false;
   bool size_differs = false;
+  // The frames were to be fitted into the first input's (--fit-frame).
+  bool frame_fit_asked = false;
   // kColoursNotFitted: the colours shown, and how many of them are shown in
-  // the nearest colour of the merged palette.
+  // the nearest colour of the merged palette. kAreasNotFitted: the pictures
+  // that do not fit whole, in not_fitted.
   int colours_shown = 0;
   int not_fitted = 0;
   // kUnreadablePictures, kPicturesNotRetimed: the timestamp lines, in order.
   std::vector<int> lines;
 
   friend bool operator==(const MuxWarning&, const MuxWarning&) = default;
+};
+
+// How one input's pictures were moved into the first input's frame.
+struct FrameFitReport {
+  vobsub::FrameSize from;
+  vobsub::FrameSize to;
+  edits::FrameFitCounts counts;
 };
 
 // What the edits of one input did, for the user to read after the mux.
@@ -45,11 +59,14 @@ struct EditReport {
   int dropped_before_zero = 0;
   int dropped_forced = 0;
   int dropped_not_forced = 0;
+  // When its pictures were fitted into the first input's frame.
+  std::optional<FrameFitReport> frame_fit;
 };
 
 // The text of `report`, the input named by its path: "B.idx: stream 1:
 // language es; 912 subtitles fitted from 25 to 23.976 fps and moved by
-// +1.200 s (2,736 bytes changed)".
+// +1.200 s (2,736 bytes changed); 912 pictures moved from 720x480 into
+// 720x576 (2,736 bytes changed)".
 [[nodiscard]] std::string EditReportText(const EditReport& report, const PathTable& idx_paths);
 
 // The text of `warning`, the input named by its path in `idx_paths`.

@@ -34,6 +34,21 @@ std::optional<std::uint32_t> FixedLength(std::uint8_t code) {
 
 }  // namespace
 
+DisplayArea ReadDisplayArea(std::span<const std::uint8_t, kAreaBytes> bytes) {
+  return {(bytes[0] << 4) | (bytes[1] >> 4), ((bytes[1] & 0x0F) << 8) | bytes[2],
+          (bytes[3] << 4) | (bytes[4] >> 4), ((bytes[4] & 0x0F) << 8) | bytes[5]};
+}
+
+AreaBytes DisplayAreaBytes(const DisplayArea& area) {
+  const auto high = [](int value) { return static_cast<std::uint8_t>((value >> 4) & 0xFF); };
+  const auto middle = [](int first, int second) {
+    return static_cast<std::uint8_t>(((first & 0x0F) << 4) | ((second >> 8) & 0x0F));
+  };
+  const auto low = [](int value) { return static_cast<std::uint8_t>(value & 0xFF); };
+  return {high(area.x1), middle(area.x1, area.x2), low(area.x2),
+          high(area.y1), middle(area.y1, area.y2), low(area.y2)};
+}
+
 std::span<const std::uint8_t> GatheredUnit::Placed(std::vector<std::uint8_t>& scratch) const {
   if (gap_end == gap_begin) return bytes;
   scratch.resize(std::max<std::size_t>(scratch.size(), gathered));

@@ -4,6 +4,7 @@
 // lie between them, as on a DVD.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -157,6 +158,26 @@ struct UnitLayout {
     return std::span(commands).subspan(sequence.first_command, sequence.command_count);
   }
 };
+
+// The area a picture fills on the screen (SET_DAREA): its first and last
+// column and row, both ends included, 0 to 4095 each.
+struct DisplayArea {
+  int x1 = 0;
+  int x2 = 0;
+  int y1 = 0;
+  int y2 = 0;
+
+  bool operator==(const DisplayArea&) const = default;
+};
+
+// The bytes of a SET_DAREA after its code.
+inline constexpr std::size_t kAreaBytes = 6;
+using AreaBytes = std::array<std::uint8_t, kAreaBytes>;
+
+// The area those bytes hold: x1, x2, y1, y2 in 12 bits each.
+[[nodiscard]] DisplayArea ReadDisplayArea(std::span<const std::uint8_t, kAreaBytes> bytes);
+// The bytes that hold `area`; each of its values is taken modulo 4096.
+[[nodiscard]] AreaBytes DisplayAreaBytes(const DisplayArea& area);
 
 // True when a control sequence of `layout` starts the picture with the forced
 // start command (0x00): players show it even with subtitles switched off.

@@ -12,7 +12,6 @@ ColourNibbles ReadNibbles(std::uint8_t first, std::uint8_t second) {
           static_cast<std::uint8_t>(first & 0x0F), static_cast<std::uint8_t>(first >> 4)};
 }
 
-int Read12High(std::uint8_t high, std::uint8_t low) { return (high << 4) | (low >> 4); }
 int Read12Low(std::uint8_t high, std::uint8_t low) { return ((high & 0x0F) << 8) | low; }
 
 // Reads the changes of a CHG_COLCON whose bytes after its size run from `at`
@@ -168,10 +167,12 @@ bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& l
           contrasts = ReadNibbles(args[0], args[1]);
           looks_change = true;
           break;
-        case Command::kSetArea:
-          area = {Read12High(args[0], args[1]), Read12Low(args[1], args[2]),
-                  Read12High(args[3], args[4]), Read12Low(args[4], args[5])};
+        case Command::kSetArea: {
+          const DisplayArea read =
+              ReadDisplayArea(unit.subspan(command.at + 1).first<kAreaBytes>());
+          area = {read.x1, read.x2, read.y1, read.y2};
           break;
+        }
         case Command::kSetFieldOffsets:
           fields = {static_cast<std::size_t>((args[0] << 8) | args[1]),
                     static_cast<std::size_t>((args[2] << 8) | args[3])};

@@ -247,7 +247,8 @@ TEST(Console, WarningsOfAMergeThatSucceeds) {
             "braidwell-mux: warning: " +
                 b +
                 ": its frame size differs from the first input's; the merged pair shows it with "
-                "the first input's colours and frame size\n");
+                "the first input's colours and frame size (braidwell-mux --fit-frame moves its "
+                "subtitles into that frame)\n");
 }
 
 TEST(Console, OnATerminalARefusalsCarriageReturnStartsALine) {

@@ -208,9 +208,13 @@ TEST(RealWorldPairs, TheFinalMessageSaysWhatTheUserMustKnow) {
         {"D", both, {0x20}}},
        // The pictures of these packs are no pictures: their colours cannot be kept.
        {"{dir}/C.idx: its frame size differs from the first input's; the merged pair shows it "
-        "with the first input's colours and frame size",
+        "with the first input's colours and frame size (braidwell-mux --fit-frame moves its "
+        "subtitles into that "
+        "frame)",
         "{dir}/D.idx: its frame size differs from the first input's; the merged pair shows it "
-        "with the first input's colours and frame size",
+        "with the first input's colours and frame size (braidwell-mux --fit-frame moves its "
+        "subtitles into that "
+        "frame)",
         "{dir}/A.idx line 23: its picture cannot be read, so its colour numbers are left as they "
         "are",
         "{dir}/B.idx line 23: its picture cannot be read, so its colour numbers are left as they "

@@ -47,9 +47,9 @@ std::string FileposText(std::size_t filepos) {
   return text;
 }
 
-std::string HeaderText(const std::array<std::uint32_t, 16>& colours) {
+std::string HeaderText(const SampleLook& look) {
   std::string palette;
-  for (std::uint32_t colour : colours) {
+  for (std::uint32_t colour : look.palette) {
     char entry[8];
     std::snprintf(entry, sizeof entry, "%06x", static_cast<unsigned>(colour));
     if (!palette.empty()) palette += ", ";
@@ -63,7 +63,7 @@ std::string HeaderText(const std::array<std::uint32_t, 16>& colours) {
       "# Settings",
       "",
       "# Original frame size",
-      "size: 720x576",
+      "size: {size}",
       "",
       "# Origin, relative to the upper-left corner, can be overloaded by alignment",
       "org: 0, 0",
@@ -94,7 +94,11 @@ std::string HeaderText(const std::array<std::uint32_t, 16>& colours) {
   };
   std::string text;
   for (std::string_view line : lines) {
-    text += line;
+    if (line == "size: {size}") {
+      text += "size: " + std::to_string(look.width) + "x" + std::to_string(look.height);
+    } else {
+      text += line;
+    }
     text += kCrLf;
   }
   text += "palette: " + palette;
@@ -156,8 +160,8 @@ Subpicture SampleSubpicture(std::string_view code, int index, const SampleLook& 
   }
   Subpicture subpicture;
   subpicture.bitmap = RenderText(SampleText(code, index));
-  subpicture.x = (kScreenWidth - subpicture.bitmap.width) / 2;
-  subpicture.y = kScreenHeight - kBottomDistance - subpicture.bitmap.height;
+  subpicture.x = (look.width - subpicture.bitmap.width) / 2;
+  subpicture.y = look.height - kBottomDistance - subpicture.bitmap.height;
   // By default pixel value n shows palette entry n: transparent black, white text, dark
   // outline, grey half-transparent shadow.
   subpicture.colors = look.colors;
@@ -170,7 +174,7 @@ Subpicture SampleSubpicture(std::string_view code, int index, const SampleLook& 
 SamplePair MakeSample(std::string_view code, const SampleLook& look) {
   const std::string name = SampleLanguageName(code);
   SamplePair pair;
-  pair.idx = HeaderText(look.palette);
+  pair.idx = HeaderText(look);
   pair.idx += kCrLf;
   pair.idx += "# " + name;
   pair.idx += kCrLf;

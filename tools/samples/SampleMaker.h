@@ -22,13 +22,17 @@ inline constexpr int kScreenHeight = 576;
 // The 16 palette colours of every sample index, as 0xRRGGBB.
 [[nodiscard]] const std::array<std::uint32_t, 16>& SamplePalette();
 
-// How a pair's pictures look: its palette and the palette entry each pixel
-// value 0 to 3 shows.
+// How a pair's pictures look: its palette, the palette entry each pixel
+// value 0 to 3 shows, and the frame (its size: line) they sit in, centred
+// near its bottom.
 struct SampleLook {
   std::array<std::uint32_t, 16> palette{};
   std::array<std::uint8_t, 4> colors{};
+  int width = kScreenWidth;
+  int height = kScreenHeight;
 };
-// The look of every sample pair unless asked otherwise: SamplePalette(), colours 0 to 3.
+// The look of every sample pair unless asked otherwise: SamplePalette(), colours 0 to 3,
+// a 720x576 frame.
 [[nodiscard]] SampleLook DefaultLook();
 
 // English name of a language code ("English" for "en"); a code outside the maker's small
@@ -43,7 +47,7 @@ struct SampleLook {
 [[nodiscard]] std::uint32_t SampleTimeMs(int index);
 
 // The subpicture the maker draws for subtitle index of a language: the bitmap of pixel values
-// 0 to 3 (0 transparent), its position on the 720x576 screen, colours, alpha and delays.
+// 0 to 3 (0 transparent), its position on the look's screen, colours, alpha and delays.
 // Throws SampleError for a bad code or an index outside 0 to kSubtitlesPerLanguage - 1.
 [[nodiscard]] Subpicture SampleSubpicture(std::string_view code, int index,
                                           const SampleLook& look = DefaultLook());

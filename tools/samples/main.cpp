@@ -17,11 +17,12 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: braidwell-samples OUTDIR [LANG[:TEXT,OUTLINE,SHADOW]...]\n"
+    "usage: braidwell-samples OUTDIR [LANG[@WxH][:TEXT,OUTLINE,SHADOW]...]\n"
     "       braidwell-samples --dump-bitmap LANG INDEX FILE.pgm\n"
     "Writes OUTDIR/Sample.<LANG>.idx and .sub for each two-letter LANG (default: en it el).\n"
     "Three RRGGBB colours after a LANG replace its palette entries 1 to 3, in which\n"
-    "its text, outline and shadow are drawn (de:ffff00,000080,ff0000).\n"
+    "its text, outline and shadow are drawn (de:ffff00,000080,ff0000). A frame size\n"
+    "after @ replaces 720x576 (en@720x480).\n"
     "--dump-bitmap writes the pixel values (0 to 3) drawn for subtitle INDEX (from 0) as PGM.\n";
 
 int DumpBitmap(std::string_view code, const std::string& index_text, const std::string& path) {
@@ -44,11 +45,37 @@ int DumpBitmap(std::string_view code, const std::string& index_text, const std::
   return EXIT_SUCCESS;
 }
 
-// "de" or "de:ffff00,000080,ff0000".
+// "720x480" into the look's frame.
+void ParseFrame(const std::string& argument, std::string_view frame,
+                braidwell::samples::SampleLook& look) {
+  const std::size_t x = frame.find('x');
+  std::size_t width_used = 0;
+  std::size_t height_used = 0;
+  try {
+    if (x != std::string_view::npos) {
+      look.width = std::stoi(std::string(frame.substr(0, x)), &width_used);
+      look.height = std::stoi(std::string(frame.substr(x + 1)), &height_used);
+    }
+  } catch (const std::logic_error&) {
+    width_used = 0;
+  }
+  if (x == std::string_view::npos || width_used != x || height_used != frame.size() - x - 1 ||
+      look.width <= 0 || look.height <= 0 || look.width > 4096 || look.height > 4096) {
+    throw braidwell::samples::SampleError("Not a frame size WxH: " + argument);
+  }
+}
+
+// "de", "de@720x480", "de:ffff00,000080,ff0000" or both.
 std::pair<std::string, braidwell::samples::SampleLook> ParseLook(const std::string& argument) {
   braidwell::samples::SampleLook look = braidwell::samples::DefaultLook();
   const std::size_t colon = argument.find(':');
-  if (colon == std::string::npos) return {argument, look};
+  const std::size_t at = argument.find('@');
+  if (at != std::string::npos && at < colon) {
+    const std::size_t end = colon == std::string::npos ? argument.size() : colon;
+    ParseFrame(argument, std::string_view(argument).substr(at + 1, end - at - 1), look);
+  }
+  const std::string code = argument.substr(0, std::min(at, colon));
+  if (colon == std::string::npos) return {code, look};
   std::string_view colours = std::string_view(argument).substr(colon + 1);
   for (std::size_t slot = 1; slot <= 3; ++slot) {
     const std::string_view entry = colours.substr(0, colours.find(','));
@@ -63,7 +90,7 @@ std::pair<std::string, braidwell::samples::SampleLook> ParseLook(const std::stri
     }
     colours.remove_prefix(std::min(colours.size(), entry.size() + 1));
   }
-  return {argument.substr(0, colon), look};
+  return {code, look};
 }
 
 }  // namespace
