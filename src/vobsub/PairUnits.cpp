@@ -28,7 +28,7 @@ std::optional<std::uint8_t> NumberThere(const SubstreamPlan& runs, std::size_t& 
 
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
                      const FoundUnit& found) {
-  const SubPart whole{sub_path, 0, {}};
+  const SubPart whole{sub_path, 0, {}, {}};
   LaidOutSub(std::span(&whole, 1)).ForEachUnit(refs, found, UnitBytes::kAll);
 }
 
@@ -36,7 +36,8 @@ LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
   for (const SubPart& part : parts) {
     File file(part.path, File::Mode::kRead);
     const std::int64_t size = file.Size();
-    parts_.push_back({part, std::move(file), size});
+    OffsetMap map(part.begin, part.left_out);
+    parts_.push_back({part, std::move(map), std::move(file), size});
   }
 }
 
@@ -75,10 +76,10 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
     std::size_t next_run = 0;
     PackReader reader(open.file);
     while (const auto pack = reader.Next()) {
-      take(part.begin + reader.offset(), *pack, part.runs, next_run);
+      if (const auto at = open.map.Map(reader.offset())) take(*at, *pack, part.runs, next_run);
     }
     if (reader.tail_bytes() > 0) {
-      take(part.begin + reader.offset() + kPackSize, reader.tail(), part.runs, next_run);
+      take(open.map.MapNearest(reader.offset() + kPackSize), reader.tail(), part.runs, next_run);
     }
     // Where the packs lie was laid out for the size the part had when opened.
     if (reader.bytes_read() != open.size) throw IoError::ChangedWhileRead(part.path);
@@ -98,7 +99,7 @@ void LaidOutSub::ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> place
         parts_.begin(), parts_.end(), at,
         [](std::int64_t offset, const OpenPart& open) { return offset < open.part.begin; });
     OpenPart& open = *std::prev(found);
-    const std::int64_t within = at - open.part.begin;
+    const std::int64_t within = open.map.InputOffsetOf(at);
     const std::span<std::uint8_t> bytes = placed.subspan(from, to - from);
     if (open.file.ReadFullAt(bytes, within) < bytes.size()) {
       throw IoError::ReadBeyondEnd(open.part.path);
