@@ -83,7 +83,7 @@ FrameFit PlanFrameFit(const std::string& sub_path, std::span<const vobsub::Times
   vobsub::UnitLayout layout;
   // A filepos that no subtitle pack holds names no picture that can be read.
   std::set<std::uint32_t> found;
-  const vobsub::SubPart whole{sub_path, 0, {}};
+  const vobsub::SubPart whole{sub_path, 0, {}, {}};
   vobsub::LaidOutSub(std::span(&whole, 1))
       .ForEachUnit(
           refs,

@@ -2,6 +2,7 @@
 #include "edits/IndexEdits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -82,18 +83,35 @@ std::optional<std::string> WithTime(const std::string& line, std::int64_t time_m
   return edited;
 }
 
+// The line with its filepos digits replaced; nothing when its filepos does not
+// parse or stays the same.
+std::optional<std::string> WithFilepos(const std::string& line, std::uint32_t filepos) {
+  const vobsub::TimestampFields fields = vobsub::ParseTimestampLine(line);
+  if (!fields.filepos || *fields.filepos == filepos) return std::nullopt;
+  std::size_t end = fields.filepos_at;
+  while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end])) != 0) ++end;
+  std::string edited = line;
+  edited.replace(fields.filepos_at, end - fields.filepos_at, vobsub::NineHexDigits(filepos));
+  return edited;
+}
+
+void CheckCount(std::size_t timestamps, std::size_t given, const char* what) {
+  if (timestamps != given) {
+    throw std::invalid_argument("EditIndex: " + std::to_string(given) + " " + what + " for " +
+                                std::to_string(timestamps) + " timestamp lines");
+  }
+}
+
 vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
-                       std::optional<std::span<const NewTime>> new_times) {
+                       std::optional<std::span<const NewTime>> new_times,
+                       std::optional<std::span<const NewFilepos>> new_fileposes) {
   const SplitIndex split = SplitLines(input.bytes);
   const auto& lines = split.lines;
   if (new_times) {
-    const auto timestamps = std::ranges::count_if(
-        lines, [](const RawLine& line) { return vobsub::IsTimestampLine(line.seen); });
-    if (static_cast<std::size_t>(timestamps) != new_times->size()) {
-      throw std::invalid_argument("EditIndex: " + std::to_string(new_times->size()) +
-                                  " new times for " + std::to_string(timestamps) +
-                                  " timestamp lines");
-    }
+    const auto timestamps = static_cast<std::size_t>(std::ranges::count_if(
+        lines, [](const RawLine& line) { return vobsub::IsTimestampLine(line.seen); }));
+    CheckCount(timestamps, new_times->size(), "new times");
+    if (new_fileposes) CheckCount(timestamps, new_fileposes->size(), "new fileposes");
   }
   const auto first_end =
       std::ranges::find_if(lines, [](const RawLine& line) { return !line.end.empty(); });
@@ -134,9 +152,16 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
       if (!alt_written) write("alt: " + name->name, line.end);
       alt_written = true;
     } else if (vobsub::IsTimestampLine(line.seen) && new_times) {
-      const NewTime& time = (*new_times)[timestamp++];
+      const NewTime& time = (*new_times)[timestamp];
+      NewFilepos filepos;
+      if (new_fileposes) filepos = (*new_fileposes)[timestamp];
+      ++timestamp;
       if (!time) continue;
-      const std::optional<std::string> moved = WithTime(line.seen, *time);
+      std::optional<std::string> moved = WithTime(line.seen, *time);
+      if (filepos) {
+        if (auto placed = WithFilepos(moved ? *moved : line.seen, *filepos))
+          moved = std::move(placed);
+      }
       write(moved ? std::string_view(*moved) : line.bytes, line.end);
     } else {
       write(line.bytes, line.end);
@@ -149,12 +174,19 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
 }  // namespace
 
 vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits) {
-  return Edit(input, edits, std::nullopt);
+  return Edit(input, edits, std::nullopt, std::nullopt);
 }
 
 vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits,
                             std::span<const NewTime> new_times) {
-  return Edit(input, edits, new_times);
+  return Edit(input, edits, new_times, std::nullopt);
+}
+
+vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits,
+                            std::span<const NewTime> new_times,
+                            std::span<const NewFilepos> new_fileposes) {
+  if (new_fileposes.empty()) return Edit(input, edits, new_times, std::nullopt);
+  return Edit(input, edits, new_times, new_fileposes);
 }
 
 std::optional<int> MergedDefaultStream(std::span<const InputEdits> inputs,

@@ -15,6 +15,8 @@ namespace braidwell::edits {
 // in line order over the whole index): its new time in milliseconds, or
 // nothing when its subtitle is dropped.
 using NewTime = std::optional<std::int64_t>;
+// Per timestamp line likewise: its new filepos, or nothing to keep its own.
+using NewFilepos = std::optional<std::uint32_t>;
 
 // The index `input` edited, the same path, to be merged as the input itself is.
 // Lines are read as LineReader reads them (up to a Ctrl-Z that begins a line;
@@ -37,6 +39,13 @@ using NewTime = std::optional<std::int64_t>;
 [[nodiscard]] vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits);
 [[nodiscard]] vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits,
                                           std::span<const NewTime> new_times);
+// The same, and with `new_fileposes` (none, or one per timestamp line, else
+// std::invalid_argument) a kept line's filepos digits (as ParseTimestampLine
+// finds them) become the new filepos as nine lower-case hexadecimal digits;
+// a line whose filepos does not parse, or stays the same, keeps its own.
+[[nodiscard]] vobsub::IndexText EditIndex(const vobsub::IndexText& input, const InputEdits& edits,
+                                          std::span<const NewTime> new_times,
+                                          std::span<const NewFilepos> new_fileposes);
 
 // The merged stream that becomes the default (the merged header's langidx:),
 // counted from 0 over all merged streams: the default_stream of the first

@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "vobsub/IndexFields.h"
+#include "vobsub/PackLayout.h"
 #include "vobsub/PairUnits.h"
 #include "vobsub/Subpicture.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::int64_t kMaxDelay = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int64_t kStampModulus = std::int64_t{1} << 33;
+constexpr auto kPack = static_cast<std::int64_t>(vobsub::kPackSize);
 
 // A control sequence's delay and where its two bytes lie in the .sub.
 struct DelayBytes {
@@ -29,11 +31,13 @@ struct Picture {
   std::vector<vobsub::PackStamp> stamps;
   std::vector<DelayBytes> delays;
   std::optional<std::size_t> kept_by;  // the first kept line that names it
+  std::vector<std::int64_t> packs;     // every pack it takes bytes from, read or not
 };
 
 Picture ReadPicture(const vobsub::GatheredUnit& unit, std::vector<std::uint8_t>& scratch,
                     vobsub::UnitLayout& layout) {
   Picture picture;
+  picture.packs = unit.packs;
   if (!unit.complete()) return picture;
   vobsub::ReadUnitLayout(unit.Placed(scratch), layout);
   if (layout.fault != vobsub::UnitFault::kNone) return picture;
@@ -82,6 +86,16 @@ void MovePicture(const Picture& picture, const TimeMap& map, std::int64_t time,
   }
 }
 
+// The packs of `dropped` that `kept` does not hold, as spans.
+std::vector<vobsub::PackSpan> LeftOut(std::vector<std::int64_t> dropped,
+                                      std::vector<std::int64_t> kept) {
+  std::sort(kept.begin(), kept.end());
+  std::erase_if(dropped, [&kept](std::int64_t pack) {
+    return std::binary_search(kept.begin(), kept.end(), pack);
+  });
+  return vobsub::SpansOfPacks(std::move(dropped));
+}
+
 }  // namespace
 
 SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
@@ -93,7 +107,7 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
   {
     std::vector<std::uint8_t> scratch;
     vobsub::UnitLayout layout;
-    const vobsub::SubPart whole{sub_path, 0, {}};
+    const vobsub::SubPart whole{sub_path, 0, {}, {}};
     vobsub::LaidOutSub(std::span(&whole, 1))
         .ForEachUnit(
             refs,
@@ -104,10 +118,14 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
   }
   SubtitleTimes times;
   TimesCounts& counts = times.counts;
+  std::vector<std::int64_t> kept_packs;
+  std::vector<std::int64_t> dropped_packs;
   for (std::size_t r = 0; r < refs.size(); ++r) {
     const vobsub::TimestampRef& ref = refs[r];
     const auto found = pictures.find(ref.filepos);
     Picture* picture = found != pictures.end() && found->second.readable ? &found->second : nullptr;
+    const std::vector<std::int64_t>* packs =
+        found != pictures.end() ? &found->second.packs : nullptr;
     LineTime& line = times.lines.emplace_back();
     line.line = ref.line;
     line.forced = picture != nullptr && picture->forced;
@@ -128,7 +146,12 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
       picture->kept_by = r;
     }
     if (line.fate != LineFate::kKept) line.ms.reset();
+    std::vector<std::int64_t>& side = line.fate == LineFate::kKept ? kept_packs : dropped_packs;
+    if (packs != nullptr) side.insert(side.end(), packs->begin(), packs->end());
+    // Whatever a kept line names stays, a picture or not.
+    if (line.fate == LineFate::kKept) kept_packs.push_back(ref.filepos / kPack * kPack);
   }
+  times.left_out = LeftOut(std::move(dropped_packs), std::move(kept_packs));
   if (!map.IsIdentity()) {
     for (const auto& [filepos, picture] : pictures) {
       if (!picture.kept_by) continue;

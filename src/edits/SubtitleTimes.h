@@ -11,6 +11,7 @@
 #include "edits/InputEdits.h"
 #include "edits/TimeMap.h"
 #include "subdata/MuxSubData.h"
+#include "vobsub/OffsetMap.h"
 #include "vobsub/PairIndex.h"
 
 namespace braidwell::edits {
@@ -52,6 +53,10 @@ struct SubtitleTimes {
   // its control sequences; no substream number among them.
   std::vector<subdata::BytePatch> patches;
   TimesCounts counts;
+  // The packs that only dropped lines' pictures use, as offsets into the
+  // input's own .sub: a pack that a kept line names, or that a kept line's
+  // picture (read or cut short) takes bytes from, is not among them.
+  std::vector<vobsub::PackSpan> left_out;
   std::vector<int> unreadable_lines;  // the kept lines counted as unreadable, in line order
 };
 
@@ -62,8 +67,8 @@ struct SubtitleTimes {
 // each picture a kept line names (once, whichever lines name it) gets its
 // packs' time stamps through `map` (below zero taken as zero) and its control
 // sequences' delays through `map`'s MapDuration(). Dropped lines' pictures
-// are left as they are. A picture that cannot be read counts as not forced.
-// Throws IoError, and EditError when a delay would pass 65535 ticks:
+// are left as they are, and their packs that no kept line uses are left out. A picture that cannot
+// be read counts as not forced. Throws IoError, and EditError when a delay would pass 65535 ticks:
 // "A subtitle at HH:MM:SS:mmm would last longer than a subtitle can", with
 // the line's time as written.
 [[nodiscard]] SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,

@@ -19,6 +19,7 @@
 #include "mux/KeepColours.h"
 #include "subdata/SubstreamsPresent.h"
 #include "vobsub/IndexFields.h"
+#include "vobsub/OffsetMap.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PackOwnership.h"
 #include "vobsub/PairIndex.h"
@@ -74,7 +75,9 @@ class MuxPlanner::Steps {
         }
         runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
         // The first input's colour bytes never change.
-        if (i == 0 || !colours_change_) sink_.Publish({runs_.back(), WithTimePatches(i, {})});
+        if (i == 0 || !colours_change_) {
+          sink_.Publish({runs_.back(), WithTimePatches(i, {}), LeftOut(i)});
+        }
       }
       streams_planned_ = true;
     });
@@ -94,7 +97,8 @@ class MuxPlanner::Steps {
         pictures = ReadPictures(progress, second);
         kept = KeepInputColours(pictures);
         for (std::size_t i = 1; i < runs_.size(); ++i) {
-          sink_.Publish({std::move(runs_[i]), WithTimePatches(i, std::move(kept->patches[i]))});
+          sink_.Publish(
+              {std::move(runs_[i]), WithTimePatches(i, std::move(kept->patches[i])), LeftOut(i)});
         }
         merged_palette = kept->merged.palette;
       }
@@ -157,6 +161,8 @@ class MuxPlanner::Steps {
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
       stage_ = PlanStage::kStreams;
+      // The inputs before it are planned: where it begins is final.
+      maps_.emplace_back(starts_[i], std::vector<vobsub::PackSpan>{});
       if (i < edits_.size() && edits_[i].Changes()) EditInput(i);
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       if (fit_frames_ && i > 0) FitFrame(i);
@@ -205,7 +211,8 @@ class MuxPlanner::Steps {
     report.dropped_before_zero = times.counts.dropped_before_zero;
     report.dropped_forced = times.counts.dropped_forced;
     report.dropped_not_forced = times.counts.dropped_not_forced;
-    text = edits::EditIndex(text, asked, NewTimes(text, times));
+    if (!times.left_out.empty()) LeaveOut(i, std::move(times.left_out));
+    text = edits::EditIndex(text, asked, NewTimes(text, times), NewFileposes(text, maps_[i]));
     time_patches_.resize(subs_.size());
     time_patches_[i] = std::move(times.patches);
   }
@@ -227,6 +234,40 @@ class MuxPlanner::Steps {
     plan_.edit_reports.back().frame_fit = FrameFitReport{*from, *to, fit.counts};
     fit_patches_.resize(subs_.size());
     fit_patches_[i] = std::move(fit.patches);
+  }
+
+  // Leaves the packs `left_out` of input `i` out of the merged .sub: the
+  // inputs after it begin earlier by the bytes left out.
+  void LeaveOut(std::size_t i, std::vector<vobsub::PackSpan> left_out) {
+    maps_[i] = vobsub::OffsetMap(starts_[i], std::move(left_out));
+    const std::int64_t removed = maps_[i].LeftOutBytes(subs_[i].size);
+    for (std::size_t j = i + 1; j < starts_.size(); ++j) starts_[j] -= removed;
+  }
+
+  // The packs of input `i` that the merged .sub leaves out.
+  [[nodiscard]] std::vector<vobsub::PackSpan> LeftOut(std::size_t i) const {
+    const auto spans = maps_[i].left_out();
+    return {spans.begin(), spans.end()};
+  }
+
+  // Per timestamp line of `text`, its filepos where the packs `map` leaves in
+  // place put it within its input; none when no pack is left out.
+  static std::vector<edits::NewFilepos> NewFileposes(const vobsub::IndexText& text,
+                                                     const vobsub::OffsetMap& map) {
+    std::vector<edits::NewFilepos> fileposes;
+    if (map.left_out().empty()) return fileposes;
+    vobsub::LineReader reader(text);
+    while (reader.HasLine()) {
+      const std::string_view line = reader.ReadLine();
+      if (!line.starts_with("timestamp:")) continue;
+      const std::optional<std::uint32_t> filepos = vobsub::ParseTimestampLine(line).filepos;
+      if (filepos) {
+        fileposes.emplace_back(static_cast<std::uint32_t>(map.MapNearest(*filepos) - map.start()));
+      } else {
+        fileposes.emplace_back(std::nullopt);
+      }
+    }
+    return fileposes;
   }
 
   // One new time per timestamp line of `text`, from the plan of its times.
@@ -268,8 +309,7 @@ class MuxPlanner::Steps {
       std::size_t i, std::vector<subdata::BytePatch> patches,
       std::vector<std::vector<subdata::BytePatch>>& source) {
     if (i >= source.size() || source[i].empty()) return patches;
-    std::vector<subdata::BytePatch> moved = std::move(source[i]);
-    for (subdata::BytePatch& patch : moved) patch.offset += starts_[i];
+    std::vector<subdata::BytePatch> moved = subdata::MapPatches(maps_[i], std::move(source[i]));
     std::vector<subdata::BytePatch> merged;
     merged.reserve(patches.size() + moved.size());
     std::merge(patches.begin(), patches.end(), moved.begin(), moved.end(),
@@ -290,7 +330,7 @@ class MuxPlanner::Steps {
   std::vector<InputPictures> ReadPictures(Progress& progress, WorkerThread* second) {
     std::vector<vobsub::SubPart> parts;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-      parts.push_back({sub_paths_[i], starts_[i], runs_[i]});
+      parts.push_back({sub_paths_[i], starts_[i], runs_[i], LeftOut(i)});
     }
     return ReadInputPictures(parts, ReadPictureLines(texts_, starts_), *palettes_, second,
                              progress);
@@ -364,7 +404,8 @@ class MuxPlanner::Steps {
   std::optional<std::vector<vobsub::Palette>> palettes_;
   bool colours_change_ = false;
   std::vector<vobsub::SubstreamPlan> runs_;
-  std::vector<std::int64_t> starts_;
+  std::vector<std::int64_t> starts_;     // where each input begins in the merged .sub
+  std::vector<vobsub::OffsetMap> maps_;  // of each input's offsets to the merged .sub's
   std::vector<vobsub::IndexText> texts_;
   std::vector<index::PictureSettings> settings_;
   std::vector<vobsub::InputSpan> spans_;

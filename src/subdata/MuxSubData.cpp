@@ -148,7 +148,53 @@ void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPla
   }
 }
 
+// The kept blocks of an input of `blocks` whole blocks from its `first`-th
+// kept block on, `count` of them, as ranges placed by `map`.
+std::vector<BlockRange> KeptRanges(File& input, std::int64_t blocks, const vobsub::OffsetMap& map,
+                                   std::int64_t first, std::int64_t count) {
+  std::vector<BlockRange> ranges;
+  std::int64_t kept_before = 0;  // kept blocks before `begin`
+  std::int64_t begin = 0;        // in blocks
+  const auto add = [&](std::int64_t end) {
+    end = std::min(end, blocks);
+    if (end <= begin) return;
+    const std::int64_t from = std::max(begin, begin + first - kept_before);
+    const std::int64_t to = std::min(end, begin + first + count - kept_before);
+    if (from < to)
+      ranges.push_back(
+          {&input, from * kBlock, to - from, map.start() + (kept_before + from - begin) * kBlock});
+    kept_before += end - begin;
+  };
+  for (const vobsub::PackSpan& span : map.left_out()) {
+    add(span.begin / kBlock);
+    begin = std::max(begin, span.end / kBlock);
+  }
+  add(blocks);
+  return ranges;
+}
+
+// Copies `ranges` in turn, each with the patches that lie in it.
+void CopyRanges(std::span<const BlockRange> ranges, File& merged, const vobsub::SubstreamPlan& plan,
+                std::size_t& next_run, std::span<const BytePatch> patches,
+                std::span<std::uint8_t> piece, const std::function<void()>& look) {
+  std::size_t next_patch = 0;
+  for (const BlockRange& range : ranges) {
+    CopyRange(range, merged, plan, next_run,
+              PatchesWithin(patches, next_patch, range.at, range.at + range.blocks * kBlock), piece,
+              look);
+  }
+}
+
 }  // namespace
+
+std::vector<BytePatch> MapPatches(const vobsub::OffsetMap& map, std::vector<BytePatch> patches) {
+  std::erase_if(patches, [&map](BytePatch& patch) {
+    const std::optional<std::int64_t> at = map.Map(patch.offset);
+    if (at) patch.offset = *at;
+    return !at;
+  });
+  return patches;
+}
 
 bool IsLargeCopy(std::int64_t merged_size) { return merged_size >= kSecondThreadFrom; }
 
@@ -207,34 +253,38 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
     const std::span<const BytePatch> patches = changes.patches;
     const std::int64_t size = input.Size();
     const std::int64_t blocks = size / kBlock;
+    const vobsub::OffsetMap map(total, std::move(changes.left_out));
+    const std::int64_t kept = blocks - map.LeftOutBytes(blocks * kBlock) / kBlock;
     // An input that grew after the mux was allowed to start is caught before
     // its bytes are copied, not after.
-    if (total + blocks * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
+    if (total + kept * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
     if (size != opened.size) throw IoError::ChangedWhileRead(input.path());
-    // A large input is copied in two halves at once, the second on the second thread.
-    const std::int64_t first_half = second && blocks >= kSplitFrom ? blocks / 2 : blocks;
-    if (first_half < blocks) {
-      const BlockRange rest{&input, first_half * kBlock, blocks - first_half,
-                            total + first_half * kBlock};
-      const std::int64_t rest_end = rest.at + rest.blocks * kBlock;
+    // A large input is copied in two halves at once, the second on the second
+    // thread; the halves are contiguous in the merged .sub.
+    const std::int64_t first_half = second && kept >= kSplitFrom ? kept / 2 : kept;
+    const std::vector<BlockRange> first_ranges = KeptRanges(input, blocks, map, 0, first_half);
+    if (first_half < kept) {
+      const std::int64_t rest_at = total + first_half * kBlock;
+      const std::int64_t rest_end = total + kept * kBlock;
       std::size_t rest_patch = 0;
-      second->Start([&, rest, runs = RunsWithin(plan, next_run, rest.at, rest_end),
-                     rest_patches = PatchesWithin(patches, rest_patch, rest.at, rest_end)](
+      second->Start([&, ranges = KeptRanges(input, blocks, map, first_half, kept - first_half),
+                     runs = RunsWithin(plan, next_run, rest_at, rest_end),
+                     rest_patches = PatchesWithin(patches, rest_patch, rest_at, rest_end)](
                         const std::function<void()>& second_look) {
         std::size_t second_next_run = 0;
-        CopyRange(rest, merged, runs, second_next_run, rest_patches, second_piece, second_look);
+        CopyRanges(ranges, merged, runs, second_next_run, rest_patches, second_piece, second_look);
       });
       try {
-        CopyRange({&input, 0, first_half, total}, merged, plan, next_run, patches, piece, look);
+        CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look);
       } catch (...) {
         second->Abandon();  // the first half comes first: its failure is the one to report
         throw;
       }
       second->Finish(look);
     } else {
-      CopyRange({&input, 0, blocks, total}, merged, plan, next_run, patches, piece, look);
+      CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look);
     }
-    total += blocks * kBlock;
+    total += kept * kBlock;
     if (size % kBlock != 0) {
       look();  // the short last block counts too, and is not written
       throw IoError::ReadBeyondEnd(input.path());

@@ -12,6 +12,7 @@
 #include "core/MuxTables.h"
 #include "core/Progress.h"
 #include "io/File.h"
+#include "vobsub/OffsetMap.h"
 #include "vobsub/PackOwnership.h"
 
 namespace braidwell::subdata {
@@ -36,11 +37,18 @@ struct BytePatch {
   friend bool operator==(const BytePatch&, const BytePatch&) = default;
 };
 
+// `patches`, at offsets in an input's own .sub in file order, at their offsets
+// in the merged .sub under `map`; those in left-out packs go.
+[[nodiscard]] std::vector<BytePatch> MapPatches(const vobsub::OffsetMap& map,
+                                                std::vector<BytePatch> patches);
+
 // What the copy changes in one input: the runs of a plan that concern it and
-// the bytes it patches, each in file order.
+// the bytes it patches, each in file order and at merged offsets, and the
+// packs it leaves out, at offsets in the input's own .sub (OffsetMap's rules).
 struct InputChanges {
   vobsub::SubstreamPlan runs;
   std::vector<BytePatch> patches;
+  std::vector<vobsub::PackSpan> left_out;
 
   friend bool operator==(const InputChanges&, const InputChanges&) = default;
 };
@@ -55,21 +63,22 @@ using ChangesOf = std::function<InputChanges(int k)>;
 
 // Creates (or empties) `merged_path` and copies into it, in whole 2048-byte
 // blocks, the opened `inputs` one after another, each written once with its
-// changes: every valid pack (SubstreamOffset) that lies whole inside a run
-// gets its number under that run (NumberUnder), every patched byte its value
-// (at most one patch per byte, none on a substream number). The changes to
-// input k (from 1) are asked for (`changes_of`) when its turn comes, before
-// the input's own failure, if it kept one, is raised.
+// changes: its left-out packs not at all, every later byte moving down by the
+// bytes left out before it (OffsetMap), every valid pack (SubstreamOffset) that lies whole inside a
+// run gets its number under that run (NumberUnder), every patched byte its value (at most one patch
+// per byte, none on a substream number). The changes to input k (from 1) are asked for
+// (`changes_of`) when its turn comes, before the input's own failure, if it kept one, is raised.
 //
 // Clears every position of `offsets`, then stores at position k + 1 the bytes
-// written after input k, so that position k is where input k begins. The
-// progress bar gets the range 0 to count + 1, one step per input, and ends at
-// its maximum. When the copy is large (IsLargeCopy), room is set aside for the
-// merged .sub first, and the second half of every input of 2 MiB or more is
-// copied on a second thread while the first half is copied here. Blocks that
-// nothing changes are copied inside the kernel where it can.
+// written after input k (its left-out packs not counted), so that position k is where input k
+// begins. The progress bar gets the range 0 to count + 1, one step per input, and ends at its
+// maximum. When the copy is large (IsLargeCopy), room is set aside for the merged .sub first, and
+// the second half of the kept blocks of every input of 2 MiB or more is copied on a second thread
+// while the first half is copied here. Blocks that nothing changes are copied inside the kernel
+// where it can.
 //
-// Throws: MuxError (kTooLargeMessage) for an input that would take the merged
+// Throws: std::invalid_argument for left-out packs that break OffsetMap's
+// rules; MuxError (kTooLargeMessage) for an input that would take the merged
 // .sub to 2 GiB; IoError ("Changed while it was read") for an input whose size
 // is no longer the one it was opened with, as the plan and the index were made
 // for that size; "Read beyond end of file" once the whole blocks of an input

@@ -29,7 +29,7 @@ std::optional<std::uint8_t> NumberThere(const SubstreamPlan& runs, std::size_t& 
 
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
                      const FoundUnit& found) {
-  const SubPart whole{sub_path, 0, {}};
+  const SubPart whole{sub_path, 0, {}, {}};
   LaidOutSub(std::span(&whole, 1)).ForEachUnit(refs, found, UnitBytes::kAll);
 }
 
@@ -37,7 +37,8 @@ LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
   for (const SubPart& part : parts) {
     File file(part.path, File::Mode::kRead);
     const std::int64_t size = file.Size();
-    parts_.push_back({part, std::move(file), size});
+    OffsetMap map(part.begin, part.left_out);
+    parts_.push_back({part, std::move(map), std::move(file), size});
   }
 }
 
@@ -89,9 +90,11 @@ void LaidOutSub::ForEachUnit(std::span<const TimestampRef> refs, const FoundUnit
     const SubPart& part = open.part;
     feed.UseRuns(part.runs);
     PackReader reader(open.file);
-    while (const auto pack = reader.Next()) feed.Take(part.begin + reader.offset(), *pack);
+    while (const auto pack = reader.Next()) {
+      if (const auto at = open.map.Map(reader.offset())) feed.Take(*at, *pack);
+    }
     if (reader.tail_bytes() > 0) {
-      feed.Take(part.begin + reader.offset() + kPackSize, reader.tail());
+      feed.Take(open.map.MapNearest(reader.offset() + kPackSize), reader.tail());
     }
     // Where the packs lie was laid out for the size the part had when opened.
     if (reader.bytes_read() != open.size) throw IoError::ChangedWhileRead(part.path);
@@ -111,7 +114,7 @@ void LaidOutSub::ReadGap(const GatheredUnit& unit, std::span<std::uint8_t> place
         parts_.begin(), parts_.end(), at,
         [](std::int64_t offset, const OpenPart& open) { return offset < open.part.begin; });
     OpenPart& open = *std::prev(found);
-    const std::int64_t within = at - open.part.begin;
+    const std::int64_t within = open.map.InputOffsetOf(at);
     const std::span<std::uint8_t> bytes = placed.subspan(from, to - from);
     if (open.file.ReadFullAt(bytes, within) < bytes.size()) {
       throw IoError::ReadBeyondEnd(open.part.path);

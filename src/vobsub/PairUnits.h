@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/File.h"
+#include "vobsub/OffsetMap.h"
 #include "vobsub/PackOwnership.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/Subpicture.h"
@@ -19,12 +20,15 @@
 namespace braidwell::vobsub {
 
 // One file of a .sub that several files make when laid end to end, as a mux
-// lays out its inputs: its packs lie from `begin` on, and `runs` give them the
-// numbers they carry there (none: their own).
+// lays out its inputs: its packs lie from `begin` on, but those in `left_out`
+// (offsets in the file, OffsetMap's rules), which are passed over as the mux
+// leaves them out, and `runs` give them the numbers they carry there (none:
+// their own).
 struct SubPart {
   std::string path;
   std::int64_t begin = 0;
   SubstreamPlan runs;
+  std::vector<PackSpan> left_out;
 };
 
 using FoundUnit = std::function<void(const GatheredUnit&, std::size_t)>;
@@ -68,7 +72,8 @@ class PairUnitFeed {
 // The .sub that `parts` make, open for reading its units.
 class LaidOutSub {
  public:
-  // Opens every part. Throws IoError.
+  // Opens every part. Throws IoError, and std::invalid_argument for a part's
+  // left-out packs that break OffsetMap's rules.
   explicit LaidOutSub(std::span<const SubPart> parts);
 
   // ForEachPairUnit() over it, `refs` giving fileposes in it, keeping the
@@ -89,6 +94,7 @@ class LaidOutSub {
  private:
   struct OpenPart {
     SubPart part;
+    OffsetMap map;  // of the part's own offsets to those of the laid-out .sub
     File file;
     std::int64_t size = 0;  // when it was opened
   };

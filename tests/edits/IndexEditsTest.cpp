@@ -180,6 +180,44 @@ TEST(EditIndex, NewTimesMustMatchTheTimestampLines) {
   EXPECT_THROW((void)EditIndex(input, {}, four), std::invalid_argument);
 }
 
+TEST(EditIndex, NewFileposesReplaceOnlyTheDigitsOfKeptLines) {
+  struct Case {
+    const char* name;
+    std::string index;
+    std::vector<NewTime> times;
+    std::vector<NewFilepos> fileposes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a moved filepos, written in nine digits",
+       "id: en, index: 0\r\ntimestamp: 00:00:01:000, filepos: 000001000\r\n",
+       {1000},
+       {0x800},
+       "id: en, index: 0\r\ntimestamp: 00:00:01:000, filepos: 000000800\r\n"},
+      {"short digits and a new time on one line",
+       "timestamp: 00:00:01:000, filepos: 1800\n",
+       {2000},
+       {0x1000},
+       "timestamp: 00:00:02:000, filepos: 000001000\n"},
+      {"the same filepos, none, a dropped line and one that does not parse stay",
+       "timestamp: 00:00:01:000, filepos: 00000800\ntimestamp: 00:00:02:000, filepos: 1000\n"
+       "timestamp: 00:00:03:000, filepos: 1800\ntimestamp: 00:00:04:000, filepos: zz\n",
+       {1000, 2000, std::nullopt, 4000},
+       {0x800, std::nullopt, 0x800, 0},
+       "timestamp: 00:00:01:000, filepos: 00000800\ntimestamp: 00:00:02:000, filepos: 1000\n"
+       "timestamp: 00:00:04:000, filepos: zz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vobsub::IndexText input{"A.idx", c.index};
+    EXPECT_EQ(EditIndex(input, {}, c.times, c.fileposes).bytes, c.expected);
+  }
+  const vobsub::IndexText input{"A.idx", kTwoStreams};
+  const std::vector<NewTime> three = {1, 2, 3};
+  const std::vector<NewFilepos> two = {1, 2};
+  EXPECT_THROW((void)EditIndex(input, {}, three, two), std::invalid_argument);
+}
+
 TEST(MergedDefaultStream, CountsTheStreamsBefore) {
   struct Case {
     const char* name;

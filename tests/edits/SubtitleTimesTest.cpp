@@ -87,6 +87,8 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
     std::vector<std::uint64_t> pts;
     std::vector<std::uint16_t> stop_delays;
     TimesCounts counts;  // all but bytes_changed
+    // The packs of the dropped pictures, one pack each, that the merge leaves out.
+    std::vector<vobsub::PackSpan> left_out;
   };
   constexpr auto kKept = LineFate::kKept;
   const Case cases[] = {
@@ -98,7 +100,8 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
        {std::nullopt, std::nullopt, 500},
        {90000, 180000, 45000},
        {101, 101, 101},
-       {.edited = 1, .dropped_before_zero = 2}},
+       {.edited = 1, .dropped_before_zero = 2},
+       {{0, 2 * testing::kPack}}},
       {"a stretch by 3 through two sync points",
        {{}, {}},
        Sync({{1000, 1000}, {2000, 4000}}),
@@ -107,7 +110,8 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
        {1000, 4000},
        {90000, 360000},
        {303, 303},
-       {.edited = 2}},
+       {.edited = 2},
+       {}},
       {"a stop whose delay the pack's end cuts",
        {CutByThePackEnd(), {}},
        Sync({{1000, 1000}, {2000, 4000}}),
@@ -116,7 +120,8 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
        {1000, 4000},
        {90000, 360000},
        {303, 303},
-       {.edited = 2}},
+       {.edited = 2},
+       {}},
       {"only the forced ones stay",
        {{}, forced, {}},
        TimeEdits{},
@@ -125,7 +130,8 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
        {std::nullopt, 2000, std::nullopt},
        {90000, 180000, 270000},
        {101, 101, 101},
-       {.dropped_not_forced = 2}},
+       {.dropped_not_forced = 2},
+       {{0, testing::kPack}, {2 * testing::kPack, 3 * testing::kPack}}},
       {"the forced ones go, the others move",
        {{}, forced, {}},
        Shift(1000),
@@ -134,7 +140,8 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
        {2000, std::nullopt, 4000},
        {180000, 180000, 360000},
        {101, 101, 101},
-       {.edited = 2, .dropped_forced = 1}},
+       {.edited = 2, .dropped_forced = 1},
+       {{testing::kPack, 2 * testing::kPack}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +167,83 @@ TEST(SubtitleTimes, MovesKeptPicturesAndDropsTheRest) {
     EXPECT_EQ(times.counts.dropped_not_forced, c.counts.dropped_not_forced);
     EXPECT_EQ(times.counts.unreadable, 0);
     EXPECT_EQ(times.counts.bytes_changed, static_cast<std::int64_t>(times.patches.size()));
+    EXPECT_EQ(times.left_out, c.left_out);
+  }
+}
+
+TEST(SubtitleTimes, LeavesOutOnlyPacksThatNoKeptLineUses) {
+  PlainPicture forced;
+  forced.forced = true;
+  PlainPicture forced_two_packs = CutByThePackEnd();
+  forced_two_packs.forced = true;
+  constexpr auto kPack = static_cast<std::int64_t>(testing::kPack);
+  struct Case {
+    const char* name;
+    std::vector<PlainPicture> pictures;    // in packs of their own, the first at 0
+    std::vector<std::uint32_t> fileposes;  // the n-th line at second n; none: one per picture
+    std::int64_t sub_size;                 // the .sub cut to this size; 0: whole
+    TimeEdits edits;
+    ForcedSubtitles kept;
+    std::vector<vobsub::PackSpan> left_out;
+  };
+  const Case cases[] = {
+      {"a picture that a dropped and a kept line name stays",
+       {{}, {}},
+       {0, 0, 2048},
+       0,
+       Shift(-1500),
+       ForcedSubtitles::kAll,
+       {}},
+      {"a picture only a dropped line names goes",
+       {{}, {}},
+       {0, 2048},
+       0,
+       Shift(-1500),
+       ForcedSubtitles::kAll,
+       {{0, kPack}}},
+      {"a picture of two packs goes whole",
+       {CutByThePackEnd(), forced},
+       {},
+       0,
+       TimeEdits{},
+       ForcedSubtitles::kForcedOnly,
+       {{0, 2 * kPack}}},
+      {"a kept line's unreadable picture keeps its packs",
+       {forced, CutByThePackEnd()},
+       {},
+       2 * kPack,
+       TimeEdits{},
+       ForcedSubtitles::kNoForced,
+       {{0, kPack}}},
+      {"an unreadable picture counts as not forced",
+       {forced, CutByThePackEnd()},
+       {},
+       2 * kPack,
+       TimeEdits{},
+       ForcedSubtitles::kForcedOnly,
+       {{kPack, 2 * kPack}}},
+      // The second line's filepos finds no packet: it names no picture, yet its pack stays.
+      {"a pack a kept line names stays, a picture there or not",
+       {forced_two_packs, {}},
+       {0, 2048 + 100, 4096},
+       0,
+       TimeEdits{},
+       ForcedSubtitles::kNoForced,
+       {{0, kPack}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    std::string idx = testing::WritePicturePair(dir, "P", c.pictures);
+    if (!c.fileposes.empty()) {
+      testing::WriteFile(idx, testing::MakeIdx({{"en", c.fileposes}}));
+    }
+    if (c.sub_size > 0) {
+      ASSERT_TRUE(testing::ResizeFile(dir.File("P.sub"), c.sub_size));
+    }
+    const SubtitleTimes times =
+        PlanSubtitleTimes(dir.File("P.sub"), RefsOf(idx), TimeMap(c.edits), c.kept);
+    EXPECT_EQ(times.left_out, c.left_out);
   }
 }
 

@@ -58,7 +58,7 @@ DecodedSubtitle Describe(const AVSubtitle& subtitle, std::int64_t packet_ms) {
 
 }  // namespace
 
-std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path) {
+std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path, bool forced_subs_only) {
   av_log_set_level(AV_LOG_ERROR);
   AVFormatContext* raw = nullptr;
   if (const int error = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); error < 0) {
@@ -82,10 +82,13 @@ std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path) {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (codec == nullptr) throw std::runtime_error("No decoder for " + decoded.codec);
     CodecPtr context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0 ||
-        avcodec_open2(context.get(), codec, nullptr) < 0) {
-      throw std::runtime_error("Cannot open the " + decoded.codec + " decoder");
-    }
+    AVDictionary* options = nullptr;
+    if (forced_subs_only) av_dict_set(&options, "forced_subs_only", "1", 0);
+    const bool opened = context &&
+                        avcodec_parameters_to_context(context.get(), stream.codecpar) >= 0 &&
+                        avcodec_open2(context.get(), codec, &options) >= 0;
+    av_dict_free(&options);
+    if (!opened) throw std::runtime_error("Cannot open the " + decoded.codec + " decoder");
     decoders.emplace(static_cast<int>(i), std::make_pair(streams.size(), std::move(context)));
     streams.push_back(std::move(decoded));
   }
@@ -104,6 +107,7 @@ std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path) {
               0 &&
           got != 0) {
         DecodedSubtitle decoded = Describe(subtitle, packet_ms);
+        decoded.packet_size = packet->size;
         avsubtitle_free(&subtitle);
         if (decoded.rects > 0) streams[found->second.first].subtitles.push_back(std::move(decoded));
       }

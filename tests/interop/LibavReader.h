@@ -19,6 +19,7 @@ struct DecodedSubtitle {
   int height = 0;
   std::vector<std::uint8_t> pixels;  // colour indices, row after row
   std::array<std::uint32_t, 4> rgba{};
+  int packet_size = 0;  // of the packet the demuxer handed over for it
 };
 
 struct DecodedStream {
@@ -29,7 +30,9 @@ struct DecodedStream {
 
 // Opens the file (any format libavformat knows: VobSub .idx, Matroska), decodes every packet
 // of every subtitle stream, and returns the streams in file order. Throws std::runtime_error
-// when the file cannot be opened or a decoder is missing.
-[[nodiscard]] std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path);
+// when the file cannot be opened or a decoder is missing. With `forced_subs_only` the
+// decoders get their option of that name and hand over the forced subtitles only.
+[[nodiscard]] std::vector<DecodedStream> DecodeSubtitleStreams(const std::string& path,
+                                                               bool forced_subs_only = false);
 
 }  // namespace braidwell::interop

@@ -82,15 +82,14 @@ TEST(TimeEdits, FfmpegSeesTheMovedStartsAndTheStretchedDurations) {
   }
 
   // Read alone, as a program stream, the .sub is timed by its packs' own time
-  // stamps: the kept pictures' moved ones, and the dropped picture's as it was.
+  // stamps: the kept pictures' moved ones; the dropped picture's packs are left out.
   const std::vector<DecodedStream> alone = DecodeSubtitleStreams(dir.File("Edited.sub"));
   ASSERT_EQ(alone.size(), 2U);
   const DecodedSubtitle* const second = alone[1].subtitles.data();
-  ASSERT_EQ(alone[1].subtitles.size(), refs.size());
-  EXPECT_EQ(second[0].time_ms, samples::SampleTimeMs(0));
-  for (std::size_t i = 1; i < refs.size(); ++i) {
-    SCOPED_TRACE("time stamp of subtitle " + std::to_string(i));
-    const double start = expected_ms(samples::SampleTimeMs(static_cast<int>(i)));
+  ASSERT_EQ(alone[1].subtitles.size(), refs.size() - 1);
+  for (std::size_t i = 0; i + 1 < refs.size(); ++i) {
+    SCOPED_TRACE("time stamp of subtitle " + std::to_string(i + 1));
+    const double start = expected_ms(samples::SampleTimeMs(static_cast<int>(i + 1)));
     EXPECT_LE(std::abs(static_cast<double>(second[i].time_ms) - start), 1.0);
   }
 }

@@ -53,6 +53,124 @@ TEST(MuxSubData, ConcatenatesAndRecordsInputStarts) {
   EXPECT_EQ(window.process_messages_calls, 3);  // once per block
 }
 
+// Input `input`'s pack `j`: substream 0x20, its payload filled with a byte of
+// its own.
+std::string NumberedPack(int input, int j) {
+  return MakePack(0x20, 5, static_cast<char>('A' + 16 * input + j));
+}
+
+TEST(MuxSubData, LeavesOutPacksAndMovesEveryLaterByteDown) {
+  constexpr std::int64_t kPack = testing::kPack;
+  struct Case {
+    const char* name;
+    std::vector<int> packs;                               // per input
+    std::vector<std::vector<vobsub::PackSpan>> left_out;  // per input, by input offset
+    std::vector<std::vector<int>> kept;                   // per input, the packs written
+    // A patch and a renumbering at merged offsets, as the plan gives them.
+    std::vector<BytePatch> patches_of_last;
+    bool renumber_last = false;
+  };
+  const Case cases[] = {
+      {"at the first input's start", {3, 2}, {{{0, kPack}}, {}}, {{1, 2}, {0, 1}}, {}},
+      {"in the first input's middle", {3, 2}, {{{kPack, 2 * kPack}}, {}}, {{0, 2}, {0, 1}}, {}},
+      {"at the first input's end", {3, 2}, {{{kPack, 3 * kPack}}, {}}, {{0}, {0, 1}}, {}},
+      {"the whole first input", {2, 2}, {{{0, 2 * kPack}}, {}}, {{}, {0, 1}}, {}},
+      {"in a later input, its patches and runs where it lands",
+       {2, 4},
+       {{}, {{0, kPack}, {2 * kPack, 3 * kPack}}},
+       {{0, 1}, {1, 3}},
+       {{2 * kPack + 100, 0x01}, {3 * kPack + 100, 0x02}},
+       true},
+      {"in every input", {3, 3}, {{{2 * kPack, 3 * kPack}}, {{0, kPack}}}, {{0, 1}, {1, 2}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<OpenedSub> subs;
+    std::string expected;
+    std::vector<std::int32_t> starts = {0};
+    for (std::size_t i = 0; i < c.packs.size(); ++i) {
+      std::string sub;
+      for (int j = 0; j < c.packs[i]; ++j) sub += NumberedPack(static_cast<int>(i), j);
+      const std::string path = dir.File("in" + std::to_string(i) + ".sub");
+      WriteFile(path, sub);
+      subs.push_back(OpenSub(path));
+      for (const int j : c.kept[i]) expected += NumberedPack(static_cast<int>(i), j);
+      starts.push_back(static_cast<std::int32_t>(expected.size()));
+    }
+    const std::int64_t last_begin = starts[starts.size() - 2];
+    for (const BytePatch& patch : c.patches_of_last) {
+      expected[static_cast<std::size_t>(patch.offset)] = static_cast<char>(patch.value);
+    }
+    if (c.renumber_last) {
+      for (std::int64_t at = last_begin; at < starts.back(); at += kPack) {
+        const auto pack =
+            std::span(reinterpret_cast<std::uint8_t*>(expected.data()) + at, vobsub::kPackSize);
+        pack[*vobsub::SubstreamOffset(pack.first<vobsub::kPackSize>())] = 0x21;
+      }
+    }
+    OffsetTable offsets{};
+    testing::RecordingWindow window;
+    MuxSubData(
+        subs, dir.File("out.sub"),
+        [&](int k) {
+          InputChanges changes;
+          changes.left_out = c.left_out[static_cast<std::size_t>(k - 1)];
+          if (static_cast<std::size_t>(k) == c.packs.size()) {
+            changes.patches = c.patches_of_last;
+            if (c.renumber_last) changes.runs.push_back({last_begin, starts.back(), 0x21, {}});
+          }
+          return changes;
+        },
+        offsets, window);
+    EXPECT_EQ(ReadFile(dir.File("out.sub")), expected);
+    EXPECT_EQ(
+        std::vector<std::int32_t>(offsets.begin() + 1,
+                                  offsets.begin() + 1 + static_cast<std::ptrdiff_t>(starts.size())),
+        starts);
+  }
+}
+
+TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
+  // Two threads share an input of 16 MiB; packs go on either side of its middle.
+  constexpr int kPacks = 8192;
+  constexpr std::int64_t kPack = testing::kPack;
+  TempDir dir;
+  std::string sub;
+  sub.reserve(static_cast<std::size_t>(kPacks * kPack));
+  for (int j = 0; j < kPacks; ++j) sub += MakePack(0x20, 5, static_cast<char>(j % 251));
+  WriteFile(dir.File("a.sub"), sub);
+  ASSERT_TRUE(IsLargeCopy(static_cast<std::int64_t>(sub.size())));
+  const std::vector<vobsub::PackSpan> left_out = {{0, kPack},
+                                                  {100 * kPack, 103 * kPack},
+                                                  {4100 * kPack, 4101 * kPack},
+                                                  {(kPacks - 1) * kPack, kPacks * kPack}};
+  std::string expected;
+  std::size_t next = 0;
+  for (const vobsub::PackSpan& span : left_out) {
+    expected.append(sub, next, static_cast<std::size_t>(span.begin) - next);
+    next = static_cast<std::size_t>(span.end);
+  }
+  expected.append(sub, next);
+  // One patch in each half of what is written.
+  const std::vector<BytePatch> patches = {{10 * kPack + 3, 0x77}, {6000 * kPack + 5, 0x66}};
+  for (const BytePatch& patch : patches) {
+    expected[static_cast<std::size_t>(patch.offset)] = static_cast<char>(patch.value);
+  }
+  std::vector<OpenedSub> subs = Opened({dir.File("a.sub")});
+  OffsetTable offsets{};
+  testing::RecordingWindow window;
+  MuxSubData(
+      subs, dir.File("out.sub"),
+      [&](int) {
+        return InputChanges{{}, patches, left_out};
+      },
+      offsets, window);
+  EXPECT_TRUE(ReadFile(dir.File("out.sub")) == expected);
+  EXPECT_EQ(offsets[2], static_cast<std::int32_t>(expected.size()));
+  EXPECT_EQ(window.process_messages_calls, kPacks - 6);  // once per block written
+}
+
 TEST(MuxSubData, ShortLastBlockFailsAfterTheWholeBlocks) {
   TempDir dir;
   const std::string a = MakePacks(1, 0x20);

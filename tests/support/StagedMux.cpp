@@ -175,7 +175,7 @@ void KeepColoursAfterCopy(const PathTable& idx_paths, std::span<const std::int64
     SayColoursKept(idx_paths, std::vector<InputPictures>(count), nullptr, warnings);
     return;
   }
-  const vobsub::SubPart merged{merged_sub, 0, {}};
+  const vobsub::SubPart merged{merged_sub, 0, {}, {}};
   std::vector<InputPictures> inputs;
   {
     vobsub::LaidOutSub merged_read({&merged, 1});

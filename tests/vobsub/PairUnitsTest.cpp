@@ -56,7 +56,7 @@ TEST(PairUnits, HeadAndControlsAreKeptAndTheGapReadsBack) {
     ASSERT_EQ(whole.size(), 2U);
     ASSERT_EQ(whole[1], unit);
 
-    const SubPart part{dir.File("p.sub"), 0, {}};
+    const SubPart part{dir.File("p.sub"), 0, {}, {}};
     LaidOutSub laid_out({&part, 1});
     std::vector<std::uint8_t> scratch;
     int found = 0;
