@@ -1,10 +1,9 @@
 #include "edits/SubtitleTimes.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 
-#include "core/Errors.h"
+#include "edits/PictureTimes.h"
 #include "vobsub/IndexFields.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PairUnits.h"
@@ -13,78 +12,7 @@
 namespace braidwell::edits {
 namespace {
 
-constexpr std::int64_t kMaxDelay = std::numeric_limits<std::uint16_t>::max();
-constexpr std::int64_t kStampModulus = std::int64_t{1} << 33;
 constexpr auto kPack = static_cast<std::int64_t>(vobsub::kPackSize);
-
-// A control sequence's delay and where its two bytes lie in the .sub.
-struct DelayBytes {
-  std::int64_t high_at = 0;
-  std::int64_t low_at = 0;
-  std::uint16_t delay = 0;
-};
-
-// What the plan needs of one picture, read once whichever lines name it.
-struct Picture {
-  bool readable = false;
-  bool forced = false;
-  std::vector<vobsub::PackStamp> stamps;
-  std::vector<DelayBytes> delays;
-  std::optional<std::size_t> kept_by;  // the first kept line that names it
-  std::vector<std::int64_t> packs;     // every pack it takes bytes from, read or not
-};
-
-Picture ReadPicture(const vobsub::GatheredUnit& unit, std::vector<std::uint8_t>& scratch,
-                    vobsub::UnitLayout& layout) {
-  Picture picture;
-  picture.packs = unit.packs;
-  if (!unit.complete()) return picture;
-  vobsub::ReadUnitLayout(unit.Placed(scratch), layout);
-  if (layout.fault != vobsub::UnitFault::kNone) return picture;
-  for (const vobsub::ControlSequence& sequence : layout.sequences) {
-    const auto high = unit.FileOffsetOf(sequence.at);
-    const auto low = unit.FileOffsetOf(sequence.at + 1);
-    if (!high || !low) return picture;
-    picture.delays.push_back({*high, *low, sequence.delay});
-  }
-  picture.readable = true;
-  picture.forced = vobsub::IsForced(layout);
-  picture.stamps = unit.stamps;
-  return picture;
-}
-
-void AddChanged(std::int64_t at, std::uint8_t old_value, std::uint8_t value,
-                std::vector<subdata::BytePatch>& patches) {
-  if (value != old_value) patches.push_back({at, value});
-}
-
-// The patches that move `picture`; `time` names it in the refusal.
-void MovePicture(const Picture& picture, const TimeMap& map, std::int64_t time,
-                 std::vector<subdata::BytePatch>& patches) {
-  for (const DelayBytes& bytes : picture.delays) {
-    const std::int64_t delay = map.MapDuration(bytes.delay);
-    if (delay > kMaxDelay) {
-      throw EditError("A subtitle at " + vobsub::FormatTime(time) +
-                      " would last longer than a subtitle can");
-    }
-    AddChanged(bytes.high_at, static_cast<std::uint8_t>(bytes.delay >> 8),
-               static_cast<std::uint8_t>(delay >> 8), patches);
-    AddChanged(bytes.low_at, static_cast<std::uint8_t>(bytes.delay),
-               static_cast<std::uint8_t>(delay), patches);
-  }
-  for (const vobsub::PackStamp& stamp : picture.stamps) {
-    const auto ticks = static_cast<std::int64_t>(vobsub::ReadTimeStamp(stamp.bytes));
-    // The stamp holds 33 bits; a time past them comes round again, as a
-    // stream of that length does.
-    const std::int64_t moved = std::max<std::int64_t>(map.MapTicks(ticks), 0) % kStampModulus;
-    const vobsub::TimeStampBytes bytes =
-        vobsub::WithTimeStamp(stamp.bytes, static_cast<std::uint64_t>(moved));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      AddChanged(stamp.file_offset + static_cast<std::int64_t>(i), stamp.bytes[i], bytes[i],
-                 patches);
-    }
-  }
-}
 
 // The packs of `dropped` that `kept` does not hold, as spans.
 std::vector<vobsub::PackSpan> LeftOut(std::vector<std::int64_t> dropped,
@@ -156,13 +84,7 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
     for (const auto& [filepos, picture] : pictures) {
       if (!picture.kept_by) continue;
       const vobsub::TimestampRef& ref = refs[*picture.kept_by];
-      // A line whose time does not parse is named by its picture's own time.
-      const std::int64_t time = ref.time.value_or(
-          picture.stamps.empty()
-              ? 0
-              : static_cast<std::int64_t>(vobsub::ReadTimeStamp(picture.stamps.front().bytes)) /
-                    kTicksPerMs);
-      MovePicture(picture, map, time, times.patches);
+      MovePicture(picture, map, NamingTime(picture, ref.time), times.patches);
       ++counts.edited;
     }
   }
