@@ -106,7 +106,9 @@ MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
   try {
     return RunMux(mode, outputs);
   } catch (const EditError& refusal) {
-    // Found while planning, before any output was made: the edit is refused.
+    // An edit that cannot be made, found while planning or copying: refused,
+    // with nothing of the mux left behind.
+    outputs.reset();
     window_.SetProgressPosition(0);
     return Refuse(refusal.what());
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "edits/FrameFit.h"
 #include "edits/IndexEdits.h"
+#include "edits/RetimingEditor.h"
 #include "edits/SubtitleTimes.h"
 #include "edits/TimeMap.h"
 #include "index/AppendStreamBlocks.h"
@@ -76,7 +77,7 @@ class MuxPlanner::Steps {
         runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
         // The first input's colour bytes never change.
         if (i == 0 || !colours_change_) {
-          sink_.Publish({runs_.back(), WithTimePatches(i, {}), LeftOut(i)});
+          sink_.Publish({runs_.back(), WithTimePatches(i, {}), LeftOut(i), EditorOf(i)});
         }
       }
       streams_planned_ = true;
@@ -97,8 +98,8 @@ class MuxPlanner::Steps {
         pictures = ReadPictures(progress, second);
         kept = KeepInputColours(pictures);
         for (std::size_t i = 1; i < runs_.size(); ++i) {
-          sink_.Publish(
-              {std::move(runs_[i]), WithTimePatches(i, std::move(kept->patches[i])), LeftOut(i)});
+          sink_.Publish({std::move(runs_[i]), WithTimePatches(i, std::move(kept->patches[i])),
+                         LeftOut(i), EditorOf(i)});
         }
         merged_palette = kept->merged.palette;
       }
@@ -113,7 +114,20 @@ class MuxPlanner::Steps {
     });
   }
 
-  [[nodiscard]] MuxPlan TakePlan() { return std::move(plan_); }
+  // Once the copy is done: what the editors found while it ran.
+  [[nodiscard]] MuxPlan TakePlan() {
+    for (EditReport& report : plan_.edit_reports) {
+      const std::size_t i = report.input;
+      if (i >= editors_.size() || !editors_[i]) continue;
+      report.bytes_changed = editors_[i]->BytesChanged();
+      const std::vector<int> unreadable = editors_[i]->UnreadableLines();
+      if (!unreadable.empty()) {
+        plan_.warnings.push_back(
+            {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0, unreadable});
+      }
+    }
+    return std::move(plan_);
+  }
 
  private:
   // Runs a step, keeping its failure in the plan with the stage it was met at.
@@ -199,6 +213,20 @@ class MuxPlanner::Steps {
     }
     const edits::TimeMap map(asked.time);
     const vobsub::PairIndex index = vobsub::ReadPairIndex(text);
+    if (asked.forced == edits::ForcedSubtitles::kAll && !AnyBeforeZero(index.timestamps, map)) {
+      // Every subtitle stays: the copy moves the pictures as it reads them.
+      edits::SubtitleTimes times;
+      for (const vobsub::TimestampRef& ref : index.timestamps) {
+        edits::LineTime& line = times.lines.emplace_back();
+        line.line = ref.line;
+        if (ref.time) line.ms = map.MapMs(*ref.time);
+      }
+      report.subtitles_moved = static_cast<int>(times.lines.size());
+      text = edits::EditIndex(text, asked, NewTimes(text, times));
+      editors_.resize(subs_.size());
+      editors_[i] = std::make_shared<edits::RetimingEditor>(index.timestamps, map);
+      return;
+    }
     edits::SubtitleTimes times =
         edits::PlanSubtitleTimes(sub_paths_[i], index.timestamps, map, asked.forced);
     // Every kept line moves; a picture that cannot be read keeps its own times.
@@ -215,6 +243,18 @@ class MuxPlanner::Steps {
     text = edits::EditIndex(text, asked, NewTimes(text, times), NewFileposes(text, maps_[i]));
     time_patches_.resize(subs_.size());
     time_patches_[i] = std::move(times.patches);
+  }
+
+  // True when `map` moves a line of `refs` before 00:00:00, which drops it.
+  static bool AnyBeforeZero(std::span<const vobsub::TimestampRef> refs, const edits::TimeMap& map) {
+    return std::any_of(refs.begin(), refs.end(), [&map](const vobsub::TimestampRef& ref) {
+      return ref.time && map.MapMs(*ref.time) < 0;
+    });
+  }
+
+  // The editor that moves input `i`'s pictures as it is copied, if any.
+  [[nodiscard]] std::shared_ptr<subdata::PieceEditor> EditorOf(std::size_t i) const {
+    return i < editors_.size() ? editors_[i] : nullptr;
   }
 
   // Plans the move of input `i`'s pictures, its index just read (and edited),
@@ -412,6 +452,8 @@ class MuxPlanner::Steps {
   std::string streams_text_;  // the merged index after its header
   // Per input, the bytes of its own .sub that carry its subtitles' new times.
   std::vector<std::vector<subdata::BytePatch>> time_patches_;
+  // Per input, what moves its pictures during the copy instead.
+  std::vector<std::shared_ptr<edits::RetimingEditor>> editors_;
   bool fit_frames_ = false;
   // Per input, the bytes of its own .sub that move its pictures into the first's frame.
   std::vector<std::vector<subdata::BytePatch>> fit_patches_;

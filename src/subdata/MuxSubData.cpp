@@ -105,7 +105,8 @@ struct BlockRange {
 // before the block is copied. `piece` is the caller's buffer of kPieceSize bytes.
 void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPlan& plan,
                std::size_t& next_run, std::span<const BytePatch> patches,
-               std::span<std::uint8_t> piece, const std::function<void()>& look) {
+               std::span<std::uint8_t> piece, const std::function<void()>& look,
+               PieceEditor* editor, std::vector<BytePatch>* later) {
   std::size_t next_patch = 0;
   File& input = *range.input;
   for (std::int64_t done = 0; done < range.blocks;) {
@@ -114,7 +115,7 @@ void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPla
     const std::int64_t at = range.at + done * kBlock;
     const std::int64_t length = blocks * kBlock;
     std::size_t first_patch = next_patch;
-    if (PlanTouches(plan, next_run, at, at + length) ||
+    if (editor != nullptr || PlanTouches(plan, next_run, at, at + length) ||
         !PatchesWithin(patches, first_patch, at, at + length).empty()) {
       for (std::int64_t copied = 0; copied < length;) {
         const auto wanted = static_cast<std::size_t>(
@@ -123,6 +124,8 @@ void CopyRange(const BlockRange& range, File& merged, const vobsub::SubstreamPla
         const std::size_t read = input.ReadFullAt(piece.first(wanted), from + copied);
         // The file may have shrunk under us: its whole blocks go, the torn one does not.
         const std::size_t whole = read / kPackSize * kPackSize;
+        // The editor reads the packs as the input holds them, numbers included.
+        if (editor != nullptr) editor->Edit(piece.first(whole), from + copied, *later);
         Renumber(piece.first(whole), at + copied, plan, next_run);
         Patch(piece.first(whole), at + copied,
               PatchesWithin(patches, next_patch, at + copied,
@@ -173,15 +176,32 @@ std::vector<BlockRange> KeptRanges(File& input, std::int64_t blocks, const vobsu
   return ranges;
 }
 
-// Copies `ranges` in turn, each with the patches that lie in it.
+// Copies `ranges` in turn, each with the patches that lie in it, through
+// `editor` when there is one, which then ends its part: its changes outside
+// the pieces go to `later`.
 void CopyRanges(std::span<const BlockRange> ranges, File& merged, const vobsub::SubstreamPlan& plan,
                 std::size_t& next_run, std::span<const BytePatch> patches,
-                std::span<std::uint8_t> piece, const std::function<void()>& look) {
+                std::span<std::uint8_t> piece, const std::function<void()>& look,
+                PieceEditor* editor = nullptr, std::vector<BytePatch>* later = nullptr) {
   std::size_t next_patch = 0;
   for (const BlockRange& range : ranges) {
     CopyRange(range, merged, plan, next_run,
               PatchesWithin(patches, next_patch, range.at, range.at + range.blocks * kBlock), piece,
-              look);
+              look, editor, later);
+  }
+  if (editor == nullptr) return;
+  File* input = ranges.empty() ? nullptr : ranges.front().input;
+  editor->Finish(
+      [input](std::span<std::uint8_t> bytes, std::int64_t at) -> std::size_t {
+        return input != nullptr ? input->ReadFullAt(bytes, at) : 0;
+      },
+      *later);
+}
+
+// Makes the editor's changes outside its pieces, once every piece is written.
+void WriteLater(File& merged, const vobsub::OffsetMap& map, std::vector<BytePatch> later) {
+  for (const BytePatch& patch : MapPatches(map, std::move(later))) {
+    merged.WriteAllAt(std::span(&patch.value, 1), patch.offset);
   }
 }
 
@@ -262,27 +282,44 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
     // A large input is copied in two halves at once, the second on the second
     // thread; the halves are contiguous in the merged .sub.
     const std::int64_t first_half = second && kept >= kSplitFrom ? kept / 2 : kept;
+    // An editor's changes outside the pieces it is given, made at the end.
+    PieceEditor* const editor = changes.editor.get();
+    std::vector<BytePatch> later;
     const std::vector<BlockRange> first_ranges = KeptRanges(input, blocks, map, 0, first_half);
     if (first_half < kept) {
       const std::int64_t rest_at = total + first_half * kBlock;
       const std::int64_t rest_end = total + kept * kBlock;
       std::size_t rest_patch = 0;
-      second->Start([&, ranges = KeptRanges(input, blocks, map, first_half, kept - first_half),
+      std::vector<BlockRange> rest_ranges =
+          KeptRanges(input, blocks, map, first_half, kept - first_half);
+      std::unique_ptr<PieceEditor> second_editor =
+          editor != nullptr ? editor->Split(rest_ranges.front().from) : nullptr;
+      std::vector<BytePatch> second_later;
+      second->Start([&, ranges = std::move(rest_ranges),
                      runs = RunsWithin(plan, next_run, rest_at, rest_end),
                      rest_patches = PatchesWithin(patches, rest_patch, rest_at, rest_end)](
                         const std::function<void()>& second_look) {
         std::size_t second_next_run = 0;
-        CopyRanges(ranges, merged, runs, second_next_run, rest_patches, second_piece, second_look);
+        CopyRanges(ranges, merged, runs, second_next_run, rest_patches, second_piece, second_look,
+                   second_editor.get(), &second_later);
       });
       try {
-        CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look);
+        CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look, editor, &later);
       } catch (...) {
         second->Abandon();  // the first half comes first: its failure is the one to report
         throw;
       }
       second->Finish(look);
+      later.insert(later.end(), second_later.begin(), second_later.end());
     } else {
-      CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look);
+      CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look, editor, &later);
+    }
+    // Both halves are written: what the editors change outside their pieces
+    // may lie in either.
+    if (editor != nullptr) {
+      std::sort(later.begin(), later.end(),
+                [](const BytePatch& a, const BytePatch& b) { return a.offset < b.offset; });
+      WriteLater(merged, map, std::move(later));
     }
     total += kept * kBlock;
     if (size % kBlock != 0) {

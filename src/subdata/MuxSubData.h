@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,30 @@ struct BytePatch {
 [[nodiscard]] std::vector<BytePatch> MapPatches(const vobsub::OffsetMap& map,
                                                 std::vector<BytePatch> patches);
 
+// Changes an input's bytes as the copy holds them in memory, for edits that
+// are found while the bytes are read rather than planned ahead (so that the
+// input is read once). The copy hands it the whole blocks it writes of the
+// input, in file order, each piece before it is written.
+class PieceEditor {
+ public:
+  // Reads bytes of the input at an offset into a buffer, as File::ReadFullAt.
+  using ReadAt = std::function<std::size_t(std::span<std::uint8_t>, std::int64_t)>;
+
+  virtual ~PieceEditor() = default;
+  // Changes the bytes of `piece`, which begins at `input_offset` in the
+  // input's own .sub, and appends to `later` the changes (at input offsets)
+  // to bytes outside it, which the copy makes once the input is written.
+  virtual void Edit(std::span<std::uint8_t> piece, std::int64_t input_offset,
+                    std::vector<BytePatch>& later) = 0;
+  // For a copy in two parts at once: from now on this editor edits the input
+  // before `input_offset` and the one returned the rest, each on its own
+  // thread.
+  [[nodiscard]] virtual std::unique_ptr<PieceEditor> Split(std::int64_t input_offset) = 0;
+  // The end of its part: appends the changes still to make, reading on past
+  // the part through `read_at` where what it edits runs on.
+  virtual void Finish(const ReadAt& read_at, std::vector<BytePatch>& later) = 0;
+};
+
 // What the copy changes in one input: the runs of a plan that concern it and
 // the bytes it patches, each in file order and at merged offsets, and the
 // packs it leaves out, at offsets in the input's own .sub (OffsetMap's rules).
@@ -49,6 +74,9 @@ struct InputChanges {
   vobsub::SubstreamPlan runs;
   std::vector<BytePatch> patches;
   std::vector<vobsub::PackSpan> left_out;
+  // Edits its bytes as they are copied, all of them through memory. Its
+  // changes never meet `patches`'.
+  std::shared_ptr<PieceEditor> editor;
 
   friend bool operator==(const InputChanges&, const InputChanges&) = default;
 };

@@ -163,7 +163,7 @@ TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
   MuxSubData(
       subs, dir.File("out.sub"),
       [&](int) {
-        return InputChanges{{}, patches, left_out};
+        return InputChanges{{}, patches, left_out, nullptr};
       },
       offsets, window);
   EXPECT_TRUE(ReadFile(dir.File("out.sub")) == expected);

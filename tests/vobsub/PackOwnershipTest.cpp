@@ -184,7 +184,7 @@ TEST(PlannedCopy, ChangesOnlyTheSubstreamByteOfValidPacks) {
   subdata::MuxSubData(
       subs, dir.File("out.sub"),
       [&](int) {
-        return subdata::InputChanges{PlanSubstreams(inputs), {}, {}};
+        return subdata::InputChanges{PlanSubstreams(inputs), {}, {}, nullptr};
       },
       offsets, window);
 
