@@ -54,7 +54,8 @@ std::string Replaced(std::string text, const Replacements& replacements) {
 // Gives the index at `idx` the shape a mux writes: each stream's comment line
 // is its language's name in capitals. `lines` says what else changes.
 void ShapeAsMuxed(const std::string& idx, Replacements lines) {
-  for (const auto& [code, name] : {std::pair{"en", "ENGLISH"}, {"it", "ITALIAN"}, {"de", "GERMAN"}}) {
+  for (const auto& [code, name] :
+       {std::pair{"en", "ENGLISH"}, {"it", "ITALIAN"}, {"de", "GERMAN"}}) {
     const std::string comment = std::string("# ") + code + "\r\n";
     if (ReadFile(idx).find(comment) != std::string::npos) {
       lines.emplace_back(comment, std::string("# ") + name + "\r\n");
