@@ -3,18 +3,16 @@
 // stdout and stderr, and one real run of the executable.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
 #include <csignal>
-#endif
 #include <sstream>
 
 #include "cli/ConsoleRun.h"
 #include "cli/ConsoleWindow.h"
 #include "cli/Interruption.h"
 #include "cli/PairPrograms.h"
-#include "support/ChildProcess.h"
 #include "io/File.h"
 #include "mux/Engine.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 
 namespace braidwell::cli {
@@ -84,7 +82,11 @@ TEST(EditProgram, ExitStatusesAndStreams) {
        1,
        "",
        "braidwell-edit: --language: xx names no language" + usage_error},
-      {"a value missing", {pair, "--sync"}, 1, "", "braidwell-edit: --sync needs a value" + usage_error},
+      {"a value missing",
+       {pair, "--sync"},
+       1,
+       "",
+       "braidwell-edit: --sync needs a value" + usage_error},
       {"-o to a name not ending in .idx",
        {"-o", dir.File("out/Mine.sub"), "--no-forced", pair},
        1,
