@@ -125,7 +125,7 @@ TEST(EditProgram, ExitStatusesAndStreams) {
        {"--name", "English", pair},
        1,
        "",
-       "braidwell-edit: The file " + dir.File("P.Edited.idx/sub") + " already exists.\n"},
+       "braidwell-edit: The file " + dir.File("P.Edited.idx") + "/sub" + " already exists.\n"},
       {"-o names the outputs",
        {"-o", dir.File("out/Mine.idx"), "--name", "0:English", "--", pair},
        0,
@@ -135,7 +135,7 @@ TEST(EditProgram, ExitStatusesAndStreams) {
        {"--name", "English", "-o", dir.File("out/Taken.IDX"), pair},
        1,
        "",
-       "braidwell-edit: The file " + dir.File("out/Taken.idx/sub") + " already exists.\n"},
+       "braidwell-edit: The file " + dir.File("out/Taken.idx") + "/sub" + " already exists.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -180,7 +180,7 @@ TEST(EditJob, RefusesWhatItCannotEdit) {
       {"an output's name taken",
        {dir.File("Taken.idx")},
        name,
-       "The file " + dir.File("Taken.Edited.idx/sub") + " already exists."},
+       "The file " + dir.File("Taken.Edited.idx") + "/sub" + " already exists."},
   };
   const std::vector<std::string> before = dir.Entries();
   for (const Case& c : cases) {
