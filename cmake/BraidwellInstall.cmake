@@ -1,8 +1,8 @@
 # What `cmake --install` puts on a system beside the programs: manual pages,
 # bash completion, the licence and the changelogs for each package, and for the
 # desktop program its menu entry, AppStream data and icons. The `console`
-# component holds the console programs (braidwell-mux, braidwell-check and
-# braidwell-split) and their files, `desktop` the window's; each becomes one
+# component holds the console programs (braidwell-mux, braidwell-check,
+# braidwell-split and braidwell-edit) and their files, `desktop` the window's; each becomes one
 # Debian package (cmake/BraidwellPackaging.cmake).
 
 set(BRAIDWELL_MAINTAINER "The Braidwell developers <braidwell@example.org>" CACHE STRING
@@ -45,7 +45,8 @@ endfunction()
 
 # Each program's manual page and completion, which carry its name, in the
 # component of the package that installs the program.
-set(braidwell_programs console braidwell-mux console braidwell-check console braidwell-split)
+set(braidwell_programs console braidwell-mux console braidwell-check console braidwell-split
+                       console braidwell-edit)
 if(BRAIDWELL_BUILD_UI)
   list(APPEND braidwell_programs desktop braidwell)
 endif()

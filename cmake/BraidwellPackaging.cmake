@@ -44,10 +44,12 @@ up to 99 inputs and 99 streams, numbered from 0 across the inputs, each under
 its language's name, with the subtitle packs renumbered to match. Outputs
 never overwrite a file, and a failed run leaves nothing behind.
 
-Two more programs work on any pair: braidwell-check reports what a player
+Three more programs work on any pair: braidwell-check reports what a player
 will see in it (header, streams, and every problem with its line or byte
-offset, as text or JSON), and braidwell-split takes a multi-language pair
-apart into one pair per stream or language.")
+offset, as text or JSON), braidwell-split takes a multi-language pair apart
+into one pair per stream or language, and braidwell-edit writes a pair anew
+with its languages, names, default stream, times or forced subtitles
+changed.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME braidwell)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS

@@ -18,7 +18,7 @@ shopt -s nullglob
 debs=("$build"/packages/braidwell-mux_*.deb "$build"/packages/braidwell_*.deb)
 [[ ${#debs[@]} -eq 2 ]] || { echo "expected the two packages in $build/packages" >&2; exit 1; }
 # Each program has its manual page and completion of the same name.
-programs=(braidwell-mux braidwell-check braidwell-split braidwell)
+programs=(braidwell-mux braidwell-check braidwell-split braidwell-edit braidwell)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -33,7 +33,8 @@ fail() {
   echo "package-windows: $*" >&2
   exit 1
 }
-programs=(braidwell.exe braidwell-mux.exe braidwell-check.exe braidwell-split.exe)
+programs=(braidwell.exe braidwell-mux.exe braidwell-check.exe braidwell-split.exe
+  braidwell-edit.exe)
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Braidwell'
 maker_key='HKLM\Software\Korvane'
 start_menu_entries() {

@@ -1,20 +1,15 @@
 #include "cli/ConsoleProgram.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "cli/ConsoleRun.h"
 #include "cli/ConsoleWindow.h"
-#include "cli/Interruption.h"
 #include "cli/Options.h"
-#include "core/Utf8.h"
 #include "core/Version.h"
 #include "edits/EditOptions.h"
-#include "io/Sys.h"
-#include "mux/BatchReport.h"
 #include "mux/Engine.h"
-#include "vobsub/Ascii.h"
 
 namespace braidwell::cli {
 namespace {
@@ -72,14 +67,6 @@ constexpr KnownOption kOptions[] = {
     {.name = "--forced-only"},
     {.name = "--no-forced"},
 };
-
-// The merged index's name is the user's own, so any letter case will do.
-bool EndsInIdx(const std::string& path) {
-  constexpr std::string_view kIdx = ".idx";
-  if (path.size() < kIdx.size()) return false;
-  return std::equal(kIdx.begin(), kIdx.end(), path.end() - kIdx.size(),
-                    [](char wanted, char c) { return wanted == vobsub::ToLower(c); });
-}
 
 int UsageError(std::ostream& err, const std::string& what) {
   err << kProgramName << ": " << what << "\n" << kUsage;
@@ -143,36 +130,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   engine.KeepFirstPalette(keep_palette);
   engine.FitFrames(fit_frame);
   engine.SetInputEdits(std::move(input_edits));
-  std::optional<MuxOutcome> outcome;
-  try {
-    outcome = engine.FormActivate(parsed.paths);
-  } catch (const Interrupted& interruption) {
-    // The mux has unwound: its outputs under way are gone.
-    window.EndStatus();
-    return InterruptedStatus(interruption.signal_number);
-  }
-  if (const auto signal_number = TakeInterruption()) {
-    // Interrupted after the outputs got their names: they are ours, and the
-    // run did not finish, so they go too.
-    window.EndStatus();
-    if (outcome && outcome->kind == MuxOutcome::Kind::kDone) {
-      sys::Unlink(engine.MergedSubPath().c_str());
-      sys::Unlink(engine.MergedIdxPath().c_str());
-    }
-    return InterruptedStatus(*signal_number);
-  }
-  if (!outcome) {
-    err << kUsage;  // the batch mode had nothing to do
-    return 1;
-  }
-  // Warnings come before the outputs, so that whoever reads both sees them first.
-  window.ShowReports(outcome->edits);
-  window.ShowWarnings(outcome->warnings);
-  if (outcome->kind == MuxOutcome::Kind::kDone) {
-    out << EscapedControls(engine.MergedSubPath()) << '\n'
-        << EscapedControls(engine.MergedIdxPath()) << '\n';
-  }
-  return ExitStatus(outcome->kind);
+  return RunMuxCommand(
+      engine, window, [&] { return engine.FormActivate(parsed.paths); }, out, err, kUsage);
 }
 
 }  // namespace braidwell::cli

@@ -58,23 +58,23 @@ void ConsoleWindow::EndStatus() {
 
 void ConsoleWindow::ShowMessage(std::string_view text) {
   EndStatus();
-  err_ << MessageLine(kProgramName, text, err_is_terminal_) << std::flush;
+  err_ << MessageLine(program_, text, err_is_terminal_) << std::flush;
 }
 
 void ConsoleWindow::ReportFailure(const std::exception& failure) {
   EndStatus();
-  err_ << FailureLine(kProgramName, failure) << std::flush;
+  err_ << FailureLine(program_, failure) << std::flush;
 }
 
 void ConsoleWindow::ShowWarnings(const std::vector<std::string>& warnings) {
   EndStatus();
-  for (const auto& warning : warnings) err_ << WarningLine(kProgramName, warning);
+  for (const auto& warning : warnings) err_ << WarningLine(program_, warning);
   err_ << std::flush;
 }
 
 void ConsoleWindow::ShowReports(const std::vector<std::string>& reports) {
   EndStatus();
-  for (const auto& report : reports) err_ << kProgramName << ": " << report << '\n';
+  for (const auto& report : reports) err_ << program_ << ": " << report << '\n';
   err_ << std::flush;
 }
 

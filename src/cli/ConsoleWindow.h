@@ -5,19 +5,21 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Window.h"
 
 namespace braidwell::cli {
 
-// The name every line of the program's own on stderr begins with.
+// The name every line of braidwell-mux's own on stderr begins with.
 inline constexpr char kProgramName[] = "braidwell-mux";
 
 class ConsoleWindow : public Window {
  public:
-  ConsoleWindow(std::ostream& err, bool err_is_terminal)
-      : err_(err), err_is_terminal_(err_is_terminal) {}
+  // `program` begins every line written: the name of the program that runs the mux.
+  ConsoleWindow(std::ostream& err, bool err_is_terminal, std::string_view program = kProgramName)
+      : err_(err), err_is_terminal_(err_is_terminal), program_(program) {}
 
   void ShowInputAdded(const std::string&) override {}
   void ShowInputRemoved(int) override {}
@@ -35,10 +37,10 @@ class ConsoleWindow : public Window {
   void SetControlsEnabled(bool) override {}
   // The console program ends by itself once the batch mode returns.
   void Terminate() override {}
-  // "braidwell-mux: <file>: <report text>" for a failure that concerns a file,
-  // "braidwell-mux: <report text>" for any other.
+  // "<program>: <file>: <report text>" for a failure that concerns a file,
+  // "<program>: <report text>" for any other.
   void ReportFailure(const std::exception& failure) override;
-  // One "braidwell-mux: warning: ..." line each.
+  // One "<program>: warning: ..." line each.
   void ShowWarnings(const std::vector<std::string>& warnings);
   // Lines that say what was done, each after the program's name.
   void ShowReports(const std::vector<std::string>& reports);
@@ -52,6 +54,7 @@ class ConsoleWindow : public Window {
 
   std::ostream& err_;
   bool err_is_terminal_;
+  std::string_view program_;
   std::string status_;
   bool status_shown_ = false;
   int progress_min_ = 0;

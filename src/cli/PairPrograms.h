@@ -1,6 +1,6 @@
-// The console programs braidwell-check and braidwell-split: each takes its
-// arguments (without the program's name) and its output streams, and returns
-// its exit status.
+// The console programs that work on one pair at a time, braidwell-check,
+// braidwell-split and braidwell-edit: each takes its arguments (without the
+// program's name) and its output streams, and returns its exit status.
 #pragma once
 
 #include <ostream>
@@ -21,5 +21,16 @@ namespace braidwell::cli {
 // 0 after a split, 1 after a refusal or a usage error, 2 after a failure.
 [[nodiscard]] int RunSplit(const std::vector<std::string>& arguments, std::ostream& out,
                            std::ostream& err);
+
+// braidwell-edit [-o PATH] EDITS... PAIR.idx: PAIR.idx with its edits (the
+// input options of braidwell-mux) written as PAIR.Edited.idx and .sub, or as
+// PATH and its .sub; the edits' reports and the warnings on `err`, then the
+// names written on `out`, .sub then .idx. Returns 0 after the edit, 1 after a
+// refusal (an output's name taken) or a usage error (no edit, an edit that
+// changes nothing, not one pair), 2 after a failure, 128 + the signal's number
+// when SIGINT or SIGTERM came (the caller holds them back: InterruptionsHeld),
+// with whatever the edit created removed.
+[[nodiscard]] int RunEdit(const std::vector<std::string>& arguments, std::ostream& out,
+                          std::ostream& err, bool err_is_terminal);
 
 }  // namespace braidwell::cli

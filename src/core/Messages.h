@@ -10,6 +10,9 @@ namespace braidwell {
 
 inline constexpr char kSelectTwoMessage[] =
     "Please select two or more vobsubs\r[idx/sub must have the same name!]";
+// An edit (MuxJob::kEdit) is of one pair, and of one that has a stream.
+inline constexpr char kSelectOneMessage[] = "Please select one vobsub to edit";
+inline constexpr char kNoStreamMessage[] = "The vobsub has no subtitle stream to edit.";
 inline constexpr char kTooManyStreamsMessage[] = "The number of total vobsubs is bigger than 99 !";
 inline constexpr char kTooLargeMessage[] = "The merged subtitle data would exceed 2 GiB.";
 inline constexpr char kArgumentCountMessage[] = "Load from 2 to 99 vobsub files";

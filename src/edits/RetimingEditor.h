@@ -49,7 +49,7 @@ class RetimingEditor final : public subdata::PieceEditor {
   std::vector<vobsub::TimestampRef> refs_;  // the lines whose pictures it moves
   TimeMap map_;
   std::unique_ptr<vobsub::PairUnitFeed> feed_;
-  std::int64_t end_ = 0;  // one past the last byte it was given
+  std::int64_t end_ = 0;                     // one past the last byte it was given
   std::set<std::uint32_t> moved_fileposes_;  // the pictures moved, by the filepos that found them
   std::vector<std::uint8_t> scratch_;
   vobsub::UnitLayout layout_;

@@ -75,14 +75,12 @@ void Engine::RebuildTables() {
   }
 }
 
-std::string Engine::MergedSubPath() const {
-  if (output_idx_) return SubPathFor(*output_idx_);
-  return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.sub");
-}
+std::string Engine::MergedSubPath() const { return SubPathFor(MergedIdxPath()); }
 
 std::string Engine::MergedIdxPath() const {
   if (output_idx_) return *output_idx_;
-  return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(), ".Muxed.idx");
+  return ReplaceExtension(inputs_.empty() ? std::string() : inputs_.front(),
+                          job_ == MuxJob::kEdit ? ".Edited.idx" : ".Muxed.idx");
 }
 
 void Engine::SetStatus(std::string_view text) {
@@ -171,7 +169,9 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
 
 std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   const int count = InputCount();
-  if (count < 2) return Refuse(kSelectTwoMessage);
+  const bool edit = job_ == MuxJob::kEdit;
+  if (edit && count != 1) return Refuse(kSelectOneMessage);
+  if (!edit && count < 2) return Refuse(kSelectTwoMessage);
 
   if (RegularFileExists(MergedIdxPath()) || RegularFileExists(MergedSubPath())) {
     return Refuse(NameTakenMessage(MergedIdxPath()));
@@ -180,7 +180,12 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   MuxStart start;
   start.stream_counts = StreamCounts(tables_.IdxPaths);
   for (const int input_streams : start.stream_counts) start.streams += input_streams;
-  if (start.streams < 2 || start.streams > kMaxStreams) {
+  if (edit && start.streams < 1) {
+    MuxOutcome refused = Refuse(kNoStreamMessage);
+    window_.SetProgressPosition(0);
+    return refused;
+  }
+  if (start.streams < (edit ? 1 : 2) || start.streams > kMaxStreams) {
     MuxOutcome refused = Refuse(kTooManyStreamsMessage);
     window_.SetProgressPosition(0);
     return refused;

@@ -23,6 +23,11 @@ namespace braidwell {
 // How a mux ends when it succeeds: with its message, or by ending the program.
 enum class MuxMode { kInteractive, kBatch };
 
+// What the mux command makes. A mux joins two or more inputs into
+// FIRST.Muxed.idx; an edit is a mux of one input with its edits, written as
+// PAIR.Edited.idx by the same plan, copy and commit.
+enum class MuxJob { kMux, kEdit };
+
 class Engine {
  public:
   explicit Engine(Window& window) : window_(window) {}
@@ -63,9 +68,16 @@ class Engine {
   // empty entry. Throws IoError for a file that cannot be read.
   [[nodiscard]] int TotalStreams(const PathTable& table) const;
 
+  // What the mux command makes: a mux (the default) refuses fewer than two
+  // inputs (kSelectTwoMessage) or two streams; an edit refuses any count of
+  // inputs but one (kSelectOneMessage) and an input without a stream
+  // (kNoStreamMessage). Both refuse as a mux does otherwise.
+  void SetJob(MuxJob job) noexcept { job_ = job; }
+
   // Where a mux writes its merged .idx, the .sub beside it under the same name
   // (the last four characters replaced by ".sub"); nothing, as by default,
-  // names them after the first input (FIRST.Muxed.idx and .sub).
+  // names them after the first input (FIRST.Muxed.idx and .sub, or
+  // PAIR.Edited.idx and .sub for an edit).
   void SetOutputPath(std::optional<std::string> idx_path) { output_idx_ = std::move(idx_path); }
 
   // Whether a mux keeps the first input's palette for all (packs change only
@@ -125,6 +137,7 @@ class Engine {
   bool activated_ = false;
   bool keep_first_palette_ = false;
   bool fit_frames_ = false;
+  MuxJob job_ = MuxJob::kMux;
   std::optional<std::string> output_idx_;
   std::vector<edits::InputEdits> input_edits_;
 };

@@ -150,9 +150,8 @@ TEST(RetimingEditor, ADelayPastSixteenBitsIsRefused) {
   TimeEdits time;
   time.sync = {{0, 0}, {1000, 1000000}};  // a stretch by 1000
   std::string sub = testing::ReadFile(dir.File("P.sub"));
-  EXPECT_THROW_MSG(
-      (void)EditInPieces(sub, vobsub::ReadPairIndex(idx).timestamps, TimeMap(time), 4), EditError,
-      "A subtitle at 00:00:01:000 would last longer than a subtitle can");
+  EXPECT_THROW_MSG((void)EditInPieces(sub, vobsub::ReadPairIndex(idx).timestamps, TimeMap(time), 4),
+                   EditError, "A subtitle at 00:00:01:000 would last longer than a subtitle can");
 }
 
 }  // namespace

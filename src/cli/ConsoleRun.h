@@ -1,0 +1,31 @@
+// What braidwell-mux and braidwell-edit share: the rule for the output's name
+// and the run of the engine's mux command from a console to an exit status.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/ConsoleWindow.h"
+#include "mux/Engine.h"
+
+namespace braidwell::cli {
+
+// Whether `path` ends in ".idx" in any letter case: the output's name is the
+// user's own, so -o takes any.
+[[nodiscard]] bool EndsInIdx(const std::string& path);
+
+// Runs `command`, which runs the mux command of `engine` (whose window is
+// `window`), and returns the program's exit status. After an outcome: its
+// edit reports, then its warnings, through `window`; when it is done, the
+// outputs' names on `out`, .sub then .idx; then 0, 1 or 2 (ExitStatus). When
+// `command` returns nothing (nothing to do), `usage` on `err` and 1. When
+// SIGINT or SIGTERM came (held back by the caller), 128 + its number, with
+// nothing of the run left behind: outputs that got their names are removed.
+[[nodiscard]] int RunMuxCommand(Engine& engine, ConsoleWindow& window,
+                                const std::function<std::optional<MuxOutcome>()>& command,
+                                std::ostream& out, std::ostream& err, std::string_view usage);
+
+}  // namespace braidwell::cli
