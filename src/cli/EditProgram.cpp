@@ -11,6 +11,7 @@
 #include "core/Version.h"
 #include "edits/EditOptions.h"
 #include "mux/Engine.h"
+#include "vobsub/IndexFields.h"
 
 namespace braidwell::cli {
 namespace {
@@ -42,6 +43,10 @@ constexpr char kUsage[] =
     "                       stretch between two points (not with --shift)\n"
     "  --forced-only        keep only the forced subtitles\n"
     "  --no-forced          leave the forced subtitles out\n"
+    "  --fit-frame WxH      move the subtitles into a frame of W x H (720x576 for\n"
+    "                       PAL, 720x480 for NTSC), each keeping its distance to\n"
+    "                       the nearer of the top and bottom; the pictures are not\n"
+    "                       scaled\n"
     "\n"
     "Exit status: 0 written, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
@@ -50,9 +55,7 @@ constexpr KnownOption kOptions[] = {
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},
-    // The edits of the pair, braidwell-mux's input options. An edit of the
-    // whole pair rather than of its streams (fitting the pictures to a frame
-    // size) joins them here, and is handed to the engine below.
+    // The edits of the pair: braidwell-mux's input options, and the frame.
     {.name = "--language", .takes_value = true},
     {.name = "--name", .takes_value = true},
     {.name = "--default", .takes_number = true},
@@ -61,7 +64,18 @@ constexpr KnownOption kOptions[] = {
     {.name = "--sync", .takes_value = true},
     {.name = "--forced-only"},
     {.name = "--no-forced"},
+    {.name = "--fit-frame", .takes_value = true},
 };
+
+// The frame of --fit-frame: W x H, each 1 to 4096 (a display area's 12 bits).
+std::optional<vobsub::FrameSize> FrameOf(const std::string& value) {
+  const auto frame = vobsub::ParseFrameSize(value);
+  if (!frame || frame->width == 0 || frame->height == 0 || frame->width > 4096 ||
+      frame->height > 4096) {
+    return std::nullopt;
+  }
+  return frame;
+}
 
 int UsageError(std::ostream& err, const std::string& what) {
   err << kEditProgram << ": " << what << "\n" << kUsage;
@@ -76,6 +90,7 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
   std::optional<std::string> output_path;
   // With one pair, its edits may come before or after it.
   edits::EditOptions options;
+  std::optional<vobsub::FrameSize> frame;
   bool edit_given = false;
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
@@ -91,6 +106,15 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
         return UsageError(err, "-o needs a path ending in .idx, not " + option.value);
       }
       output_path = option.value;
+    }
+    if (option.name == "--fit-frame") {
+      frame = FrameOf(option.value);
+      if (!frame) {
+        return UsageError(
+            err, "--fit-frame: " + option.value + " is not a frame size (WxH, such as 720x576)");
+      }
+      edit_given = true;
+      continue;
     }
     if (!edits::EditOptions::IsEditOption(option.name)) continue;
     edit_given = true;
@@ -109,13 +133,15 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
     return UsageError(err, "one pair at a time, not " + std::to_string(parsed.paths.size()));
   }
   if (!edit_given) return UsageError(err, "nothing to do: no edit given");
-  if (!options.edits().Changes()) return UsageError(err, "nothing to do: the edits change nothing");
+  edits::InputEdits asked = options.edits();
+  asked.frame = frame;
+  if (!asked.Changes()) return UsageError(err, "nothing to do: the edits change nothing");
 
   ConsoleWindow window(err, err_is_terminal, kEditProgram);
   Engine engine(window);
   engine.SetJob(MuxJob::kEdit);
   engine.SetOutputPath(output_path);
-  engine.SetInputEdits({options.edits()});
+  engine.SetInputEdits({asked});
   return RunMuxCommand(
       engine, window,
       [&]() -> std::optional<MuxOutcome> {

@@ -125,6 +125,7 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
   };
   int stream = -1;
   std::size_t timestamp = 0;
+  bool size_written = !edits.frame.has_value();
   const NameEdit* name = nullptr;  // the current stream's
   bool alt_written = false;        // its alt line is written (added or replacing)
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -151,6 +152,11 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
     } else if (name && stream >= 0 && vobsub::IsAltLine(line.seen)) {
       if (!alt_written) write("alt: " + name->name, line.end);
       alt_written = true;
+    } else if (!size_written && stream < 0 && line.seen.starts_with("size:")) {
+      write(
+          "size: " + std::to_string(edits.frame->width) + "x" + std::to_string(edits.frame->height),
+          line.end);
+      size_written = true;
     } else if (vobsub::IsTimestampLine(line.seen) && new_times) {
       const NewTime& time = (*new_times)[timestamp];
       NewFilepos filepos;

@@ -30,6 +30,8 @@ using NewFilepos = std::optional<std::uint32_t>;
 //     further alt lines go, or, when the stream has none, is added right after
 //     its id line with that line's end (the index's first line end when the id
 //     line ends the file);
+//   - with a frame, the header's first size: line (before any id line) says
+//     it: "size: WxH";
 //   - with `new_times` (one per timestamp line, else std::invalid_argument),
 //     a dropped line goes with its line end, and a kept line's time (as
 //     ReadTime reads it after "timestamp:" and blanks) is written as FormatTime

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vobsub/IndexFields.h"
+
 namespace braidwell::edits {
 
 // A stream of an input, counted from 0 in the order its index declares its
@@ -60,10 +62,12 @@ struct InputEdits {
   std::optional<int> default_stream;
   TimeEdits time;
   ForcedSubtitles forced = ForcedSubtitles::kAll;
+  // The frame its pictures are moved into (its size: line then says so).
+  std::optional<vobsub::FrameSize> frame;
 
   [[nodiscard]] bool Changes() const {
     return !languages.empty() || !names.empty() || default_stream || time.Changes() ||
-           forced != ForcedSubtitles::kAll;
+           forced != ForcedSubtitles::kAll || frame;
   }
 };
 

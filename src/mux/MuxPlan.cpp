@@ -177,9 +177,16 @@ class MuxPlanner::Steps {
       stage_ = PlanStage::kStreams;
       // The inputs before it are planned: where it begins is final.
       maps_.emplace_back(starts_[i], std::vector<vobsub::PackSpan>{});
+      // The frame the pictures were drawn for, before an edit names another.
+      const std::optional<std::string> own_size =
+          index::ReadPictureSettings(texts_.back(), progress).size;
       if (i < edits_.size() && edits_[i].Changes()) EditInput(i);
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
-      if (fit_frames_ && i > 0) FitFrame(i);
+      if (i < edits_.size() && edits_[i].frame) {
+        FitFrame(i, own_size, *edits_[i].frame);
+      } else if (fit_frames_ && i > 0) {
+        FitFrame(i, settings_[i].size, settings_.front().size);
+      }
       palettes_read = palettes_read && PalettesOf({&settings_.back(), 1}).has_value();
       // The lines it adds are about as long as the ones it reads.
       const std::size_t needed = streams_text_.size() + texts_.back().bytes.size() + 256;
@@ -259,19 +266,23 @@ class MuxPlanner::Steps {
 
   // Plans the move of input `i`'s pictures, its index just read (and edited),
   // into the first input's frame when its own differs.
-  void FitFrame(std::size_t i) {
-    const index::PictureSettings& first = settings_.front();
-    const index::PictureSettings& own = settings_[i];
-    if (!first.size || !own.size || *own.size == *first.size) return;
-    const auto to = vobsub::ParseFrameSize(*first.size);
-    const auto from = vobsub::ParseFrameSize(*own.size);
-    if (!to || !from) return;
+  void FitFrame(std::size_t i, const std::optional<std::string>& own_size,
+                const std::optional<std::string>& target_size) {
+    if (!target_size) return;
+    const auto to = vobsub::ParseFrameSize(*target_size);
+    if (to) FitFrame(i, own_size, *to);
+  }
+
+  // The same into the frame `to`.
+  void FitFrame(std::size_t i, const std::optional<std::string>& own_size, vobsub::FrameSize to) {
+    const auto from = own_size ? vobsub::ParseFrameSize(*own_size) : std::nullopt;
+    if (!from || (from->width == to.width && from->height == to.height)) return;
     const vobsub::PairIndex index = vobsub::ReadPairIndex(texts_.back());
-    edits::FrameFit fit = edits::PlanFrameFit(sub_paths_[i], index.timestamps, *from, *to);
+    edits::FrameFit fit = edits::PlanFrameFit(sub_paths_[i], index.timestamps, *from, to);
     if (plan_.edit_reports.empty() || plan_.edit_reports.back().input != i) {
       plan_.edit_reports.emplace_back().input = i;
     }
-    plan_.edit_reports.back().frame_fit = FrameFitReport{*from, *to, fit.counts};
+    plan_.edit_reports.back().frame_fit = FrameFitReport{*from, to, fit.counts};
     fit_patches_.resize(subs_.size());
     fit_patches_[i] = std::move(fit.patches);
   }

@@ -71,5 +71,31 @@ TEST(FrameFit, FfmpegShowsTheNtscSubtitlesAtTheirOwnBottomMarginInThePalFrame) {
   }
 }
 
+// braidwell-edit --fit-frame moves one pair into another frame, and its
+// size: line says so: ffmpeg then shows each picture at its own bottom margin.
+TEST(FrameFit, AnEditedPairShowsItsSubtitlesAtTheirBottomMarginInTheNewFrame) {
+  testing::TempDir dir;
+  samples::SampleLook ntsc = samples::DefaultLook();
+  ntsc.height = kNtscHeight;
+  const std::string ntsc_idx =
+      testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "it", ntsc));
+  const std::vector<int> own_margins =
+      BottomMargins(DecodeSubtitleStreams(ntsc_idx).at(0), kNtscHeight);
+
+  const std::string edited = dir.File("Edited.idx");
+  ASSERT_EQ(RunProgram({BRAIDWELL_EDIT_PROGRAM, "-o", edited, "--fit-frame", "720x576", ntsc_idx})
+                .exit_code,
+            0);
+  EXPECT_NE(testing::ReadFile(edited).find("\nsize: 720x576\r\n"), std::string::npos);
+  const std::vector<DecodedStream> streams = DecodeSubtitleStreams(edited);
+  ASSERT_EQ(streams.size(), 1U);
+  const std::vector<int> margins = BottomMargins(streams[0], kPalHeight);
+  ASSERT_EQ(margins.size(), own_margins.size());
+  for (std::size_t i = 0; i < margins.size(); ++i) {
+    SCOPED_TRACE("subtitle " + std::to_string(i + 1));
+    EXPECT_LE(std::abs(margins[i] - own_margins[i]), 1);
+  }
+}
+
 }  // namespace
 }  // namespace braidwell::interop
