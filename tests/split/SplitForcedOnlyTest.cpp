@@ -129,9 +129,27 @@ TEST(SplitForcedOnly, EachPairHoldsExactlyItsForcedSubtitles) {
                                                "P.en.3.forced.sub", "P.en.3.forced.idx"};
   const Case cases[] = {
       {"in runs", four, false, {}, {0, 1, 3}, four_names, {"stream 2 (el) has no forced subtitle"}},
-      {"interleaved", four, true, {}, {0, 1, 3}, four_names, {"stream 2 (el) has no forced subtitle"}},
-      {"one language", four, true, "en", {0, 3}, {four_names[0], four_names[1], four_names[4], four_names[5]}, {}},
-      {"only a stream without one", four, false, "el", {}, {}, {"stream 2 (el) has no forced subtitle"}},
+      {"interleaved",
+       four,
+       true,
+       {},
+       {0, 1, 3},
+       four_names,
+       {"stream 2 (el) has no forced subtitle"}},
+      {"one language",
+       four,
+       true,
+       "en",
+       {0, 3},
+       {four_names[0], four_names[1], four_names[4], four_names[5]},
+       {}},
+      {"only a stream without one",
+       four,
+       false,
+       "el",
+       {},
+       {},
+       {"stream 2 (el) has no forced subtitle"}},
       {"a forced subtitle last in the file",
        {{"en", {plain, forced_tall}}},
        false,
@@ -192,7 +210,8 @@ TEST(SplitForcedOnly, ALineWhoseFileposDoesNotParseIsLeftOut) {
   PlainPicture forced;
   forced.forced = true;
   TempDir dir;
-  const std::string idx = testing::WritePictureStreams(dir, "P", {{"en", {forced, forced, forced}}});
+  const std::string idx =
+      testing::WritePictureStreams(dir, "P", {{"en", {forced, forced, forced}}});
   std::string text = ReadFile(idx);
   const std::size_t second = text.find("filepos: 000000800");
   ASSERT_NE(second, std::string::npos);
@@ -220,7 +239,11 @@ TEST(SplitForcedOnly, NothingIsLeftBehindWhenTheSplitCannotFinish) {
     std::string error;  // "refusal: ..." or "io: ..."
   };
   const Case cases[] = {
-      {"an output name taken", {"P.it.forced.idx"}, {}, false, "refusal: The file P.it.forced.idx already exists"},
+      {"an output name taken",
+       {"P.it.forced.idx"},
+       {},
+       false,
+       "refusal: The file P.it.forced.idx already exists"},
       {"a missing output folder", {}, "missing", false, "io: Folder not found"},
       {"the .sub cannot be read", {}, {}, true, "io: File not found"},
   };
@@ -270,8 +293,16 @@ TEST(SplitForcedOnly, ProgramStatusAndNotes) {
        0,
        {"P.en.forced.sub", "P.en.forced.idx"},
        "stream 1 (it) has no forced subtitle\n"},
-      {"none for the stream without", {"--lang", "it"}, 1, {}, "stream 1 (it) has no forced subtitle\n"},
-      {"only the stream with forced subtitles", {"--stream", "0"}, 0, {"P.en.forced.sub", "P.en.forced.idx"}, ""},
+      {"none for the stream without",
+       {"--lang", "it"},
+       1,
+       {},
+       "stream 1 (it) has no forced subtitle\n"},
+      {"only the stream with forced subtitles",
+       {"--stream", "0"},
+       0,
+       {"P.en.forced.sub", "P.en.forced.idx"},
+       ""},
   };
   PlainPicture forced;
   forced.forced = true;
