@@ -188,8 +188,7 @@ void RefuseHiddenLines(const SplitRequest& request, const PairIndex& index) {
 }
 
 // A subtitle whose picture begins in a pack of another stream would need its
-// pack in two pairs.
-// A subtitle the split drops needs none.
+// pack in two pairs; one the split drops needs none.
 void RefuseSharedPictures(const SplitRequest& request, const PairIndex& index,
                           const KeptSubtitles& kept, const std::vector<int>& owners,
                           const std::vector<int>& output_of) {
@@ -309,6 +308,7 @@ class Splitter {
     table.numbers.assign(static_cast<std::size_t>((table.size + kPack - 1) / kPack),
                          vobsub::kNotSubtitle);
     std::vector<int> owners = OwnersByFilepos(index_, table.numbers.size());
+    // Both sets of owners leave the same packs out, so that they still agree.
     kept_.LeaveOut(owners);
     copier.OpenOutputs(temp_paths, final_paths);
     WriteOutputsBy(copier, table, owners, Numbers::kToLearn, second);

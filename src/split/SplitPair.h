@@ -19,7 +19,7 @@ struct SplitRequest {
 
 struct SplitResult {
   std::vector<std::string> written;   // per stream, its .sub then its .idx
-  std::vector<std::string> warnings;  // index lines kept as they were, and why
+  std::vector<std::string> warnings;  // index lines kept as they were or left out, and why
   // The streams asked for that got no pair: "<idx>: stream N (LANG) has no
   // forced subtitle", in stream order.
   std::vector<std::string> not_written;
@@ -61,7 +61,8 @@ class SplitRefusal : public std::runtime_error {
 //
 // Reads the index twice and the .sub once: its packs are copied by the owners
 // the fileposes suggest while their numbers are learned, and copied once more
-// only when the owners those numbers give differ. A large .sub is copied on
+// only when the owners those numbers give differ (with `forced_only`, the
+// heads and control sequences of its pictures are read before). A large .sub is copied on
 // two threads, which write the indexes meanwhile. The outputs are
 // written as PendingOutputs makes them (without a name, or under hidden
 // temporary names) and named only when all are complete; they never replace
