@@ -14,7 +14,8 @@ namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-split [--stream N | --lang CODE] [-o FOLDER] [--] PAIR.idx\n"
+    "Usage: braidwell-split [--stream N | --lang CODE] [--forced-only] [-o FOLDER]\n"
+    "                       [--] PAIR.idx\n"
     "Writes one one-language pair per stream of PAIR.idx (and the .sub beside it):\n"
     "BASE.LANG.idx and BASE.LANG.sub beside PAIR.idx or in FOLDER, BASE being\n"
     "PAIR.idx's name without \".idx\"; streams that share a language get their\n"
@@ -22,16 +23,19 @@ constexpr char kUsage[] =
     "\n"
     "  --stream N          only stream N (counted from 0, as braidwell-check shows)\n"
     "  --lang CODE         only the streams of language CODE (such as en)\n"
+    "  --forced-only       keep only the forced subtitles, in BASE.LANG.forced.idx;\n"
+    "                      a stream without one gets no pair\n"
     "  -o, --output FOLDER write the pairs into FOLDER\n"
     "  -h, --help          show this text\n"
     "  -V, --version       show the version\n"
     "  --                  treat every later argument as a path\n"
     "\n"
-    "Exit status: 0 split, 1 refused or usage error, 2 failed.\n";
+    "Exit status: 0 split, 1 refused, no pair to write or usage error, 2 failed.\n";
 
 constexpr KnownOption kOptions[] = {
     {.name = "--stream", .takes_value = true},
     {.name = "--lang", .takes_value = true},
+    {.name = "--forced-only"},
     {.name = "--output", .other_name = "-o", .takes_value = true},
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
@@ -79,6 +83,8 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
       }
     } else if (option.name == "--lang") {
       request.language = option.value;
+    } else if (option.name == "--forced-only") {
+      request.forced_only = true;
     } else if (option.name == "--output") {
       request.folder = option.value;
     }
@@ -99,8 +105,11 @@ int RunSplit(const std::vector<std::string>& arguments, std::ostream& out, std::
     const split::SplitResult result = split::SplitPair(request);
     for (const auto& warning : result.warnings)
       err << kSplitProgram << ": warning: " << warning << '\n';
+    for (const auto& note : result.not_written)
+      err << kSplitProgram << ": " << EscapedControls(note) << '\n';
     for (const auto& path : result.written) out << EscapedControls(path) << '\n';
-    return kDone;
+    // Only --forced-only can leave every stream asked for without a pair.
+    return result.written.empty() ? kRefused : kDone;
   } catch (const split::SplitRefusal& refusal) {
     err << FailureText(kSplitProgram, {}, refusal.what()) << '\n';
     return kRefused;

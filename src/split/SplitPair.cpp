@@ -5,10 +5,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "core/MuxTables.h"
 #include "core/SharedItems.h"
 #include "core/WorkerThread.h"
+#include "edits/SubtitleTimes.h"
+#include "edits/TimeMap.h"
 #include "io/File.h"
 #include "io/IoError.h"
 #include "io/Paths.h"
@@ -126,6 +129,54 @@ std::vector<int> OwnersByFilepos(const PairIndex& index, std::size_t packs) {
   return owners;
 }
 
+// The subtitles a split keeps: every one, or with --forced-only the forced
+// ones and the packs they use, decided as braidwell-mux --forced-only decides.
+class KeptSubtitles {
+ public:
+  // Every subtitle.
+  KeptSubtitles() = default;
+
+  // Only the forced subtitles of the pair whose .sub is at `sub_path` and
+  // whose timestamp lines are `refs`. Throws IoError for a .sub that cannot
+  // be read.
+  KeptSubtitles(const std::string& sub_path, std::span<const vobsub::TimestampRef> refs)
+      : forced_only_(true) {
+    edits::SubtitleTimes times = edits::PlanSubtitleTimes(sub_path, refs, edits::TimeMap(),
+                                                          edits::ForcedSubtitles::kForcedOnly);
+    for (const edits::LineTime& line : times.lines)
+      kept_.push_back(line.fate == edits::LineFate::kKept);
+    left_out_ = std::move(times.left_out);
+  }
+
+  [[nodiscard]] bool forced_only() const noexcept { return forced_only_; }
+
+  // Whether the subtitle of timestamp ref `ref` stays.
+  [[nodiscard]] bool Keeps(std::size_t ref) const { return !forced_only_ || kept_[ref]; }
+
+  // Whether any subtitle of `stream` stays.
+  [[nodiscard]] bool KeepsAnyOf(const PairIndex& index, int stream) const {
+    for (std::size_t t = 0; t < index.timestamps.size(); ++t) {
+      if (index.timestamps[t].stream == stream && Keeps(t)) return true;
+    }
+    return false;
+  }
+
+  // `owners` (per pack) without the packs that only dropped subtitles use.
+  void LeaveOut(std::vector<int>& owners) const {
+    for (const vobsub::PackSpan& span : left_out_) {
+      const auto end = std::min(static_cast<std::size_t>(span.end / kPack), owners.size());
+      for (auto p = static_cast<std::size_t>(span.begin / kPack); p < end; ++p) {
+        owners[p] = kNoStream;
+      }
+    }
+  }
+
+ private:
+  bool forced_only_ = false;
+  std::vector<bool> kept_;                  // per timestamp ref
+  std::vector<vobsub::PackSpan> left_out_;  // offsets in the .sub
+};
+
 // A Ctrl-Z that hides lines from the split but not from players.
 void RefuseHiddenLines(const SplitRequest& request, const PairIndex& index) {
   for (const vobsub::Problem& problem : index.problems) {
@@ -137,12 +188,17 @@ void RefuseHiddenLines(const SplitRequest& request, const PairIndex& index) {
 }
 
 // A subtitle whose picture begins in a pack of another stream would need its
-// pack in two pairs.
+// pack in two pairs; one the split drops needs none.
 void RefuseSharedPictures(const SplitRequest& request, const PairIndex& index,
-                          const std::vector<int>& owners, const std::vector<int>& output_of) {
-  for (const vobsub::TimestampRef& ref : index.timestamps) {
+                          const KeptSubtitles& kept, const std::vector<int>& owners,
+                          const std::vector<int>& output_of) {
+  for (std::size_t t = 0; t < index.timestamps.size(); ++t) {
+    const vobsub::TimestampRef& ref = index.timestamps[t];
     const auto pack = static_cast<std::size_t>(ref.filepos / kPackSize);
-    if (pack >= owners.size() || output_of[static_cast<std::size_t>(ref.stream)] < 0) continue;
+    if (pack >= owners.size() || output_of[static_cast<std::size_t>(ref.stream)] < 0 ||
+        !kept.Keeps(t)) {
+      continue;
+    }
     const int owner = owners[pack];
     if (owner == kNoStream || owner == ref.stream) continue;
     throw SplitRefusal(request.idx_path + ": line " + std::to_string(ref.line) +
@@ -174,9 +230,11 @@ std::string DelayLineText(std::int64_t ms) {
 
 class Splitter {
  public:
-  Splitter(const SplitRequest& request, const PairIndex& index, std::vector<int> chosen)
+  Splitter(const SplitRequest& request, const PairIndex& index, const KeptSubtitles& kept,
+           std::vector<int> chosen)
       : request_(request),
         index_(index),
+        kept_(kept),
         chosen_(std::move(chosen)),
         output_of_(index.streams.size(), -1),
         new_filepos_(index.timestamps.size()) {
@@ -218,6 +276,8 @@ class Splitter {
         stem += '.';
         stem += std::to_string(s);
       }
+      // Media servers read "forced" from the name.
+      if (kept_.forced_only()) stem += ".forced";
       for (const char* extension : {".sub", ".idx"}) {
         if (NameTaken(stem + extension)) {
           throw SplitRefusal("The file " + stem + extension + " already exists");
@@ -247,11 +307,14 @@ class Splitter {
     table.size = copier.sub_size();
     table.numbers.assign(static_cast<std::size_t>((table.size + kPack - 1) / kPack),
                          vobsub::kNotSubtitle);
-    const std::vector<int> owners = OwnersByFilepos(index_, table.numbers.size());
+    std::vector<int> owners = OwnersByFilepos(index_, table.numbers.size());
+    // Both sets of owners leave the same packs out, so that they still agree.
+    kept_.LeaveOut(owners);
     copier.OpenOutputs(temp_paths, final_paths);
     WriteOutputsBy(copier, table, owners, Numbers::kToLearn, second);
-    const std::vector<int> owners_by_number = PackOwners(index_, table);
-    split::RefuseSharedPictures(request_, index_, owners_by_number, output_of_);
+    std::vector<int> owners_by_number = PackOwners(index_, table);
+    split::RefuseSharedPictures(request_, index_, kept_, owners_by_number, output_of_);
+    kept_.LeaveOut(owners_by_number);
     if (owners_by_number == owners) return;
     copier.OpenOutputs(temp_paths, final_paths);
     WriteOutputsBy(copier, table, owners_by_number, Numbers::kKnown, second);
@@ -346,6 +409,8 @@ class Splitter {
           write(output, vobsub::WithDeclaredIndex(line, 0));
           // Players time this stream by the delay the streams before it left behind.
           if (carried_delays_[stream]) write(output, DelayLineText(*carried_delays_[stream]));
+        } else if (Dropped(number, timestamp, line)) {
+          continue;
         } else if (const auto moved = MovedFilepos(number, stream, timestamp, line)) {
           // The line up to its filepos, then the filepos where its pack now lies.
           OnFile(outputs_.FinalIdx(output), [&] {
@@ -360,6 +425,20 @@ class Splitter {
     for (std::size_t i = 0; i < writers.size(); ++i) {
       OnFile(outputs_.FinalIdx(i), [&] { writers[i]->Close(); });
     }
+  }
+
+  // Whether line `number` is the timestamp line of a subtitle the split
+  // drops, `timestamp` being the next ref; with a warning for one whose
+  // subtitle cannot be told forced.
+  bool Dropped(int number, std::size_t timestamp, std::string_view line) {
+    if (!kept_.forced_only() || !vobsub::IsTimestampLine(line)) return false;
+    if (timestamp < index_.timestamps.size() && index_.timestamps[timestamp].line == number) {
+      return !kept_.Keeps(timestamp);
+    }
+    result_.warnings.push_back(request_.idx_path + ": line " + std::to_string(number) +
+                               ": the filepos does not parse, so the subtitle cannot be told "
+                               "forced; the line is left out");
+    return true;
   }
 
   // The new filepos of timestamp line `number` of `stream`, the one at
@@ -381,6 +460,7 @@ class Splitter {
 
   const SplitRequest& request_;
   const PairIndex& index_;
+  const KeptSubtitles& kept_;
   std::vector<int> chosen_;
   std::vector<int> output_of_;  // per stream: its output, or -1
   std::vector<std::optional<std::int64_t>> carried_delays_ = CarriedDelays(index_);
@@ -401,9 +481,25 @@ SplitResult SplitPair(const SplitRequest& request) {
 
   const PairIndex index = vobsub::ReadPairIndex(request.idx_path);
   RefuseHiddenLines(request, index);
-  Splitter splitter(request, index, ChosenStreams(index, request));
+  std::vector<int> chosen = ChosenStreams(index, request);
+  const KeptSubtitles kept =
+      request.forced_only ? KeptSubtitles(request.sub_path, index.timestamps) : KeptSubtitles();
+  std::vector<std::string> not_written;
+  if (kept.forced_only()) {
+    std::erase_if(chosen, [&](int s) {
+      if (kept.KeepsAnyOf(index, s)) return false;
+      not_written.push_back(request.idx_path + ": stream " + std::to_string(s) + " (" +
+                            index.streams[static_cast<std::size_t>(s)].language +
+                            ") has no forced subtitle");
+      return true;
+    });
+  }
+  if (chosen.empty()) return {{}, {}, std::move(not_written)};
+  Splitter splitter(request, index, kept, std::move(chosen));
   splitter.NameOutputs();
-  return splitter.Run(second ? &*second : nullptr);
+  SplitResult result = splitter.Run(second ? &*second : nullptr);
+  result.not_written = std::move(not_written);
+  return result;
 }
 
 }  // namespace braidwell::split

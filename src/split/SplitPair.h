@@ -14,11 +14,15 @@ struct SplitRequest {
   std::optional<int> stream;            // only this stream, counted from 0
   std::optional<std::string> language;  // only the streams of this language code
   std::optional<std::string> folder;    // where the outputs go; beside the index when unset
+  bool forced_only = false;             // each output keeps only its stream's forced subtitles
 };
 
 struct SplitResult {
   std::vector<std::string> written;   // per stream, its .sub then its .idx
-  std::vector<std::string> warnings;  // index lines kept as they were, and why
+  std::vector<std::string> warnings;  // index lines kept as they were or left out, and why
+  // The streams asked for that got no pair: "<idx>: stream N (LANG) has no
+  // forced subtitle", in stream order.
+  std::vector<std::string> not_written;
 };
 
 // A split refused for a reason the user can act on: no such stream, or an
@@ -44,9 +48,21 @@ class SplitRefusal : public std::runtime_error {
 // line whose filepos does not parse or lies in no pack of the stream is kept
 // as it was, with a warning. Lines end in CR LF.
 //
+// With `forced_only`, each output keeps only the forced subtitles of its
+// stream (those whose control sequences start them with command 0x00), as
+// braidwell-mux --forced-only decides them (PlanSubtitleTimes): the other
+// subtitles' timestamp lines are left out of its .idx and their packs (those
+// no forced subtitle uses) out of its .sub, the fileposes after them moving
+// down. A timestamp line whose filepos does not parse is left out too, with a
+// warning, as its subtitle cannot be told forced. The outputs are named
+// <base>.<lang>.forced.idx (<base>.<lang>.<N>.forced.idx), and a stream
+// without a forced subtitle gets no pair but a line in `not_written`; when no
+// stream asked for has one, nothing is written and `written` is empty.
+//
 // Reads the index twice and the .sub once: its packs are copied by the owners
 // the fileposes suggest while their numbers are learned, and copied once more
-// only when the owners those numbers give differ. A large .sub is copied on
+// only when the owners those numbers give differ (with `forced_only`, the
+// heads and control sequences of its pictures are read before). A large .sub is copied on
 // two threads, which write the indexes meanwhile. The outputs are
 // written as PendingOutputs makes them (without a name, or under hidden
 // temporary names) and named only when all are complete; they never replace

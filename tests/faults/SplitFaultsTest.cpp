@@ -1,7 +1,9 @@
 // Walks every system call of a split of a three-stream pair and makes each
 // fail in turn: the split fails with the call's message and leaves the folder
 // as it found it, even when the last of its outputs cannot be moved into place
-// after the first ones were. Short transfers must not change the outputs.
+// after the first ones were; so does a split that keeps only the forced
+// subtitles, which reads the .sub once more. Short transfers must not change
+// the outputs.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "io/IoError.h"
 #include "split/SplitPair.h"
 #include "support/PairFixtures.h"
+#include "support/PictureFixtures.h"
 
 namespace braidwell {
 namespace {
@@ -36,10 +39,23 @@ struct SplitRun {
   std::string failure;       // empty when the split succeeded
   std::string failure_path;  // the file the failure names, when it names one
   bool refused = false;      // the failure is a refusal (exit status 1)
+  bool forced_only = false;
 
-  SplitRun() {
-    testing::WriteStreamPair(dir, "P", {{"en", 3, 2, 0x20}, {"it", 2, 3, 0x21}, {"el", 2, 1, 0x22}},
-                             true);
+  // With `forced_only`, of a pair whose three streams mix forced subtitles
+  // with others, one of them in two packs.
+  explicit SplitRun(bool forced_only_split = false) : forced_only(forced_only_split) {
+    if (forced_only) {
+      testing::PlainPicture forced;
+      forced.forced = true;
+      testing::PlainPicture forced_tall = forced;
+      forced_tall.y2 = 1988;
+      testing::WritePictureStreams(
+          dir, "P", {{"en", {forced, {}, forced_tall}}, {"it", {{}, forced}}, {"el", {forced, {}}}},
+          true);
+    } else {
+      testing::WriteStreamPair(dir, "P",
+                               {{"en", 3, 2, 0x20}, {"it", 2, 3, 0x21}, {"el", 2, 1, 0x22}}, true);
+    }
     before = dir.Entries();
   }
 
@@ -47,6 +63,7 @@ struct SplitRun {
     split::SplitRequest request;
     request.idx_path = dir.File("P.idx");
     request.sub_path = dir.File("P.sub");
+    request.forced_only = forced_only;
     try {
       (void)split::SplitPair(request);
     } catch (const split::SplitRefusal& refusal) {
@@ -106,7 +123,7 @@ std::vector<ErrorCase> ErrorsFor(SysCall call) {
 class SplitFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    SplitRun baseline;
+    SplitRun baseline(ForcedOnly());
     FaultInjector::Get().ArmRecordOnly();
     baseline.Run();
     ASSERT_EQ(baseline.failure, "");
@@ -125,11 +142,22 @@ class SplitFaults : public ::testing::Test {
     return false;
   }
 
+  // Every failing call in turn: the split fails with its message and leaves
+  // the folder as it was.
+  void FailEveryCall() const;
+
+  [[nodiscard]] virtual bool ForcedOnly() const { return false; }
+
   std::vector<testing::SysCallRecord> log_;
   std::map<std::string, std::string> expected_;
 };
 
-TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
+class SplitForcedOnlyFaults : public SplitFaults {
+ protected:
+  [[nodiscard]] bool ForcedOnly() const override { return true; }
+};
+
+void SplitFaults::FailEveryCall() const {
   int renames = 0;
   for (const auto& record : log_) renames += record.call == SysCall::kRename;
   EXPECT_EQ(renames, 6);
@@ -139,7 +167,7 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
     for (const ErrorCase& error : ErrorsFor(record.call)) {
       SCOPED_TRACE("call " + std::to_string(at) + " (" + testing::SysCallName(record.call) + " " +
                    record.path + ") fails with errno " + std::to_string(error.error));
-      SplitRun run;
+      SplitRun run(ForcedOnly());
       FaultInjector::Get().Arm({at, FaultKind::kError, error.error});
       run.Run();
       ASSERT_TRUE(FaultInjector::Get().Fired());
@@ -167,6 +195,10 @@ TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) {
     }
   }
 }
+
+TEST_F(SplitFaults, EveryFailingCallLeavesTheFolderAsItWas) { FailEveryCall(); }
+
+TEST_F(SplitForcedOnlyFaults, EveryFailingCallLeavesTheFolderAsItWas) { FailEveryCall(); }
 
 TEST_F(SplitFaults, ANameTakenAtTheRenameIsRefusedAsOneTakenBefore) {
   for (std::size_t at = 0; at < log_.size(); ++at) {

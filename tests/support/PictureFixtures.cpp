@@ -1,4 +1,9 @@
+// Pictures and pairs of them built byte by byte: plain areas in as many
+// display states as asked, forced or not.
 #include "support/PictureFixtures.h"
+
+#include <algorithm>
+#include <utility>
 
 #include "samples/ProgramStream.h"
 
@@ -61,16 +66,39 @@ std::vector<std::uint8_t> MakePlainUnit(const PlainPicture& picture) {
 
 std::string WritePicturePair(const TempDir& dir, const std::string& name,
                              const std::vector<PlainPicture>& pictures) {
+  return WritePictureStreams(dir, name, {{"en", pictures}});
+}
+
+std::string WritePictureStreams(const TempDir& dir, const std::string& name,
+                                const std::vector<PictureStream>& streams, bool interleaved) {
+  // The subtitles in file order, as (stream, subtitle) pairs.
+  std::vector<std::pair<std::size_t, std::size_t>> order;
+  std::size_t longest = 0;
+  for (const PictureStream& stream : streams) longest = std::max(longest, stream.pictures.size());
+  if (interleaved) {
+    for (std::size_t n = 0; n < longest; ++n) {
+      for (std::size_t s = 0; s < streams.size(); ++s) {
+        if (n < streams[s].pictures.size()) order.emplace_back(s, n);
+      }
+    }
+  } else {
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      for (std::size_t n = 0; n < streams[s].pictures.size(); ++n) order.emplace_back(s, n);
+    }
+  }
   std::string sub;
-  std::vector<std::uint32_t> fileposes;
-  for (const PlainPicture& picture : pictures) {
-    fileposes.push_back(static_cast<std::uint32_t>(sub.size()));
+  std::vector<IdxStream> idx_streams;
+  for (const PictureStream& stream : streams)
+    idx_streams.emplace_back(stream.language, std::vector<std::uint32_t>(stream.pictures.size()));
+  for (const auto& [s, n] : order) {
+    idx_streams[s].fileposes[n] = static_cast<std::uint32_t>(sub.size());
     const std::vector<std::uint8_t> packs =
-        samples::PackSubpictureUnit(MakePlainUnit(picture), 0x20, 90000 * (fileposes.size()));
+        samples::PackSubpictureUnit(MakePlainUnit(streams[s].pictures[n]),
+                                    static_cast<std::uint8_t>(0x20 + s), 90000 * (n + 1));
     sub.append(packs.begin(), packs.end());
   }
   const std::string idx_path = dir.File(name + ".idx");
-  WriteFile(idx_path, MakeIdx({{"en", fileposes}}));
+  WriteFile(idx_path, MakeIdx(idx_streams));
   WriteFile(dir.File(name + ".sub"), sub);
   return idx_path;
 }

@@ -33,4 +33,19 @@ struct PlainPicture {
 std::string WritePicturePair(const TempDir& dir, const std::string& name,
                              const std::vector<PlainPicture>& pictures);
 
+// One stream of a pair of pictures.
+struct PictureStream {
+  std::string language = "en";
+  std::vector<PlainPicture> pictures;  // its subtitles, one each
+};
+
+// Writes <dir>/<name>.idx (MakeIdx, frame 720x576) and .sub, one subtitle per
+// picture in packs of its own, stream s's on substream 0x20 + s, the n-th
+// subtitle of each stream at second n. In runs, each stream's packs follow
+// the previous stream's; interleaved, the streams take turns subtitle by
+// subtitle. Returns the .idx path.
+std::string WritePictureStreams(const TempDir& dir, const std::string& name,
+                                const std::vector<PictureStream>& streams,
+                                bool interleaved = false);
+
 }  // namespace braidwell::testing
