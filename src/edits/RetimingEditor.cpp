@@ -30,7 +30,7 @@ void RetimingEditor::Edit(std::span<std::uint8_t> piece, std::int64_t input_offs
   end_ = input_offset + static_cast<std::int64_t>(piece.size());
 }
 
-std::unique_ptr<subdata::PieceEditor> RetimingEditor::Split(std::int64_t input_offset) {
+std::shared_ptr<subdata::PieceEditor> RetimingEditor::Split(std::int64_t input_offset) {
   std::vector<vobsub::TimestampRef> before;
   std::vector<vobsub::TimestampRef> after;
   for (const vobsub::TimestampRef& ref : refs_) {
@@ -38,8 +38,8 @@ std::unique_ptr<subdata::PieceEditor> RetimingEditor::Split(std::int64_t input_o
   }
   refs_ = std::move(before);
   StartFeed();
-  auto part = std::make_unique<RetimingEditor>(std::move(after), map_);
-  parts_.push_back(part.get());
+  auto part = std::make_shared<RetimingEditor>(std::move(after), map_);
+  parts_.push_back(part);
   return part;
 }
 
@@ -80,13 +80,13 @@ void RetimingEditor::Move(const vobsub::GatheredUnit& unit, std::size_t ref) {
 
 int RetimingEditor::PicturesMoved() const {
   int moved = moved_;
-  for (const RetimingEditor* part : parts_) moved += part->PicturesMoved();
+  for (const auto& part : parts_) moved += part->PicturesMoved();
   return moved;
 }
 
 std::int64_t RetimingEditor::BytesChanged() const {
   std::int64_t changed = bytes_changed_;
-  for (const RetimingEditor* part : parts_) changed += part->BytesChanged();
+  for (const auto& part : parts_) changed += part->BytesChanged();
   return changed;
 }
 
@@ -95,7 +95,7 @@ std::vector<int> RetimingEditor::UnreadableLines() const {
   for (const vobsub::TimestampRef& ref : refs_) {
     if (!moved_fileposes_.contains(ref.filepos)) lines.push_back(ref.line);
   }
-  for (const RetimingEditor* part : parts_) {
+  for (const auto& part : parts_) {
     const std::vector<int> theirs = part->UnreadableLines();
     lines.insert(lines.end(), theirs.begin(), theirs.end());
   }

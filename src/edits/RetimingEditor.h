@@ -30,7 +30,7 @@ class RetimingEditor final : public subdata::PieceEditor {
   // The pictures that begin from `input_offset` on go to the editor returned;
   // this one keeps those before, and at its end reads on past its part for
   // the packs of a picture that runs on into the other's.
-  [[nodiscard]] std::unique_ptr<subdata::PieceEditor> Split(std::int64_t input_offset) override;
+  [[nodiscard]] std::shared_ptr<subdata::PieceEditor> Split(std::int64_t input_offset) override;
   void Finish(const ReadAt& read_at, std::vector<subdata::BytePatch>& later) override;
 
   // Once the input is copied, with the parts split off it: the pictures
@@ -60,7 +60,8 @@ class RetimingEditor final : public subdata::PieceEditor {
   std::vector<subdata::BytePatch>* later_ = nullptr;
   int moved_ = 0;
   std::int64_t bytes_changed_ = 0;
-  std::vector<const RetimingEditor*> parts_;  // split off it, owned by the copy
+  // Split off it: their counts are its own, read once the copy is done.
+  std::vector<std::shared_ptr<const RetimingEditor>> parts_;
 };
 
 }  // namespace braidwell::edits

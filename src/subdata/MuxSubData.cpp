@@ -292,7 +292,7 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
       std::size_t rest_patch = 0;
       std::vector<BlockRange> rest_ranges =
           KeptRanges(input, blocks, map, first_half, kept - first_half);
-      std::unique_ptr<PieceEditor> second_editor =
+      const std::shared_ptr<PieceEditor> second_editor =
           editor != nullptr ? editor->Split(rest_ranges.front().from) : nullptr;
       std::vector<BytePatch> second_later;
       second->Start([&, ranges = std::move(rest_ranges),

@@ -61,7 +61,7 @@ class PieceEditor {
   // For a copy in two parts at once: from now on this editor edits the input
   // before `input_offset` and the one returned the rest, each on its own
   // thread.
-  [[nodiscard]] virtual std::unique_ptr<PieceEditor> Split(std::int64_t input_offset) = 0;
+  [[nodiscard]] virtual std::shared_ptr<PieceEditor> Split(std::int64_t input_offset) = 0;
   // The end of its part: appends the changes still to make, reading on past
   // the part through `read_at` where what it edits runs on.
   virtual void Finish(const ReadAt& read_at, std::vector<BytePatch>& later) = 0;

@@ -39,7 +39,7 @@ Edited EditInPieces(std::string sub, const std::vector<vobsub::TimestampRef>& re
                     std::optional<std::int64_t> split_at = std::nullopt) {
   const std::string input = sub;
   RetimingEditor editor(refs, map);
-  std::unique_ptr<subdata::PieceEditor> second = split_at ? editor.Split(*split_at) : nullptr;
+  std::shared_ptr<subdata::PieceEditor> second = split_at ? editor.Split(*split_at) : nullptr;
   std::vector<subdata::BytePatch> later;
   const std::size_t piece = packs * vobsub::kPackSize;
   auto* bytes = reinterpret_cast<std::uint8_t*>(sub.data());

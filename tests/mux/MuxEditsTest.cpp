@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "edits/SubtitleTimes.h"
 #include "mux/Engine.h"
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "support/PairFixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/RecordingWindow.h"
 #include "vobsub/PackLayout.h"
 #include "vobsub/PairIndex.h"
@@ -151,6 +153,63 @@ TEST(MuxEdits, TimesChangeOnlyTimeStampsAndDelays) {
   const std::size_t first_size =
       static_cast<std::size_t>(std::filesystem::file_size(folder / "Sample.en.sub"));
   EXPECT_EQ(after.substr(0, first_size), before.substr(0, first_size));
+}
+
+// A mux large enough to copy each input in two halves on two threads moves
+// the pictures as the plan that reads the .sub ahead moves them, pictures of
+// three packs running on across the halves' border among them.
+TEST(MuxEdits, ALargeMuxMovesThePicturesOnBothThreads) {
+  TempDir dir;
+  testing::PlainPicture tall;
+  tall.y2 = 3000;
+  const std::vector<testing::PlainPicture> pictures(1500, tall);  // 4,500 packs, 9 MiB
+  const std::string a = testing::WritePicturePair(dir, "A", pictures);
+  const std::string b = testing::WritePicturePair(dir, "B", pictures);
+  const auto mux = [&](const std::string& name, std::vector<edits::InputEdits> edits) {
+    testing::RecordingWindow window;
+    Engine engine(window);
+    engine.SetInputs({a, b});
+    engine.SetInputEdits(std::move(edits));
+    engine.SetOutputPath(dir.File(name + ".idx"));
+    const MuxOutcome outcome = engine.ButtonMuxClick();
+    EXPECT_EQ(outcome.kind, MuxOutcome::Kind::kDone) << outcome.text;
+    return outcome;
+  };
+  edits::InputEdits moved;
+  moved.time.frame_rate = edits::FrameRateChange{24, 25};
+  moved.time.shift_ms = 500;
+  static_cast<void>(mux("Plain", {}));
+  const MuxOutcome outcome = mux("Edited", {moved, moved});
+
+  // The reference: the plan's patches of each input on the plain merge.
+  std::string expected = ReadFile(dir.File("Plain.sub"));
+  std::int64_t start = 0;
+  std::int64_t changed = 0;
+  for (const std::string& idx : {a, b}) {
+    const std::string sub = idx.substr(0, idx.size() - 4) + ".sub";
+    const edits::SubtitleTimes times =
+        edits::PlanSubtitleTimes(sub, vobsub::ReadPairIndex(idx).timestamps,
+                                 edits::TimeMap(moved.time), edits::ForcedSubtitles::kAll);
+    ASSERT_EQ(times.counts.edited, 1500);
+    for (const subdata::BytePatch& patch : times.patches) {
+      expected[static_cast<std::size_t>(start + patch.offset)] = static_cast<char>(patch.value);
+    }
+    changed += times.counts.bytes_changed;
+    start += static_cast<std::int64_t>(std::filesystem::file_size(testing::FsPath(sub)));
+  }
+  EXPECT_TRUE(ReadFile(dir.File("Edited.sub")) == expected);
+  ASSERT_EQ(outcome.edits.size(), 2U);
+  // Both inputs alike: half the bytes each, between 1,000 and 999,999.
+  const std::int64_t each = changed / 2;
+  ASSERT_TRUE(each >= 1000 && each < 1000000) << each;
+  std::string thousandths = std::to_string(each % 1000);
+  thousandths.insert(0, 3 - thousandths.size(), '0');
+  EXPECT_NE(
+      outcome.edits[1].find("1,500 subtitles fitted from 24 to 25 fps and moved by +0.500 s (" +
+                            std::to_string(each / 1000) + "," + thousandths + " bytes changed)"),
+      std::string::npos)
+      << outcome.edits[1];
+  EXPECT_TRUE(outcome.warnings.empty());
 }
 
 }  // namespace
