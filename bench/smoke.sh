@@ -10,7 +10,7 @@ build=$1
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRAIDWELL_BUILD_BENCH=ON \
   -DBRAIDWELL_BUILD_UI=OFF -DBRAIDWELL_BUILD_TESTS=OFF -DBRAIDWELL_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target braidwell-mux braidwell-check braidwell-split \
+cmake --build "$build" -j "$(nproc)" --target braidwell-mux braidwell-check braidwell-split braidwell-edit \
   braidwell-engine-bench braidwell-bench-workload
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -18,3 +18,4 @@ TMPDIR=$scratch "$build/bench/braidwell-engine-bench" --tiny --benchmark_min_tim
 BRAIDWELL_BENCH_DIR=$scratch "$root/bench/run-benchmarks.sh" --quick --no-peers "$build"
 BRAIDWELL_BENCH_DIR=$scratch "$root/bench/check-benchmark.sh" --quick "$build"
 BRAIDWELL_BENCH_DIR=$scratch "$root/bench/split-and-colours-benchmark.sh" --quick "$build"
+BRAIDWELL_BENCH_DIR=$scratch "$root/bench/edits-benchmark.sh" --quick "$build"

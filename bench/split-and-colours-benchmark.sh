@@ -51,23 +51,6 @@ tool_keep() { "$mux" --keep-palette -o "$work/mux/keep.idx" "${inputs[@]}" >/dev
 
 clean_outputs() { rm -f "$work"/split/* "$work"/mux/* "$work/cat.out"; }
 
-# Runs tools $1 and $2 in turn and prints their medians and the median ratio.
-compare() {
-  local a=$1 b=$2 r ta tb a_times=() b_times=() ratios=()
-  time_once "$a" >/dev/null
-  time_once "$b" >/dev/null
-  for (( r = 0; r < runs; r++ )); do
-    ta=$(time_once "$a")
-    tb=$(time_once "$b")
-    a_times+=("$ta")
-    b_times+=("$tb")
-    ratios+=("$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.3f\n", x / y }')")
-  done
-  printf '%-8s %8.1f ms   %-8s %8.1f ms   ratio %.3f (median of %d in turn)\n' \
-    "$a" "$(printf '%s\n' "${a_times[@]}" | median)" "$b" "$(printf '%s\n' "${b_times[@]}" | median)" \
-    "$(printf '%s\n' "${ratios[@]}" | median)" "$runs"
-}
-
 echo "2 x $mib MiB merge"
 compare split cat
 compare colours keep
