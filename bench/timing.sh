@@ -24,6 +24,7 @@ compare() {
   local a=$1 b=$2 r ta tb a_times=() b_times=() ratios=()
   time_once "$a" >/dev/null
   time_once "$b" >/dev/null
+  # shellcheck disable=SC2154  # runs: set by the script that sources this
   for (( r = 0; r < runs; r++ )); do
     ta=$(time_once "$a")
     tb=$(time_once "$b")
