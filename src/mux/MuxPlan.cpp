@@ -77,7 +77,7 @@ class MuxPlanner::Steps {
         runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
         // The first input's colour bytes never change.
         if (i == 0 || !colours_change_) {
-          sink_.Publish({runs_.back(), WithTimePatches(i, {}), LeftOut(i), EditorOf(i)});
+          sink_.Publish({runs_.back(), WithEditPatches(i, {}), LeftOut(i), EditorOf(i)});
         }
       }
       streams_planned_ = true;
@@ -98,7 +98,7 @@ class MuxPlanner::Steps {
         pictures = ReadPictures(progress, second);
         kept = KeepInputColours(pictures);
         for (std::size_t i = 1; i < runs_.size(); ++i) {
-          sink_.Publish({std::move(runs_[i]), WithTimePatches(i, std::move(kept->patches[i])),
+          sink_.Publish({std::move(runs_[i]), WithEditPatches(i, std::move(kept->patches[i])),
                          LeftOut(i), EditorOf(i)});
         }
         merged_palette = kept->merged.palette;
@@ -349,7 +349,7 @@ class MuxPlanner::Steps {
 
   // `patches` (offsets in the merged .sub, in file order) with the time and
   // frame patches of input `i` among them. No two sources change one byte.
-  std::vector<subdata::BytePatch> WithTimePatches(std::size_t i,
+  std::vector<subdata::BytePatch> WithEditPatches(std::size_t i,
                                                   std::vector<subdata::BytePatch> patches) {
     return WithInputPatches(i, WithInputPatches(i, std::move(patches), time_patches_),
                             fit_patches_);
