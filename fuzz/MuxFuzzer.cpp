@@ -96,12 +96,14 @@ Expected Model(std::string_view a_idx, std::string_view a_sub, std::string_view 
   const bool palette = a_settings.first != b_settings.first;
   const bool size = a_settings.second != b_settings.second;
   if (palette || size) {
-    expected.message += "\rWarning: " + b_idx_path + ": its " +
-                        (palette && size ? "palette and frame size differ"
-                         : palette       ? "palette differs"
-                                         : "frame size differs") +
-                        " from the first input's; the merged pair shows it with the first "
-                        "input's colours and frame size";
+    expected.message +=
+        "\rWarning: " + b_idx_path + ": its " +
+        (palette && size ? "palette and frame size differ"
+         : palette       ? "palette differs"
+                         : "frame size differs") +
+        " from the first input's; the merged pair shows it with the first "
+        "input's colours and frame size" +
+        (size ? " (braidwell-mux --fit-frame moves its subtitles into that frame)" : "");
   }
   return expected;
 }

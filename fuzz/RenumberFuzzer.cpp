@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each input's runs planned on their own, as the mux's planner hands them over.
   const subdata::ChangesOf changes_of = [&](int k) {
     return subdata::InputChanges{
-        vobsub::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1)), {}};
+        vobsub::PlanSubstreams(std::span(spans).subspan(static_cast<std::size_t>(k - 1), 1)),
+        {},
+        {},
+        nullptr};
   };
   subdata::MuxSubData(inputs, one_pass_path, changes_of, offsets, window);
   fuzz::Check(testing::ReadFile(one_pass_path) == result, "the mux's copy differs");

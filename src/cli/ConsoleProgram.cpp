@@ -102,8 +102,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     if (option.name == "--fit-frame") fit_frame = true;
     if (!edits::EditOptions::IsEditOption(option.name)) continue;
     if (option.paths_before == parsed.paths.size()) {
-      after_last +=
-          " " + std::string(option.name) + (option.value.empty() ? "" : " " + option.value);
+      after_last.append(" ").append(option.name);
+      if (!option.value.empty()) after_last.append(" ").append(option.value);
       continue;
     }
     try {

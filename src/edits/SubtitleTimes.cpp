@@ -51,12 +51,12 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
   for (std::size_t r = 0; r < refs.size(); ++r) {
     const vobsub::TimestampRef& ref = refs[r];
     const auto found = pictures.find(ref.filepos);
-    Picture* picture = found != pictures.end() && found->second.readable ? &found->second : nullptr;
+    const bool readable = found != pictures.end() && found->second.readable;
     const std::vector<std::int64_t>* packs =
         found != pictures.end() ? &found->second.packs : nullptr;
     LineTime& line = times.lines.emplace_back();
     line.line = ref.line;
-    line.forced = picture != nullptr && picture->forced;
+    line.forced = readable && found->second.forced;
     if (ref.time) line.ms = map.MapMs(*ref.time);
     if (forced == ForcedSubtitles::kNoForced && line.forced) {
       line.fate = LineFate::kForced;
@@ -67,11 +67,11 @@ SubtitleTimes PlanSubtitleTimes(const std::string& sub_path,
     } else if (line.ms && *line.ms < 0) {
       line.fate = LineFate::kBeforeZero;
       ++counts.dropped_before_zero;
-    } else if (picture == nullptr) {
+    } else if (!readable) {
       ++counts.unreadable;
       times.unreadable_lines.push_back(ref.line);
-    } else if (!picture->kept_by) {
-      picture->kept_by = r;
+    } else if (!found->second.kept_by) {
+      found->second.kept_by = r;
     }
     if (line.fate != LineFate::kKept) line.ms.reset();
     std::vector<std::int64_t>& side = line.fate == LineFate::kKept ? kept_packs : dropped_packs;

@@ -36,9 +36,11 @@ std::string RateText(double rate) {
 // +1.200 s, -0.800 s
 std::string ShiftText(std::int64_t ms) {
   const std::int64_t size = ms < 0 ? -ms : ms;
-  std::string thousandths = std::to_string(size % 1000);
-  thousandths.insert(0, 3 - thousandths.size(), '0');
-  return (ms < 0 ? "-" : "+") + std::to_string(size / 1000) + "." + thousandths + " s";
+  const std::string thousandths = std::to_string(size % 1000);
+  std::string text(1, ms < 0 ? '-' : '+');
+  text.append(std::to_string(size / 1000)).append(".");
+  text.append(3 - thousandths.size(), '0').append(thousandths).append(" s");
+  return text;
 }
 
 // What moved the times, as the options said it.

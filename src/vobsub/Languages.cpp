@@ -297,9 +297,11 @@ constexpr bool ChoicesAreUnique() {
            return a.language != b.language && EqualIgnoringCase(a.text, b.text);
          }) == used.end();
 }
-static_assert(ChoicesAreUnique(), "a code or name stands for two languages");
-
 }  // namespace
+
+// Checked by a test rather than at compile time: the sort takes more steps
+// than some compilers allow a constant expression.
+bool LanguageChoicesAreUnique() { return ChoicesAreUnique(); }
 
 std::string_view LanguageName(std::string_view code) {
   const auto* entry = std::ranges::lower_bound(kByCode, code, {}, &Entry::first);

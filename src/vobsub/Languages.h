@@ -23,4 +23,8 @@ namespace braidwell::vobsub {
 // anything else ("xx", "yue", "Klingon").
 [[nodiscard]] std::optional<std::string_view> TwoLetterCode(std::string_view written);
 
+// True when no code or name of the table stands for two languages, so that
+// TwoLetterCode has one answer for each.
+[[nodiscard]] bool LanguageChoicesAreUnique();
+
 }  // namespace braidwell::vobsub

@@ -86,6 +86,9 @@ TEST(TwoLetterCode, WhatAUserWrites) {
 }
 
 // Every language of ISO 639-1: its code and both forms of its ISO 639-2 code.
+// Every code and name the table knows answers with one language.
+TEST(TwoLetterCode, NoCodeOrNameStandsForTwoLanguages) { EXPECT_TRUE(LanguageChoicesAreUnique()); }
+
 TEST(TwoLetterCode, CoversIso639Part1) {
   struct Case {
     const char* code;
