@@ -107,7 +107,7 @@ void RenumberStage(benchmark::State& state, std::string idx_path) {
   const auto size = static_cast<std::int64_t>(fs::file_size(sub));
   testing::RecordingWindow window;
   const subdata::ChangesOf changes_of = [size](int) {
-    return subdata::InputChanges{{{0, size, vobsub::SubstreamNumber(1), {}}}, {}};
+    return subdata::InputChanges{{{0, size, vobsub::SubstreamNumber(1), {}}}, {}, {}, {}};
   };
   for (auto _ : state) {
     RemoveUntimed(state, merged);
