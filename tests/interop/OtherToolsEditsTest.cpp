@@ -20,7 +20,8 @@ constexpr double kDelayTickMs = 1024.0 / 90.0;
 
 TEST(OtherToolsEdits, APairWrittenByFfmpegAndMkvextractIsEditedAsTheOptionsSay) {
   for (const char* tool : {"ffmpeg", "ffprobe", "mkvextract", "mkvmerge"}) {
-    if (!FindOnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian's ffmpeg, mkvtoolnix)";
+    if (!FindOnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (Debian's ffmpeg, mkvtoolnix)";
   }
   testing::TempDir dir;
   const auto folder = testing::FsPath(dir.path());
@@ -28,21 +29,21 @@ TEST(OtherToolsEdits, APairWrittenByFfmpegAndMkvextractIsEditedAsTheOptionsSay) 
   const std::string source = testing::Utf8Of(samples::WriteSample(folder, "it"));
   const std::string mkv = dir.File("tool.mkv");
   const std::string tool_idx = dir.File("tool.it.idx");
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-i", source, "-map", "0", "-c:s", "dvdsub",
-                        mkv})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      RunProgram({"ffmpeg", "-v", "error", "-y", "-i", source, "-map", "0", "-c:s", "dvdsub", mkv})
+          .exit_code,
+      0);
   ASSERT_EQ(RunProgram({"mkvextract", "-q", "tracks", mkv, "0:" + tool_idx}).exit_code, 0);
   const std::vector<DecodedStream> before = DecodeSubtitleStreams(tool_idx);
   ASSERT_EQ(before.size(), 1U);
   ASSERT_FALSE(before[0].subtitles.empty());
 
   const std::string merged = dir.File("Merged.idx");
-  ASSERT_EQ(RunProgram({BRAIDWELL_MUX_PROGRAM, "-o", merged, "--language", "ger", "--name",
-                        "English SDH", first, "--shift", "+1.5s", "--fps", "25:23.976",
-                        "--default", tool_idx})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      RunProgram({BRAIDWELL_MUX_PROGRAM, "-o", merged, "--language", "ger", "--name", "English SDH",
+                  first, "--shift", "+1.5s", "--fps", "25:23.976", "--default", tool_idx})
+          .exit_code,
+      0);
 
   // Times: each start through 25 -> 24000/1001 and the shift, within 1 ms;
   // each duration stretched alike, within one delay tick.
@@ -55,8 +56,7 @@ TEST(OtherToolsEdits, APairWrittenByFfmpegAndMkvextractIsEditedAsTheOptionsSay) 
     const DecodedSubtitle& was = before[0].subtitles[i];
     const DecodedSubtitle& is = after[1].subtitles[i];
     EXPECT_LE(std::abs(static_cast<double>(is.time_ms) - (was.time_ms * rate + 1500)), 1.0);
-    EXPECT_LE(std::abs(static_cast<double>(is.duration_ms) - was.duration_ms * rate),
-              kDelayTickMs);
+    EXPECT_LE(std::abs(static_cast<double>(is.duration_ms) - was.duration_ms * rate), kDelayTickMs);
     EXPECT_EQ(is.pixels, was.pixels);
   }
 
@@ -66,8 +66,9 @@ TEST(OtherToolsEdits, APairWrittenByFfmpegAndMkvextractIsEditedAsTheOptionsSay) 
                   "stream=index:stream_tags=language,title:stream_disposition=default", "-of",
                   "compact", merged});
   ASSERT_EQ(probe.exit_code, 0);
-  EXPECT_NE(probe.output.find("index=0|disposition:default=0|tag:language=de|tag:title=English SDH"),
-            std::string::npos)
+  EXPECT_NE(
+      probe.output.find("index=0|disposition:default=0|tag:language=de|tag:title=English SDH"),
+      std::string::npos)
       << probe.output;
   EXPECT_NE(probe.output.find("index=1|disposition:default=1|tag:language=it"), std::string::npos)
       << probe.output;
