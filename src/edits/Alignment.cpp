@@ -17,11 +17,11 @@ constexpr int kMinSubtitles = 20;
 constexpr int kMaxCuts = 4;
 constexpr double kMaxOffsetMs = 600'000;
 constexpr double kMaxDrift = 0.006;
-// The votes: differences fall into bins of 100 ms, counted over 1.2 s, which
+// The votes: differences fall into bins of 200 ms, counted over 1.2 s, which
 // holds a careless subtitler's spread, from stretches of 24 lines, half
 // overlapping, short enough for a clock drift to stay inside 1.2 s.
-constexpr double kBinMs = 100;
-constexpr int kVoteBins = 12;
+constexpr double kBinMs = 200;
+constexpr int kVoteBins = 6;
 constexpr int kWindowLines = 24;
 constexpr int kWindowStep = 12;
 constexpr int kMaxCandidates = 64;
@@ -50,8 +50,13 @@ struct Rate {
 constexpr double kFilm = 24000.0 / 1001;
 // None first, so that it wins a tie.
 constexpr Rate kRates[] = {
-    {1, 1, 0, 0},         {1001, 960, 25, kFilm}, {960, 1001, kFilm, 25}, {1001, 1000, 24, kFilm},
-    {1000, 1001, kFilm, 24}, {25, 24, 25, 24},   {24, 25, 24, 25},
+    {1, 1, 0, 0},
+    {1001, 960, 25, kFilm},
+    {960, 1001, kFilm, 25},
+    {1001, 1000, 24, kFilm},
+    {1000, 1001, kFilm, 24},
+    {25, 24, 25, 24},
+    {24, 25, 24, 25},
 };
 
 // A subtitle stream's times in milliseconds: its lines in order of start, and
@@ -95,12 +100,14 @@ const std::vector<double>& ReferenceOf(const Times& reference, int kind) {
 
 // The strongest offset of one stretch of input lines.
 struct Peak {
-  double at_ms;      // the stretch's middle, in reference time
+  int line;          // the stretch's middle line
+  double at_ms;      // its time scaled, as a reference time
   double offset_ms;  // reference time minus scaled input time
   int votes;
 };
 
 struct Votes {
+  int stretches = 0;
   double score = 0;          // the votes of the stretches' best offsets
   std::vector<Peak> best;    // a stretch's best offset, where it stands out
   std::vector<Peak> second;  // its next best apart from it, where that does
@@ -112,12 +119,14 @@ struct Votes {
 Votes Vote(const Times& reference, const Times& input, double factor) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
   std::vector<int> counts(static_cast<std::size_t>(bins));
+  std::vector<int> scratch;
   Votes votes;
   const int n = static_cast<int>(input.lines.size());
   for (int first = 0; first < n; first += kWindowStep) {
     const int last = std::min(n, first + kWindowLines);
     if (last - first < kWindowStep && first > 0) break;
     std::fill(counts.begin(), counts.end(), 0);
+    ++votes.stretches;
     int entries = 0;
     double middle = 0;
     for (int j = first; j < last; ++j) {
@@ -134,17 +143,20 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
     }
     middle /= 2 * (last - first);
     // The sums of kVoteBins bins from each bin on, and the two best apart.
-    std::vector<int> sums(static_cast<std::size_t>(bins - kVoteBins + 1));
+    std::vector<int>& sums = scratch;
+    sums.resize(static_cast<std::size_t>(bins - kVoteBins + 1));
     int sum = std::accumulate(counts.begin(), counts.begin() + kVoteBins, 0);
+    int best = 0;
     for (std::size_t b = 0; b < sums.size(); ++b) {
       sums[b] = sum;
+      if (sum > sums[static_cast<std::size_t>(best)]) best = static_cast<int>(b);
       if (b + kVoteBins < counts.size()) sum += counts[b + kVoteBins] - counts[b];
     }
-    const auto best = static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
     int second = -1;
     for (int b = 0; b < static_cast<int>(sums.size()); ++b) {
-      if (std::abs(b - best) >= kVoteBins && (second < 0 || sums[static_cast<std::size_t>(b)] >
-                                                                sums[static_cast<std::size_t>(second)])) {
+      if (std::abs(b - best) >= kVoteBins &&
+          (second < 0 ||
+           sums[static_cast<std::size_t>(b)] > sums[static_cast<std::size_t>(second)])) {
         second = b;
       }
     }
@@ -159,7 +171,7 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
         weighted += counts[static_cast<std::size_t>(i)] * ((i + 0.5) * kBinMs - kMaxOffsetMs);
         total += counts[static_cast<std::size_t>(i)];
       }
-      return Peak{middle, total > 0 ? weighted / total : 0, total};
+      return Peak{(first + last) / 2, middle, total > 0 ? weighted / total : 0, total};
     };
     if (sums[static_cast<std::size_t>(best)] >= needed) {
       votes.best.push_back(peak_at(best));
@@ -290,8 +302,8 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
     }
     std::swap(previous, current);
   }
-  auto at = static_cast<std::size_t>(
-      std::min_element(previous.begin(), previous.end()) - previous.begin());
+  auto at = static_cast<std::size_t>(std::min_element(previous.begin(), previous.end()) -
+                                     previous.begin());
   std::vector<int> offset_of(static_cast<std::size_t>(n));
   for (int j = n - 1; j >= 0; --j) {
     offset_of[static_cast<std::size_t>(j)] = static_cast<int>(at) / kLayers;
@@ -399,6 +411,23 @@ void JoinClose(std::vector<Segment>& segments) {
   segments = std::move(joined);
 }
 
+// How many stretches' best offsets the fit agrees with within 400 ms. Two
+// streams of one film agree nearly everywhere; unrelated ones, whose best
+// offsets fall anywhere, only where a segment was fitted to one.
+int Agreeing(const std::vector<Peak>& peaks, const Fit& fit, double factor) {
+  int agreeing = 0;
+  for (const Peak& peak : peaks) {
+    const auto segment =
+        std::find_if(fit.segments.begin(), fit.segments.end(),
+                     [&](const Segment& s) { return peak.line >= s.first && peak.line < s.last; });
+    if (segment == fit.segments.end()) continue;
+    const double t = peak.at_ms / factor;
+    const double offset = fit.speed * t + segment->offset_ms - peak.at_ms;
+    agreeing += std::abs(offset - peak.offset_ms) <= 400 ? 1 : 0;
+  }
+  return agreeing;
+}
+
 Alignment NotConfident(std::string why, int matched, int total) {
   Alignment none;
   none.why_not = std::move(why);
@@ -483,8 +512,10 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   const double per_time = std::min(1.0, 2 * fit.match_ms * density);
   const double chance = 1 - (1 - per_time) * (1 - per_time);
   const double share = static_cast<double>(fit.matched_lines) / total;
+  // And most stretches of lines must have agreed on their own with the fit.
+  const int agreeing = Agreeing(votes.best, fit, rate->Factor());
   if (fit.matched_lines < kMinSubtitles || share < chance + (1 - chance) / 2 ||
-      static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
+      2 * agreeing < votes.stretches || static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
     return no_match(fit.matched_lines);
   }
 
@@ -525,7 +556,8 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
 std::int64_t MapAlignedMs(const Alignment& alignment, std::int64_t ms) {
   const Int128 num = Int128{ms} * alignment.speed_num;
   const Int128 den{alignment.speed_den};
-  std::int64_t mapped = FloorDivide(num + num + den, den + den).ClampedToInt64() + alignment.offset_ms;
+  std::int64_t mapped =
+      FloorDivide(num + num + den, den + den).ClampedToInt64() + alignment.offset_ms;
   for (const AlignmentCut& cut : alignment.cuts) {
     if (ms >= cut.at_ms) mapped += cut.shift_ms;
   }

@@ -21,8 +21,8 @@ constexpr double kFilm = 24000.0 / 1001;
 struct Case {
   const char* name;
   unsigned seed;
-  int lines;           // of the reference film
-  Retiming retiming;   // how the input is made from it
+  int lines;          // of the reference film
+  Retiming retiming;  // how the input is made from it
   // What is found: the speed, whether it is a frame rate change (from, to),
   // how many cuts.
   double speed;
@@ -74,13 +74,12 @@ TEST(Alignment, FindsHowACopyLinesUp) {
       {"a clock 0.3 % fast", 8, 1000, Speed(1.003, -800), 1.003, 0, 0, 0},
       {"a clock 0.15 % slow", 9, 700, Speed(0.9985, 5000), 0.9985, 0, 0, 0},
       // Scenes one release has and the other lacks.
-      {"a scene the input lacks", 10, 900,
-       WithScenes(Offset(1500), {{2'000'000, 45'000, false}}), 1, 0, 0, 1},
-      {"a scene only the input has", 11, 900,
-       WithScenes(Offset(1500), {{3'000'000, 20'000, true}}), 1, 0, 0, 1},
+      {"a scene the input lacks", 10, 900, WithScenes(Offset(1500), {{2'000'000, 45'000, false}}),
+       1, 0, 0, 1},
+      {"a scene only the input has", 11, 900, WithScenes(Offset(1500), {{3'000'000, 20'000, true}}),
+       1, 0, 0, 1},
       {"a frame rate and two cuts nearly cancelling", 12, 1000,
-       WithScenes(Speed(kFilm / 25, 700),
-                  {{2'400'000, 1500, false}, {2'750'000, 1300, true}}),
+       WithScenes(Speed(kFilm / 25, 700), {{2'400'000, 1500, false}, {2'750'000, 1300, true}}),
        kFilm / 25, kFilm, 25, 2},
       {"a small net cut", 13, 900, WithScenes(Offset(-300), {{2'500'000, 450, true}}), 1, 0, 0, 1},
       {"a drift and four cuts", 14, 1000,
@@ -193,12 +192,12 @@ TEST(Alignment, MapsTimesThroughSpeedOffsetAndCuts) {
     std::int64_t ms, mapped;
   };
   const Point points[] = {
-      {0, -500},                       // the offset alone
-      {960, 1001 - 500},               // the speed, exactly
-      {9999, 10426 - 500},             // 10425.96 rounds to the nearest
-      {10'000, 10427 - 500 + 2000},    // from the cut's position on
-      {20'000, 20854 - 500 + 1700},    // both cuts
-      {-960, -1001 - 500},             // before zero, as exactly
+      {0, -500},                     // the offset alone
+      {960, 1001 - 500},             // the speed, exactly
+      {9999, 10426 - 500},           // 10425.96 rounds to the nearest
+      {10'000, 10427 - 500 + 2000},  // from the cut's position on
+      {20'000, 20854 - 500 + 1700},  // both cuts
+      {-960, -1001 - 500},           // before zero, as exactly
   };
   for (const Point& p : points) {
     SCOPED_TRACE(p.ms);

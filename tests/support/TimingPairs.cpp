@@ -59,7 +59,8 @@ RetimedCopy Retime(const std::vector<edits::TimedSubtitle>& film, const Retiming
     line.end = std::max(line.start + 300, line.end + Uniform(random, -jitter, jitter));
     line.truth = line.start;
   }
-  const auto added = static_cast<int>(std::lround(retiming.added * static_cast<double>(film.size())));
+  const auto added =
+      static_cast<int>(std::lround(retiming.added * static_cast<double>(film.size())));
   const auto first = static_cast<double>(film.front().start_ms);
   const auto last = static_cast<double>(film.back().end_ms);
   for (int i = 0; i < added; ++i) {
@@ -89,7 +90,8 @@ RetimedCopy Retime(const std::vector<edits::TimedSubtitle>& film, const Retiming
   for (const Line& line : lines) {
     if (!lost(line.start)) kept.push_back({moved(line.start), moved(line.end), line.truth});
   }
-  std::sort(kept.begin(), kept.end(), [](const Line& a, const Line& b) { return a.start < b.start; });
+  std::sort(kept.begin(), kept.end(),
+            [](const Line& a, const Line& b) { return a.start < b.start; });
   for (const Line& line : kept) {
     copy.subtitles.push_back({std::llround(line.start), std::llround(line.end)});
     copy.truth_ms.push_back(line.truth);

@@ -23,12 +23,12 @@ struct SceneChange {
 
 // How the copy differs from the film, in the order it is applied.
 struct Retiming {
-  double kept = 1;           // the share of the film's lines the subtitler kept
-  double dropped = 0.02;     // then left out
-  double merged = 0.05;      // joined with the next, when that follows within 1.5 s
-  double split = 0.03;       // of those shown 2 s or more, cut in two
-  double jitter_ms = 250;    // starts and ends each moved by up to this, evenly spread
-  double added = 0.02;       // lines of its own, at random times, per line of the film
+  double kept = 1;                  // the share of the film's lines the subtitler kept
+  double dropped = 0.02;            // then left out
+  double merged = 0.05;             // joined with the next, when that follows within 1.5 s
+  double split = 0.03;              // of those shown 2 s or more, cut in two
+  double jitter_ms = 250;           // starts and ends each moved by up to this, evenly spread
+  double added = 0.02;              // lines of its own, at random times, per line of the film
   std::vector<SceneChange> scenes;  // lines in a scene only the reference has are lost
   // Last, the release's clock: reference time = input time * speed + offset_ms
   // (then each scene change).
