@@ -17,7 +17,8 @@ using testing::SceneChange;
 
 constexpr double kFilm = 24000.0 / 1001;
 
-// Lines lost or added near a cut are the subtitler's, not the alignment's.
+// A film, a copy made from it, and what the alignment must find; it must also
+// map 99 % of the copy's lines within 40 ms of where they belong, in order.
 struct Case {
   const char* name;
   unsigned seed;
