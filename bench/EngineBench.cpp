@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,11 +17,13 @@
 #include "Workload.h"
 #include "core/MuxTables.h"
 #include "core/Window.h"
+#include "edits/Alignment.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
 #include "index/WriteIndexHeader.h"
 #include "subdata/MuxSubData.h"
 #include "support/RecordingWindow.h"
+#include "support/TimingPairs.h"
 
 namespace braidwell::bench {
 namespace {
@@ -153,6 +156,23 @@ void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) 
       static_cast<double>(2 * input_lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Aligning a stream of `lines` subtitles with a reference of as many: another
+// subtitler's copy at another frame rate with two scenes cut.
+void AlignStreams(benchmark::State& state, int lines) {
+  std::mt19937 random(7);
+  const auto film = testing::MakeFilm(random, lines);
+  testing::Retiming retiming;
+  retiming.speed = 24000.0 / 1001 / 25;
+  retiming.offset_ms = 1200;
+  retiming.scenes = {{2'000'000, 1500, false}, {2'400'000, 1300, true}};
+  retiming.dropped = retiming.added = 0;  // as many lines as the reference
+  const auto copy = testing::Retime(film, retiming, random);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(edits::AlignSubtitles(film, copy.subtitles));
+  }
+  state.counters["input_lines"] = static_cast<double>(copy.subtitles.size());
+}
+
 void Register(const Sizes& sizes) {
   WorkloadSpec data{2, sizes.sub_mib, 0};
   const auto pairs = WriteWorkload(g_folder / "data", data);
@@ -176,6 +196,8 @@ void Register(const Sizes& sizes) {
       index_pairs)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+  benchmark::RegisterBenchmark("AlignSubtitles/1000x1000", AlignStreams, 1000)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -1,0 +1,567 @@
+// Aligning a stream with a reference: votes of start and end differences per
+// stretch of lines for the speed and the offsets, a best path through those
+// offsets with a price per cut, then least squares on the matched times.
+#include "edits/Alignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "core/Int128.h"
+
+namespace braidwell::edits {
+namespace {
+
+constexpr int kMinSubtitles = 20;
+constexpr int kMaxCuts = 4;
+constexpr double kMaxOffsetMs = 600'000;
+constexpr double kMaxDrift = 0.006;
+// The votes: differences fall into bins of 200 ms, counted over 1.2 s, which
+// holds a careless subtitler's spread, from stretches of 24 lines, half
+// overlapping, short enough for a clock drift to stay inside 1.2 s.
+constexpr double kBinMs = 200;
+constexpr int kVoteBins = 6;
+constexpr int kWindowLines = 24;
+constexpr int kWindowStep = 12;
+constexpr int kMaxCandidates = 64;
+// The path: each start or end costs its distance to the nearest reference
+// one, up to 1 s (then 1); a cut costs as much as four unmatched times.
+constexpr double kCostCapMs = 1000;
+constexpr double kCutPrice = 4;
+// Matched times: within three spreads of the fit, no closer than 120 ms and
+// no further than 700 ms.
+constexpr double kMinMatchMs = 120;
+constexpr double kMaxMatchMs = 700;
+// A speed that moves no subtitle of the stream by 20 ms more than a frame
+// rate change does is that change; cuts that move times by less are none.
+constexpr double kSnapMs = 20;
+constexpr double kMinShiftMs = 30;
+constexpr std::int64_t kDriftDenominator = 10'000'000;
+
+struct Rate {
+  std::int64_t num;  // reference time = input time * num / den
+  std::int64_t den;
+  double from;  // as FrameRateChange writes it; 0 for none
+  double to;
+  [[nodiscard]] double Factor() const { return static_cast<double>(num) / den; }
+};
+
+constexpr double kFilm = 24000.0 / 1001;
+// None first, so that it wins a tie.
+constexpr Rate kRates[] = {
+    {1, 1, 0, 0},
+    {1001, 960, 25, kFilm},
+    {960, 1001, kFilm, 25},
+    {1001, 1000, 24, kFilm},
+    {1000, 1001, kFilm, 24},
+    {25, 24, 25, 24},
+    {24, 25, 24, 25},
+};
+
+// A subtitle stream's times in milliseconds: its lines in order of start, and
+// its starts and its ends, each sorted.
+struct Times {
+  std::vector<TimedSubtitle> lines;
+  std::vector<double> starts;
+  std::vector<double> ends;
+};
+
+Times TimesOf(std::span<const TimedSubtitle> subtitles) {
+  Times times{{subtitles.begin(), subtitles.end()}, {}, {}};
+  std::sort(times.lines.begin(), times.lines.end(),
+            [](const TimedSubtitle& a, const TimedSubtitle& b) { return a.start_ms < b.start_ms; });
+  for (const TimedSubtitle& line : times.lines) {
+    times.starts.push_back(static_cast<double>(line.start_ms));
+    times.ends.push_back(static_cast<double>(std::max(line.end_ms, line.start_ms)));
+  }
+  std::sort(times.starts.begin(), times.starts.end());
+  std::sort(times.ends.begin(), times.ends.end());
+  return times;
+}
+
+// The signed distance from `x` to the nearest of `sorted` (not empty).
+double ToNearest(const std::vector<double>& sorted, double x) {
+  const auto after = std::lower_bound(sorted.begin(), sorted.end(), x);
+  double best = std::numeric_limits<double>::infinity();
+  if (after != sorted.end()) best = *after - x;
+  if (after != sorted.begin() && x - *(after - 1) < std::abs(best)) best = *(after - 1) - x;
+  return best;
+}
+
+// The input time of a line's start (kind 0) or end (kind 1).
+double TimeOf(const TimedSubtitle& line, int kind) {
+  return static_cast<double>(kind == 0 ? line.start_ms : std::max(line.end_ms, line.start_ms));
+}
+
+const std::vector<double>& ReferenceOf(const Times& reference, int kind) {
+  return kind == 0 ? reference.starts : reference.ends;
+}
+
+// The strongest offset of one stretch of input lines.
+struct Peak {
+  int line;          // the stretch's middle line
+  double at_ms;      // its time scaled, as a reference time
+  double offset_ms;  // reference time minus scaled input time
+  int votes;
+};
+
+struct Votes {
+  int stretches = 0;
+  double score = 0;          // the votes of the stretches' best offsets
+  std::vector<Peak> best;    // a stretch's best offset, where it stands out
+  std::vector<Peak> second;  // its next best apart from it, where that does
+};
+
+// Counts, for each stretch of input lines scaled by `factor`, how many of
+// their starts and ends each offset takes near a reference one, and keeps
+// the offsets that stand out of what chance gives.
+Votes Vote(const Times& reference, const Times& input, double factor) {
+  const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
+  std::vector<int> counts(static_cast<std::size_t>(bins));
+  std::vector<int> scratch;
+  Votes votes;
+  const int n = static_cast<int>(input.lines.size());
+  for (int first = 0; first < n; first += kWindowStep) {
+    const int last = std::min(n, first + kWindowLines);
+    if (last - first < kWindowStep && first > 0) break;
+    std::fill(counts.begin(), counts.end(), 0);
+    ++votes.stretches;
+    int entries = 0;
+    double middle = 0;
+    for (int j = first; j < last; ++j) {
+      for (int kind = 0; kind < 2; ++kind) {
+        const double x = factor * TimeOf(input.lines[static_cast<std::size_t>(j)], kind);
+        const std::vector<double>& refs = ReferenceOf(reference, kind);
+        auto it = std::lower_bound(refs.begin(), refs.end(), x - kMaxOffsetMs);
+        for (; it != refs.end() && *it <= x + kMaxOffsetMs; ++it) {
+          ++counts[static_cast<std::size_t>((*it - x + kMaxOffsetMs) / kBinMs)];
+          ++entries;
+        }
+        middle += x;
+      }
+    }
+    middle /= 2 * (last - first);
+    // The sums of kVoteBins bins from each bin on, and the two best apart.
+    std::vector<int>& sums = scratch;
+    sums.resize(static_cast<std::size_t>(bins - kVoteBins + 1));
+    int sum = std::accumulate(counts.begin(), counts.begin() + kVoteBins, 0);
+    int best = 0;
+    for (std::size_t b = 0; b < sums.size(); ++b) {
+      sums[b] = sum;
+      if (sum > sums[static_cast<std::size_t>(best)]) best = static_cast<int>(b);
+      if (b + kVoteBins < counts.size()) sum += counts[b + kVoteBins] - counts[b];
+    }
+    int second = -1;
+    for (int b = 0; b < static_cast<int>(sums.size()); ++b) {
+      if (std::abs(b - best) >= kVoteBins &&
+          (second < 0 ||
+           sums[static_cast<std::size_t>(b)] > sums[static_cast<std::size_t>(second)])) {
+        second = b;
+      }
+    }
+    // Chance spreads the entries evenly: a peak must stand four deviations
+    // above that.
+    const double chance = static_cast<double>(entries) * kVoteBins / bins;
+    const double needed = chance + 4 * std::sqrt(chance) + 4;
+    const auto peak_at = [&](int b) {
+      double weighted = 0;
+      int total = 0;
+      for (int i = b; i < b + kVoteBins; ++i) {
+        weighted += counts[static_cast<std::size_t>(i)] * ((i + 0.5) * kBinMs - kMaxOffsetMs);
+        total += counts[static_cast<std::size_t>(i)];
+      }
+      return Peak{(first + last) / 2, middle, total > 0 ? weighted / total : 0, total};
+    };
+    if (sums[static_cast<std::size_t>(best)] >= needed) {
+      votes.best.push_back(peak_at(best));
+      votes.score += sums[static_cast<std::size_t>(best)];
+      if (second >= 0 && sums[static_cast<std::size_t>(second)] >= needed) {
+        votes.second.push_back(peak_at(second));
+      }
+    }
+  }
+  return votes;
+}
+
+// The change of offset per millisecond along the stream, from the best
+// offsets of stretches a few apart (median, so that cuts do not count).
+double SlopeOf(const std::vector<Peak>& peaks) {
+  std::vector<double> slopes;
+  for (std::size_t a = 0; a < peaks.size(); ++a) {
+    for (std::size_t b = a + 2; b < peaks.size() && b <= a + 8; ++b) {
+      const double span = peaks[b].at_ms - peaks[a].at_ms;
+      if (span > 0) slopes.push_back((peaks[b].offset_ms - peaks[a].offset_ms) / span);
+    }
+  }
+  if (slopes.empty()) return 0;
+  const auto middle = slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2);
+  std::nth_element(slopes.begin(), middle, slopes.end());
+  return *middle;
+}
+
+// The offsets the path may take: every peak's, with the drift taken out,
+// those closer than 150 ms joined, the best supported first.
+std::vector<double> Candidates(const Votes& votes, double slope, std::vector<double> extra) {
+  struct Weighted {
+    double offset;
+    double weight;
+  };
+  std::vector<Weighted> all;
+  for (const auto* list : {&votes.best, &votes.second}) {
+    for (const Peak& peak : *list) {
+      all.push_back({peak.offset_ms - slope * peak.at_ms, static_cast<double>(peak.votes)});
+    }
+  }
+  std::sort(all.begin(), all.end(),
+            [](const Weighted& a, const Weighted& b) { return a.offset < b.offset; });
+  std::vector<Weighted> joined;
+  for (const Weighted& w : all) {
+    if (!joined.empty() && w.offset - joined.back().offset < 150) {
+      Weighted& last = joined.back();
+      last.offset = (last.offset * last.weight + w.offset * w.weight) / (last.weight + w.weight);
+      last.weight += w.weight;
+    } else {
+      joined.push_back(w);
+    }
+  }
+  std::sort(joined.begin(), joined.end(),
+            [](const Weighted& a, const Weighted& b) { return a.weight > b.weight; });
+  for (const Weighted& w : joined) {
+    if (extra.size() >= kMaxCandidates) break;
+    extra.push_back(w.offset);
+  }
+  return extra;
+}
+
+// Consecutive input lines [first, last) under one offset.
+struct Segment {
+  int first;
+  int last;
+  double offset_ms;
+};
+
+// The path through the candidate offsets, line by line, with the least cost
+// of distances and cuts; as segments in order.
+std::vector<Segment> BestPath(const Times& reference, const Times& input, double speed,
+                              const std::vector<double>& offsets) {
+  const int n = static_cast<int>(input.lines.size());
+  const int k_count = static_cast<int>(offsets.size());
+  constexpr int kLayers = kMaxCuts + 1;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const auto state = [&](int k, int cuts) { return static_cast<std::size_t>(k * kLayers + cuts); };
+  std::vector<double> previous(static_cast<std::size_t>(k_count * kLayers), kInf);
+  std::vector<double> current(previous.size());
+  // came_from[j][state]: the offset line j - 1 had (the same one, or a cut).
+  std::vector<std::int16_t> came_from(static_cast<std::size_t>(n) * previous.size());
+  for (int j = 0; j < n; ++j) {
+    const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
+    // The best and second best offset of the previous line per cut count,
+    // so that "any other offset" is found without a loop.
+    std::vector<int> best(kLayers, -1), second(kLayers, -1);
+    if (j > 0) {
+      for (int c = 0; c < kLayers; ++c) {
+        for (int k = 0; k < k_count; ++k) {
+          const double v = previous[state(k, c)];
+          if (best[c] < 0 || v < previous[state(best[c], c)]) {
+            second[c] = best[c];
+            best[c] = k;
+          } else if (second[c] < 0 || v < previous[state(second[c], c)]) {
+            second[c] = k;
+          }
+        }
+      }
+    }
+    for (int k = 0; k < k_count; ++k) {
+      double cost = 0;
+      for (int kind = 0; kind < 2; ++kind) {
+        const double at = speed * TimeOf(line, kind) + offsets[static_cast<std::size_t>(k)];
+        cost += std::min(std::abs(ToNearest(ReferenceOf(reference, kind), at)), kCostCapMs) /
+                kCostCapMs;
+      }
+      for (int c = 0; c < kLayers; ++c) {
+        double total = j == 0 && c == 0 ? 0 : kInf;
+        auto from = static_cast<std::int16_t>(k);
+        if (j > 0) {
+          total = previous[state(k, c)];
+          if (c > 0) {
+            const int other = best[c - 1] != k ? best[c - 1] : second[c - 1];
+            if (other >= 0 && previous[state(other, c - 1)] + kCutPrice < total) {
+              total = previous[state(other, c - 1)] + kCutPrice;
+              from = static_cast<std::int16_t>(other * kLayers + c - 1);
+            } else {
+              from = static_cast<std::int16_t>(k * kLayers + c);
+            }
+          } else {
+            from = static_cast<std::int16_t>(k * kLayers + c);
+          }
+        }
+        current[state(k, c)] = total + cost;
+        came_from[static_cast<std::size_t>(j) * previous.size() + state(k, c)] = from;
+      }
+    }
+    std::swap(previous, current);
+  }
+  auto at = static_cast<std::size_t>(std::min_element(previous.begin(), previous.end()) -
+                                     previous.begin());
+  std::vector<int> offset_of(static_cast<std::size_t>(n));
+  for (int j = n - 1; j >= 0; --j) {
+    offset_of[static_cast<std::size_t>(j)] = static_cast<int>(at) / kLayers;
+    at = static_cast<std::size_t>(came_from[static_cast<std::size_t>(j) * previous.size() + at]);
+  }
+  std::vector<Segment> segments;
+  for (int j = 0; j < n; ++j) {
+    const double offset = offsets[static_cast<std::size_t>(offset_of[static_cast<std::size_t>(j)])];
+    if (segments.empty() || segments.back().offset_ms != offset) {
+      segments.push_back({j, j + 1, offset});
+    } else {
+      segments.back().last = j + 1;
+    }
+  }
+  return segments;
+}
+
+// A speed and offsets fitted to the times matched under them.
+struct Fit {
+  double speed;
+  std::vector<Segment> segments;
+  double match_ms = kMaxMatchMs;  // how near a matched time lies
+  double speed_error = 0;         // one standard error of the speed
+  int matched_lines = 0;
+};
+
+// Counts and collects the input times that lie within `fit.match_ms` of a
+// reference time of their kind; `pairs[g]` holds segment g's (input, reference).
+int Match(const Times& reference, const Times& input, const Fit& fit,
+          std::vector<std::vector<std::pair<double, double>>>* pairs) {
+  int lines = 0;
+  for (std::size_t g = 0; g < fit.segments.size(); ++g) {
+    const Segment& segment = fit.segments[g];
+    for (int j = segment.first; j < segment.last; ++j) {
+      bool matched = false;
+      for (int kind = 0; kind < 2; ++kind) {
+        const double t = TimeOf(input.lines[static_cast<std::size_t>(j)], kind);
+        const double at = fit.speed * t + segment.offset_ms;
+        const double off = ToNearest(ReferenceOf(reference, kind), at);
+        if (std::abs(off) <= fit.match_ms) {
+          matched = true;
+          if (pairs) (*pairs)[g].emplace_back(t, at + off);
+        }
+      }
+      lines += matched ? 1 : 0;
+    }
+  }
+  return lines;
+}
+
+// Least squares on the matched times: one speed (unless `fixed_speed`), an
+// offset per segment; then how near a matched time lies, from their spread.
+void Refine(const Times& reference, const Times& input, Fit& fit, bool fixed_speed) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::vector<std::pair<double, double>>> pairs(fit.segments.size());
+    Match(reference, input, fit, &pairs);
+    double sxy = 0, sxx = 0;
+    std::vector<double> mean_t(pairs.size()), mean_r(pairs.size());
+    for (std::size_t g = 0; g < pairs.size(); ++g) {
+      if (pairs[g].empty()) continue;
+      for (const auto& [t, r] : pairs[g]) {
+        mean_t[g] += t;
+        mean_r[g] += r;
+      }
+      mean_t[g] /= static_cast<double>(pairs[g].size());
+      mean_r[g] /= static_cast<double>(pairs[g].size());
+      for (const auto& [t, r] : pairs[g]) {
+        sxy += (t - mean_t[g]) * (r - mean_r[g]);
+        sxx += (t - mean_t[g]) * (t - mean_t[g]);
+      }
+    }
+    if (!fixed_speed && sxx > 0) fit.speed = sxy / sxx;
+    for (std::size_t g = 0; g < pairs.size(); ++g) {
+      if (!pairs[g].empty()) fit.segments[g].offset_ms = mean_r[g] - fit.speed * mean_t[g];
+    }
+    std::vector<double> residuals;
+    for (std::size_t g = 0; g < pairs.size(); ++g) {
+      for (const auto& [t, r] : pairs[g]) {
+        residuals.push_back(std::abs(r - fit.speed * t - fit.segments[g].offset_ms));
+      }
+    }
+    if (residuals.empty()) break;
+    const auto middle = residuals.begin() + static_cast<std::ptrdiff_t>(residuals.size() / 2);
+    std::nth_element(residuals.begin(), middle, residuals.end());
+    const double spread = 1.4826 * *middle;
+    fit.match_ms = std::clamp(3 * spread, kMinMatchMs, kMaxMatchMs);
+    fit.speed_error = sxx > 0 ? spread / std::sqrt(sxx) : 0;
+  }
+  fit.matched_lines = Match(reference, input, fit, nullptr);
+}
+
+// Joins neighbouring segments whose offsets differ by less than a cut shows.
+void JoinClose(std::vector<Segment>& segments) {
+  std::vector<Segment> joined;
+  for (const Segment& segment : segments) {
+    if (!joined.empty() && std::abs(segment.offset_ms - joined.back().offset_ms) < kMinShiftMs) {
+      const double a = joined.back().last - joined.back().first;
+      const double b = segment.last - segment.first;
+      joined.back().offset_ms = (joined.back().offset_ms * a + segment.offset_ms * b) / (a + b);
+      joined.back().last = segment.last;
+    } else {
+      joined.push_back(segment);
+    }
+  }
+  segments = std::move(joined);
+}
+
+// How many stretches' best offsets the fit agrees with within 400 ms. Two
+// streams of one film agree nearly everywhere; unrelated ones, whose best
+// offsets fall anywhere, only where a segment was fitted to one.
+int Agreeing(const std::vector<Peak>& peaks, const Fit& fit, double factor) {
+  int agreeing = 0;
+  for (const Peak& peak : peaks) {
+    const auto segment =
+        std::find_if(fit.segments.begin(), fit.segments.end(),
+                     [&](const Segment& s) { return peak.line >= s.first && peak.line < s.last; });
+    if (segment == fit.segments.end()) continue;
+    const double t = peak.at_ms / factor;
+    const double offset = fit.speed * t + segment->offset_ms - peak.at_ms;
+    agreeing += std::abs(offset - peak.offset_ms) <= 400 ? 1 : 0;
+  }
+  return agreeing;
+}
+
+Alignment NotConfident(std::string why, int matched, int total) {
+  Alignment none;
+  none.why_not = std::move(why);
+  none.matched = matched;
+  none.total = total;
+  return none;
+}
+
+}  // namespace
+
+Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
+                         std::span<const TimedSubtitle> input) {
+  const int total = static_cast<int>(input.size());
+  if (static_cast<int>(reference.size()) < kMinSubtitles || total < kMinSubtitles) {
+    return NotConfident("Too few subtitles to align: " + std::to_string(reference.size()) +
+                            " in the reference stream and " + std::to_string(total) +
+                            " in this one, at least " + std::to_string(kMinSubtitles) +
+                            " needed in each",
+                        0, total);
+  }
+  const Times ref = TimesOf(reference);
+  const Times in = TimesOf(input);
+
+  // The frame rate whose stretches agree best on their offsets.
+  const Rate* rate = &kRates[0];
+  Votes votes;
+  for (const Rate& candidate : kRates) {
+    Votes these = Vote(ref, in, candidate.Factor());
+    if (these.score > votes.score) {
+      votes = std::move(these);
+      rate = &candidate;
+    }
+  }
+  const auto no_match = [&](int matched) {
+    return NotConfident("The subtitles do not line up with the reference stream's: only " +
+                            std::to_string(matched) + " of " + std::to_string(total) +
+                            " meet one, about as many as chance gives",
+                        matched, total);
+  };
+  if (votes.best.empty()) return no_match(0);
+
+  // Two rounds: the path under the votes' drift, then under the fitted one.
+  const double slope = SlopeOf(votes.best);
+  Fit fit{rate->Factor() + slope, {}};
+  std::vector<double> offsets = Candidates(votes, slope, {});
+  for (int round = 0; round < 2; ++round) {
+    fit.segments = BestPath(ref, in, fit.speed, offsets);
+    fit.match_ms = kMaxMatchMs;
+    Refine(ref, in, fit, false);
+    JoinClose(fit.segments);
+    std::vector<double> fitted;
+    for (const Segment& segment : fit.segments) fitted.push_back(segment.offset_ms);
+    offsets = Candidates(votes, fit.speed - rate->Factor(), std::move(fitted));
+  }
+
+  // The usual frame rate nearest the fitted speed, taken exactly when it moves
+  // no subtitle noticeably (or not beyond the fit's own error) from the fit.
+  const double span = std::max(1.0, in.starts.back() - in.starts.front());
+  const Rate* nearest = &kRates[0];
+  for (const Rate& candidate : kRates) {
+    if (std::abs(fit.speed / candidate.Factor() - 1) <
+        std::abs(fit.speed / nearest->Factor() - 1)) {
+      nearest = &candidate;
+    }
+  }
+  const double from_rate = std::abs(fit.speed - nearest->Factor());
+  const bool exact = from_rate * span < kSnapMs || from_rate < 4 * fit.speed_error;
+  if (exact) {
+    fit.speed = nearest->Factor();
+    Refine(ref, in, fit, true);
+    JoinClose(fit.segments);
+  } else if (std::abs(fit.speed / nearest->Factor() - 1) > kMaxDrift) {
+    return no_match(fit.matched_lines);
+  }
+
+  // Chance: the share of lines a time of either kind meets within the match
+  // distance at the reference's density. A confident match is more than
+  // halfway from that to all of them.
+  const double density =
+      static_cast<double>(ref.starts.size()) /
+      std::max(1.0, std::max(ref.starts.back(), ref.ends.back()) - ref.starts.front());
+  const double per_time = std::min(1.0, 2 * fit.match_ms * density);
+  const double chance = 1 - (1 - per_time) * (1 - per_time);
+  const double share = static_cast<double>(fit.matched_lines) / total;
+  // And most stretches of lines must have agreed on their own with the fit.
+  const int agreeing = Agreeing(votes.best, fit, rate->Factor());
+  if (fit.matched_lines < kMinSubtitles || share < chance + (1 - chance) / 2 ||
+      2 * agreeing < votes.stretches || static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
+    return no_match(fit.matched_lines);
+  }
+
+  Alignment alignment;
+  alignment.confident = true;
+  alignment.matched = fit.matched_lines;
+  alignment.total = total;
+  if (exact) {
+    alignment.speed_num = nearest->num;
+    alignment.speed_den = nearest->den;
+    if (nearest->from != 0) alignment.frame_rate = FrameRateChange{nearest->from, nearest->to};
+  } else {
+    const std::int64_t num = std::llround(fit.speed * kDriftDenominator);
+    const std::int64_t divisor = std::gcd(num, kDriftDenominator);
+    alignment.speed_num = num / divisor;
+    alignment.speed_den = kDriftDenominator / divisor;
+  }
+  alignment.offset_ms = std::llround(fit.segments.front().offset_ms);
+  std::int64_t so_far = alignment.offset_ms;
+  for (std::size_t g = 1; g < fit.segments.size(); ++g) {
+    // The cut lies at the segment's first matched line: lines before it that
+    // meet nothing keep the earlier offset, which keeps them in order when
+    // the input has a stretch the reference lacks.
+    Fit one{fit.speed, {fit.segments[g]}, fit.match_ms};
+    int first = fit.segments[g].first;
+    for (; first + 1 < fit.segments[g].last; ++first) {
+      one.segments[0].first = first;
+      one.segments[0].last = first + 1;
+      if (Match(ref, in, one, nullptr) > 0) break;
+    }
+    const std::int64_t offset = std::llround(fit.segments[g].offset_ms);
+    alignment.cuts.push_back({in.lines[static_cast<std::size_t>(first)].start_ms, offset - so_far});
+    so_far = offset;
+  }
+  return alignment;
+}
+
+std::int64_t MapAlignedMs(const Alignment& alignment, std::int64_t ms) {
+  const Int128 num = Int128{ms} * alignment.speed_num;
+  const Int128 den{alignment.speed_den};
+  std::int64_t mapped =
+      FloorDivide(num + num + den, den + den).ClampedToInt64() + alignment.offset_ms;
+  for (const AlignmentCut& cut : alignment.cuts) {
+    if (ms >= cut.at_ms) mapped += cut.shift_ms;
+  }
+  return mapped;
+}
+
+}  // namespace braidwell::edits
