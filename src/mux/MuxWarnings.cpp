@@ -113,6 +113,14 @@ std::string EditReportText(const EditReport& report, const PathTable& idx_paths)
     }
     parts.push_back(moved + ")");
   }
+  // A filter that finds nothing to leave out still says so.
+  if (parts.empty() && asked.forced == edits::ForcedSubtitles::kForcedOnly) {
+    parts.emplace_back("every subtitle is forced: none left out");
+  } else if (parts.empty() && asked.forced == edits::ForcedSubtitles::kNoForced) {
+    parts.emplace_back("no forced subtitle to leave out");
+  } else if (parts.empty()) {
+    parts.emplace_back("nothing changed");
+  }
   std::string text = idx_paths[report.input] + ":";
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? " " : "; ") + parts[i];
   return text;

@@ -155,6 +155,53 @@ TEST(MuxEdits, TimesChangeOnlyTimeStampsAndDelays) {
   EXPECT_EQ(after.substr(0, first_size), before.substr(0, first_size));
 }
 
+// What each input's edits did, as the user reads it.
+TEST(MuxEdits, ReportTexts) {
+  PathTable paths;
+  paths[0] = "B.idx";
+  struct Case {
+    const char* name;
+    EditReport report;
+    const char* text;
+  };
+  EditReport named;
+  named.asked.languages = {{1, "es"}, {std::nullopt, "it"}};
+  named.asked.names = {{0, "Italiano"}};
+  named.asked.default_stream = 1;
+  EditReport moved;
+  moved.asked.time.frame_rate = edits::FrameRateChange{25, 24000.0 / 1001};
+  moved.asked.time.shift_ms = -800;
+  moved.subtitles_moved = 1234;
+  moved.bytes_changed = 1;
+  moved.dropped_before_zero = 2;
+  EditReport synced;
+  synced.asked.time.sync = {{1000, 2500}};
+  synced.subtitles_moved = 1;
+  EditReport none_forced;
+  none_forced.asked.forced = edits::ForcedSubtitles::kNoForced;
+  EditReport all_forced;
+  all_forced.asked.forced = edits::ForcedSubtitles::kForcedOnly;
+  EditReport some_forced = all_forced;
+  some_forced.dropped_not_forced = 3;
+  const Case cases[] = {
+      {"index lines", named,
+       "B.idx: stream 1: language es; language it; stream 0: named \"Italiano\"; stream 1 is "
+       "the default"},
+      {"times, some moved before zero", moved,
+       "B.idx: 1,234 subtitles fitted from 25 to 23.976 fps and moved by -0.800 s (1 byte "
+       "changed); 2 subtitles moved before 00:00:00 and left out"},
+      {"one sync point", synced, "B.idx: 1 subtitle moved by +1.500 s (0 bytes changed)"},
+      {"no forced subtitle to leave out", none_forced, "B.idx: no forced subtitle to leave out"},
+      {"only forced ones, all forced", all_forced,
+       "B.idx: every subtitle is forced: none left out"},
+      {"only forced ones", some_forced, "B.idx: 3 subtitles not forced left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EditReportText(c.report, paths), c.text);
+  }
+}
+
 // A mux large enough to copy each input in two halves on two threads moves
 // the pictures as the plan that reads the .sub ahead moves them, pictures of
 // three packs running on across the halves' border among them.
