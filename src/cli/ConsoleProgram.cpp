@@ -52,20 +52,13 @@ constexpr char kUsage[] =
     "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
-constexpr KnownOption kOptions[] = {
+// Its own options; the input options (WithEditOptions) come with them.
+constexpr KnownOption kOwnOptions[] = {
     {.name = "--help", .other_name = "-h"},
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},
     {.name = "--keep-palette"},
     {.name = "--fit-frame"},
-    {.name = "--language", .takes_value = true},
-    {.name = "--name", .takes_value = true},
-    {.name = "--default", .takes_number = true},
-    {.name = "--shift", .takes_value = true},
-    {.name = "--fps", .takes_value = true},
-    {.name = "--sync", .takes_value = true},
-    {.name = "--forced-only"},
-    {.name = "--no-forced"},
 };
 
 int UsageError(std::ostream& err, const std::string& what) {
@@ -77,7 +70,7 @@ int UsageError(std::ostream& err, const std::string& what) {
 
 int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                bool err_is_terminal) {
-  const ParsedArguments parsed = ParseArguments(arguments, kOptions);
+  const ParsedArguments parsed = ParseArguments(arguments, WithEditOptions(kOwnOptions));
   std::optional<std::string> output_path;
   bool keep_palette = false;
   bool fit_frame = false;

@@ -3,6 +3,7 @@
 #include "cli/ConsoleRun.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "cli/Interruption.h"
 #include "core/Utf8.h"
@@ -11,6 +12,26 @@
 #include "vobsub/Ascii.h"
 
 namespace braidwell::cli {
+namespace {
+
+constexpr KnownOption kEditOptions[] = {
+    {.name = "--language", .takes_value = true},
+    {.name = "--name", .takes_value = true},
+    {.name = "--default", .takes_number = true},
+    {.name = "--shift", .takes_value = true},
+    {.name = "--fps", .takes_value = true},
+    {.name = "--sync", .takes_value = true},
+    {.name = "--forced-only"},
+    {.name = "--no-forced"},
+};
+
+}  // namespace
+
+std::vector<KnownOption> WithEditOptions(std::span<const KnownOption> own) {
+  std::vector<KnownOption> options(own.begin(), own.end());
+  options.insert(options.end(), std::begin(kEditOptions), std::end(kEditOptions));
+  return options;
+}
 
 bool EndsInIdx(const std::string& path) {
   constexpr std::string_view kIdx = ".idx";

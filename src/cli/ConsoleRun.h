@@ -5,10 +5,13 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/ConsoleWindow.h"
+#include "cli/Options.h"
 #include "mux/Engine.h"
 
 namespace braidwell::cli {
@@ -16,6 +19,11 @@ namespace braidwell::cli {
 // Whether `path` ends in ".idx" in any letter case: the output's name is the
 // user's own, so -o takes any.
 [[nodiscard]] bool EndsInIdx(const std::string& path);
+
+// The options a program knows: `own`, then the edits of an input
+// (--language, --name, --default, --shift, --fps, --sync, --forced-only,
+// --no-forced), which edits::EditOptions reads.
+[[nodiscard]] std::vector<KnownOption> WithEditOptions(std::span<const KnownOption> own);
 
 // Runs `command`, which runs the mux command of `engine` (whose window is
 // `window`), and returns the program's exit status. After an outcome: its

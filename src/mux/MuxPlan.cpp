@@ -177,12 +177,13 @@ class MuxPlanner::Steps {
       stage_ = PlanStage::kStreams;
       // The inputs before it are planned: where it begins is final.
       maps_.emplace_back(starts_[i], std::vector<vobsub::PackSpan>{});
-      // The frame the pictures were drawn for, before an edit names another.
+      const bool frame_asked = i < edits_.size() && edits_[i].frame;
+      // The frame the pictures were drawn for, before the edit names another.
       const std::optional<std::string> own_size =
-          index::ReadPictureSettings(texts_.back(), progress).size;
+          frame_asked ? index::ReadPictureSettings(texts_.back(), progress).size : std::nullopt;
       if (i < edits_.size() && edits_[i].Changes()) EditInput(i);
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
-      if (i < edits_.size() && edits_[i].frame) {
+      if (frame_asked) {
         FitFrame(i, own_size, *edits_[i].frame);
       } else if (fit_frames_ && i > 0) {
         FitFrame(i, settings_[i].size, settings_.front().size);
