@@ -1,16 +1,35 @@
 #include "picture/PairPreview.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "picture/Drawing.h"
+#include "vobsub/Languages.h"
 #include "vobsub/PairIndex.h"
 #include "vobsub/PairUnits.h"
 #include "vobsub/SubFileLookup.h"
+#include "vobsub/Subpicture.h"
 
 namespace braidwell::picture {
 namespace {
 
 constexpr int kMargin = 8;
+
+// "ENGLISH" as "English", "NORWEGIAN BOKMAL" as "Norwegian Bokmal"; empty for
+// a code the table does not know.
+std::string ShownLanguageName(std::string_view code) {
+  const std::string_view name = vobsub::LanguageName(code);
+  if (name == "Unknown") return {};
+  std::string shown(name);
+  bool word_start = true;
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    c = static_cast<char>(word_start ? std::toupper(byte) : std::tolower(byte));
+    word_start = c == ' ' || c == '-';
+  }
+  return shown;
+}
 
 }  // namespace
 
@@ -28,14 +47,20 @@ PairPreview ReadPairPreview(const std::string& idx_path) {
   for (const vobsub::TimestampRef& ref : index.timestamps) {
     auto& subtitles = pair.streams[static_cast<std::size_t>(ref.stream)].subtitles;
     places.push_back(subtitles.size());
-    subtitles.push_back({ref.time, ref.line, {}});
+    subtitles.push_back({ref.time, ref.line, {}, std::nullopt, false});
   }
   vobsub::ForEachPairUnit(vobsub::FindSubPath(idx_path), index.timestamps,
                           [&](const vobsub::GatheredUnit& unit, std::size_t r) {
                             if (!unit.complete()) return;
                             const auto stream =
                                 static_cast<std::size_t>(index.timestamps[r].stream);
-                            pair.streams[stream].subtitles[places[r]].unit = unit.bytes;
+                            PreviewSubtitle& subtitle = pair.streams[stream].subtitles[places[r]];
+                            subtitle.unit = unit.bytes;
+                            const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
+                            subtitle.forced = vobsub::IsForced(layout);
+                            const std::optional<std::int64_t> stop = vobsub::StopAfterMs(layout);
+                            if (stop && subtitle.time_ms)
+                              subtitle.end_ms = *subtitle.time_ms + *stop;
                           });
   return pair;
 }
@@ -51,10 +76,17 @@ std::string TimeText(const std::optional<std::int64_t>& ms) {
 
 std::string StreamSummary(const PairPreview& pair, std::size_t stream) {
   const PreviewStream& shown = pair.streams.at(stream);
-  std::string text = std::to_string(stream) + "  " +
-                     (shown.language.empty() ? "?" : shown.language) + "  " +
-                     std::to_string(shown.subtitles.size()) +
-                     (shown.subtitles.size() == 1 ? " subtitle" : " subtitles");
+  std::string text =
+      std::to_string(stream) + "  " + (shown.language.empty() ? "?" : shown.language);
+  if (const std::string name = ShownLanguageName(shown.language); !name.empty()) {
+    text += " " + name;
+  }
+  text += "  " + std::to_string(shown.subtitles.size()) +
+          (shown.subtitles.size() == 1 ? " subtitle" : " subtitles");
+  const auto forced =
+      std::count_if(shown.subtitles.begin(), shown.subtitles.end(),
+                    [](const PreviewSubtitle& subtitle) { return subtitle.forced; });
+  if (forced > 0) text += ", " + std::to_string(forced) + " forced";
   if (!shown.subtitles.empty()) {
     text += "  " + TimeText(shown.subtitles.front().time_ms) + " to " +
             TimeText(shown.subtitles.back().time_ms);
@@ -65,8 +97,11 @@ std::string StreamSummary(const PairPreview& pair, std::size_t stream) {
 std::string SubtitleCaption(const PairPreview& pair, std::size_t stream, std::size_t subtitle) {
   const auto& subtitles = pair.streams.at(stream).subtitles;
   const PreviewSubtitle& shown = subtitles.at(subtitle);
-  return std::to_string(subtitle + 1) + " of " + std::to_string(subtitles.size()) + "  " +
-         TimeText(shown.time_ms) + "  line " + std::to_string(shown.line);
+  std::string text = std::to_string(subtitle + 1) + " of " + std::to_string(subtitles.size()) +
+                     "  " + TimeText(shown.time_ms);
+  if (shown.end_ms) text += " to " + TimeText(shown.end_ms);
+  if (shown.forced) text += "  forced";
+  return text + "  line " + std::to_string(shown.line);
 }
 
 RgbaImage PreviewPicture(const PairPreview& pair, std::size_t stream, std::size_t subtitle) {

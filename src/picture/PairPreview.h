@@ -17,6 +17,10 @@ struct PreviewSubtitle {
   std::optional<std::int64_t> time_ms;  // as written on its line
   int line = 0;
   std::vector<std::uint8_t> unit;  // its subpicture unit; empty when its packs hold none
+  // When its picture stops, from its unit's stop command; nothing without a
+  // time, a whole unit or a stop.
+  std::optional<std::int64_t> end_ms;
+  bool forced = false;  // started with the forced start command
 };
 
 struct PreviewStream {
@@ -47,9 +51,12 @@ struct PreviewPlace {
 // Reads the pair whose index is at `idx_path` and the .sub beside it. Throws IoError.
 [[nodiscard]] PairPreview ReadPairPreview(const std::string& idx_path);
 
-// "0  en  24 subtitles  00:00:01.000 to 00:01:00.500"
+// "0  en English  24 subtitles, 2 forced  00:00:01.000 to 00:01:00.500": the
+// language's name after its code when the code is known; the forced count
+// only when there are some.
 [[nodiscard]] std::string StreamSummary(const PairPreview& pair, std::size_t stream);
-// "3 of 24  00:00:06.000  line 12"
+// "3 of 24  00:00:06.000 to 00:00:08.250  forced  line 12": the end when the
+// subtitle's picture says when it stops, "forced" for a forced subtitle.
 [[nodiscard]] std::string SubtitleCaption(const PairPreview& pair, std::size_t stream,
                                           std::size_t subtitle);
 // The subtitle's first display state over a checkerboard, with a margin, its

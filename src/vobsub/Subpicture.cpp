@@ -167,6 +167,17 @@ bool IsForced(const UnitLayout& layout) {
   });
 }
 
+std::optional<std::int64_t> StopAfterMs(const UnitLayout& layout) {
+  for (const ControlSequence& sequence : layout.sequences) {
+    for (const ControlCommand& command : layout.CommandsOf(sequence)) {
+      if (command.code != static_cast<std::uint8_t>(Command::kStop)) continue;
+      // A delay counts ticks of 1024/90000 s.
+      return (std::int64_t{sequence.delay} * 1024 + 45) / 90;
+    }
+  }
+  return std::nullopt;
+}
+
 UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit) {
   UnitLayout layout;
   ReadUnitLayout(unit, layout);

@@ -183,6 +183,11 @@ using AreaBytes = std::array<std::uint8_t, kAreaBytes>;
 // start command (0x00): players show it even with subtitles switched off.
 [[nodiscard]] bool IsForced(const UnitLayout& layout);
 
+// How long after the unit's time stamp the picture stops (milliseconds, to the
+// nearest): the delay of the first control sequence holding the stop command
+// (0x02). Nothing when no sequence stops it.
+[[nodiscard]] std::optional<std::int64_t> StopAfterMs(const UnitLayout& layout);
+
 // Reads the size and walks the control sequences of a whole unit.
 [[nodiscard]] UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit);
 // The same into `layout`, whose room is used again: for a reader of many units.

@@ -39,8 +39,8 @@ TEST_F(PreviewTest, ADoubleClickShowsThePairsFirstSubtitleInItsColours) {
   ui::PreviewWindow* preview = OpenedPreview();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->StreamLines(),
-            QStringList{"0  it  24 subtitles  00:00:01.000 to 00:00:58.500"});
-  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000  line 48");
+            QStringList{"0  it Italian  24 subtitles  00:00:01.000 to 00:00:58.500"});
+  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000 to 00:00:03.002  line 48");
   // The text of the first subtitle in the pair's yellow, 8 pixels in from the edges.
   const samples::Subpicture drawn = samples::SampleSubpicture("it", 0, look);
   const QImage shown = preview->Picture();
@@ -56,9 +56,9 @@ TEST_F(PreviewTest, ADoubleClickShowsThePairsFirstSubtitleInItsColours) {
   EXPECT_GT(text_pixels, 100);
 
   Control<QPushButton>(*preview, "ButtonPreviewNext")->click();
-  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500  line 49");
+  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500 to 00:00:05.502  line 49");
   Control<QPushButton>(*preview, "ButtonPreviewPrevious")->click();
-  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000  line 48");
+  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000 to 00:00:03.002  line 48");
   preview->close();
 }
 
@@ -97,10 +97,10 @@ TEST_F(PreviewTest, ASubtitleThatCannotBeDrawnSaysSoAndThePreviewGoesOn) {
   EXPECT_EQ(Control<QLabel>(*preview, "LabelPreviewPicture")->text().toStdString(),
             dir_.File("Sample.it.idx") + ": Out of memory.");
   EXPECT_TRUE(preview->Picture().isNull());
-  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500  line 49");
+  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500 to 00:00:05.502  line 49");
 
   next->click();
-  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000  line 50");
+  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000 to 00:00:08.002  line 50");
   EXPECT_FALSE(preview->Picture().isNull());
   preview->close();
 }

@@ -62,8 +62,8 @@ TEST_F(Win32PreviewTest, ADoubleClickShowsThePairsFirstSubtitleInItsColours) {
   win32ui::PreviewWindow* preview = OpenedPreview();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->StreamLines(),
-            std::vector<std::string>{"0  it  24 subtitles  00:00:01.000 to 00:00:58.500"});
-  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000  line 48");
+            std::vector<std::string>{"0  it Italian  24 subtitles  00:00:01.000 to 00:00:58.500"});
+  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000 to 00:00:03.002  line 48");
   // The text of the first subtitle in the pair's yellow, 8 pixels in from the edges.
   const samples::Subpicture drawn = samples::SampleSubpicture("it", 0, look);
   const picture::RgbaImage* shown = preview->Picture();
@@ -87,12 +87,13 @@ TEST_F(Win32PreviewTest, ADoubleClickShowsThePairsFirstSubtitleInItsColours) {
 
   EXPECT_EQ(::IsWindowEnabled(preview->PreviousButton()), FALSE);
   ::SendMessageW(preview->NextButton(), BM_CLICK, 0, 0);
-  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500  line 49");
+  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500 to 00:00:05.502  line 49");
   PressKey(preview->StreamList(), VK_NEXT);
-  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000  line 50") << "Page Down pages on";
+  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000 to 00:00:08.002  line 50")
+      << "Page Down pages on";
   PressKey(preview->StreamList(), VK_PRIOR);
   ::SendMessageW(preview->PreviousButton(), BM_CLICK, 0, 0);
-  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000  line 48");
+  EXPECT_EQ(preview->Caption(), "1 of 24  00:00:01.000 to 00:00:03.002  line 48");
 
   // Closed, it goes once the window handles its messages again.
   ::SendMessageW(preview->Handle(), WM_CLOSE, 0, 0);
@@ -131,10 +132,10 @@ TEST_F(Win32PreviewTest, ASubtitleThatCannotBeDrawnSaysSoAndThePreviewGoesOn) {
   }
   EXPECT_EQ(preview->Picture(), nullptr);
   EXPECT_EQ(preview->PictureText(), dir_.File("Sample.it.idx") + ": Out of memory.");
-  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500  line 49");
+  EXPECT_EQ(preview->Caption(), "2 of 24  00:00:03.500 to 00:00:05.502  line 49");
 
   ::SendMessageW(preview->NextButton(), BM_CLICK, 0, 0);
-  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000  line 50");
+  EXPECT_EQ(preview->Caption(), "3 of 24  00:00:06.000 to 00:00:08.002  line 50");
   EXPECT_NE(preview->Picture(), nullptr);
 }
 
