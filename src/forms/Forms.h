@@ -36,7 +36,9 @@ struct Control {
   ControlKind kind = ControlKind::kLabel;
   std::string_view parent{};  // the form, or the group box holding it
   Place place{};              // relative to the parent's top-left corner
-  std::string_view text{};    // empty for controls without a caption
+  // Empty for controls without a caption. On a button, "&" marks the letter
+  // that Alt presses it with ("&&" for an "&" itself).
+  std::string_view text{};
   std::string_view tooltip{};
   bool bold = false;
   bool visible = true;  // at the window's first showing

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QUrl>
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/PreviewWindow.h"
 #include "ui/ReadableColour.h"
+#include "ui/ScreenPlace.h"
 
 namespace braidwell::ui {
 namespace {
@@ -102,9 +104,9 @@ TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchS
 
   FormAbout = new TFormAbout(this, report_failure_);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  list_full_height_ = ListBoxInputVobsubs->height();
+  FitToScreen();
+  UpdateCommands();
 }
 
 TFormMain::~TFormMain() = default;
@@ -147,6 +149,14 @@ void TFormMain::CreateControls() {
   connect(ButtonRemoveAll, &QPushButton::clicked, this, &TFormMain::ButtonRemoveAllClick);
   connect(ButtonMux, &QPushButton::clicked, this, &TFormMain::ButtonMuxClick);
   connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
+  // Ctrl+O loads as the button does, wherever the focus is in the window.
+  auto* open_key = new QShortcut(QKeySequence::Open, this);
+  open_key->setObjectName(QStringLiteral("ShortcutLoad"));
+  connect(open_key, &QShortcut::activated, this, [this] {
+    if (ButtonLoadVobsubs->isEnabled()) ButtonLoadVobsubsClick();
+  });
+  connect(ListBoxInputVobsubs, &QListWidget::itemSelectionChanged, this,
+          [this] { UpdateCommands(); });
   // Delete in the list does what "Remove selected" does.
   OnKeyPress(*ListBoxInputVobsubs, {Qt::Key_Delete}, [this] { ButtonRemoveSelectedVobsubClick(); });
   // A double-click or Enter on an item opens a look at its pair.
@@ -159,8 +169,44 @@ PreviewWindow* TFormMain::OpenPreview(int position) {
   const std::optional<std::string> path = flow_.PreviewPath(position);
   if (!path) return nullptr;
   auto* preview = new PreviewWindow(*path, this);
+  PlaceOverOwner(*preview, this);
+  connect(preview, &QDialog::finished, this, [this] { FocusList(); });
   preview->show();
   return preview;
+}
+
+void TFormMain::FitToScreen() {
+  const QRect work = WorkAreaOf(*this);
+  if (work.isEmpty()) return;
+  const QMargins frame = FrameOf(*this);
+  const int overflow = (height() - ListBoxInputVobsubs->height() + list_full_height_) +
+                       frame.top() + frame.bottom() - work.height();
+  const int least =
+      3 * ListBoxInputVobsubs->fontMetrics().height() + 2 * ListBoxInputVobsubs->frameWidth();
+  const int list_height =
+      std::clamp(list_full_height_ - std::max(overflow, 0), least, list_full_height_);
+  const int change = list_height - ListBoxInputVobsubs->height();
+  if (change != 0) {
+    // The list shrinks inside the group, the group inside the window, and
+    // what lies below each moves with its bottom edge.
+    const int group_height = GroupBoxVobsub->height();
+    ResizeDown(*ListBoxInputVobsubs, list_height);
+    GroupBoxVobsub->setFixedSize(GroupBoxVobsub->width(), group_height);
+    ResizeDown(*GroupBoxVobsub, group_height + change);
+  }
+  PlaceWithin(*this, work, work);
+}
+
+void TFormMain::UpdateCommands() {
+  ButtonMux->setEnabled(controls_enabled_ && engine().InputCount() >= 2);
+  ButtonRemoveSelectedVobsub->setEnabled(controls_enabled_ && SelectedInput() >= 0);
+}
+
+void TFormMain::FocusList() {
+  // The window system gives the activation back to the window a dialog closed
+  // over, not always at once; asked here, the keyboard is on the list at once.
+  activateWindow();
+  ListBoxInputVobsubs->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMain::FitToFont() {
@@ -189,17 +235,25 @@ void TFormMain::ColourWarning() {
 
 // --- The window as the engine sees it ------------------------------------------------------
 
-void TFormMain::ShowInputAdded(const std::string& path) { ListBoxInputVobsubs->AppendPath(path); }
+void TFormMain::ShowInputAdded(const std::string& path) {
+  ListBoxInputVobsubs->AppendPath(path);
+  UpdateCommands();
+}
 
 void TFormMain::ShowInputRemoved(int position) {
   const std::unique_ptr<QListWidgetItem> removed(ListBoxInputVobsubs->takeItem(position));
   // The item that took its place (or the last) is selected, so that a second
   // Delete removes it.
-  if (ListBoxInputVobsubs->count() == 0) return;
-  ListBoxInputVobsubs->setCurrentRow(std::min(position, ListBoxInputVobsubs->count() - 1));
+  if (ListBoxInputVobsubs->count() > 0) {
+    ListBoxInputVobsubs->setCurrentRow(std::min(position, ListBoxInputVobsubs->count() - 1));
+  }
+  UpdateCommands();
 }
 
-void TFormMain::ShowInputsCleared() { ListBoxInputVobsubs->clear(); }
+void TFormMain::ShowInputsCleared() {
+  ListBoxInputVobsubs->clear();
+  UpdateCommands();
+}
 
 void TFormMain::ProcessMessages() {
   if (since_messages_.isValid() && since_messages_.elapsed() < kMessageInterval) return;
@@ -232,12 +286,14 @@ void TFormMain::ShowMessageBox(std::string_view text) {
   box.exec();
   // The box also ends when the program is asked to end; it must not stay on screen.
   box.hide();
+  FocusList();
 }
 
 void TFormMain::SetControlsEnabled(bool enabled) {
+  controls_enabled_ = enabled;
   GroupBoxVobsub->setEnabled(enabled);
   ButtonAbout->setEnabled(enabled);
-  ButtonMux->setEnabled(enabled);
+  UpdateCommands();
 }
 
 void TFormMain::Terminate() {
@@ -254,8 +310,11 @@ void TFormMain::ShowErrorBox(std::string_view text) {
                   QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setWindowModality(Qt::ApplicationModal);
+  box.adjustSize();
+  PlaceOverOwner(box, this);
   box.exec();
   box.hide();
+  FocusList();
 }
 
 // --- Events --------------------------------------------------------------------------------
@@ -265,6 +324,11 @@ void TFormMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_before_) return;
     shown_before_ = true;
+    // The frame is known now; the keyboard's place shows from the start, as
+    // after a Tab.
+    FitToScreen();
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    ButtonLoadVobsubs->setFocus(Qt::TabFocusReason);
     // The batch mode runs once the window is on screen and before the user can
     // act: the call waits in the queue until the event loop runs.
     QMetaObject::invokeMethod(this, &TFormMain::FormActivate, Qt::QueuedConnection);
@@ -329,7 +393,9 @@ void TFormMain::dropEvent(QDropEvent* event) {
 // --- The window as the command flow draws it ----------------------------------------------
 
 std::vector<std::string> TFormMain::AskForInputs() {
-  if (OpenDialog->exec() != QDialog::Accepted) return {};
+  const int answer = OpenDialog->exec();
+  FocusList();
+  if (answer != QDialog::Accepted) return {};
   std::vector<std::string> chosen;
   for (const QString& path : OpenDialog->selectedFiles()) {
     chosen.push_back(QFile::encodeName(path).toStdString());
@@ -344,6 +410,9 @@ int TFormMain::SelectedInput() const {
 
 void TFormMain::ShowPlayerWarning(bool shown) { LabelWarning->setVisible(shown); }
 
-void TFormMain::ShowAbout() { FormAbout->exec(); }
+void TFormMain::ShowAbout() {
+  FormAbout->exec();
+  FocusList();
+}
 
 }  // namespace braidwell::ui

@@ -104,6 +104,15 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   void CreateControls();
   // Makes room for texts that the font in use draws wider than the layout's places.
   void FitToFont();
+  // Where the window with its frame is taller than its screen's work area, the
+  // list gives up height (down to a few rows; it scrolls) and what lies below
+  // it moves up; then the window is centred with its title bar on screen.
+  void FitToScreen();
+  // Mux only with two inputs or more, Remove selected only with an item
+  // selected; neither while the controls are disabled.
+  void UpdateCommands();
+  // The keyboard goes back to the input list once a dialog or a preview closes.
+  void FocusList();
   // Red, or as near red as still reads on the colour scheme's background.
   void ColourWarning();
   // Every entry from Qt into the window goes through here: what `handler`
@@ -130,6 +139,8 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   commands::CommandFlow flow_;
   const commands::FailureReport report_failure_;
   bool shown_before_ = false;
+  bool controls_enabled_ = true;
+  int list_full_height_ = 0;  // the list's height before it was fitted to the screen
   QElapsedTimer since_messages_;
 };
 

@@ -59,6 +59,10 @@ void InputListBox::AppendPath(const std::string& path) {
   auto item = std::make_unique<QListWidgetItem>(shown);
   item->setToolTip(shown);
   addItem(item.release());  // the list owns its items
+  // The focus may have come while the list was empty: it shows on the first item.
+  if (hasFocus() && !currentIndex().isValid()) {
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  }
 }
 
 void InputListBox::focusInEvent(QFocusEvent* event) {

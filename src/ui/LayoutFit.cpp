@@ -19,6 +19,15 @@ int LabelOverflow(const QLabel& label, int room) {
   return std::max(0, label.fontMetrics().horizontalAdvance(label.text()) - room);
 }
 
+QString ShownButtonText(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 int ButtonWidthForText(const QPushButton& button) {
   QStyleOptionButton option;
   option.initFrom(&button);
@@ -28,7 +37,7 @@ int ButtonWidthForText(const QPushButton& button) {
                     style.subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
   // Half the style's text margin on either side keeps the text clear of the bevel.
   const int margins = style.pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
-  return button.fontMetrics().horizontalAdvance(button.text()) + frame + margins;
+  return button.fontMetrics().horizontalAdvance(ShownButtonText(button.text())) + frame + margins;
 }
 
 int LabelHeightForText(const QLabel& label, const QString& text) {

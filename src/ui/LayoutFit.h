@@ -17,6 +17,9 @@ namespace braidwell::ui {
 // control on its line); 0 when it fits.
 [[nodiscard]] int LabelOverflow(const QLabel& label, int room);
 
+// A button's text as it is drawn: a mnemonic's "&" left out, "&&" shown as "&".
+[[nodiscard]] QString ShownButtonText(const QString& text);
+
 // The width a push button needs to show its whole text inside its frame, clear
 // of the frame's edge.
 [[nodiscard]] int ButtonWidthForText(const QPushButton& button);

@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "ui/ScreenPlace.h"
 
 namespace braidwell::ui {
 namespace {
@@ -75,11 +79,25 @@ MessageDialog::MessageDialog(std::string_view text, QWidget* parent) : QDialog(p
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->setContentsMargins(16, 16, 16, 12);
   layout->setSpacing(14);
-  layout->addWidget(label);
+  // A text taller than the screen leaves room for the frame and the button,
+  // and scrolls.
+  const int room = screen != nullptr ? screen->availableGeometry().height() - 160 : 0;
+  if (room > 0 && label->heightForWidth(label->width()) > room) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("MessageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(label);
+    scroll->setFixedSize(label->width() + scroll->verticalScrollBar()->sizeHint().width(), room);
+    layout->addWidget(scroll);
+  } else {
+    layout->addWidget(label);
+  }
   layout->addLayout(buttons);
 
   adjustSize();
-  if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
+  PlaceOverOwner(*this, parent);
 }
 
 }  // namespace braidwell::ui

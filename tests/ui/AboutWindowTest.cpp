@@ -46,7 +46,7 @@ TEST_F(AboutWindowTest, LayoutMatchesTheForm) {
     const char* text;
     bool bold;
   };
-  const std::string visit = std::string("Visit the official site ") + ui::kWebDomain;
+  const std::string visit = std::string("&Visit the official site ") + ui::kWebDomain;
   const Case cases[] = {
       {"LabelAbout", {96, 8, 281, 73}, "", false},
       {"ImageVorivo", {8, 8, 81, 81}, "", false},
@@ -57,7 +57,7 @@ TEST_F(AboutWindowTest, LayoutMatchesTheForm) {
       {"LabelMadeByKorvane", {56, 90, 0, 0}, "Korvane", true},
       {"MemoAbout", {5, 120, 380, 289}, nullptr, false},
       {"ButtonVisitSite", {8, 420, 165, 25}, visit.c_str(), false},
-      {"ButtonCheckVersion", {184, 420, 125, 25}, "Check for new version", false},
+      {"ButtonCheckVersion", {184, 420, 125, 25}, "&Check for new version", false},
   };
   // The font in use may need more room than the layout gives: the usage text
   // box and the text at the top grow down, the buttons at the bottom grow

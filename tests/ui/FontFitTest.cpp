@@ -20,6 +20,7 @@
 
 #include "io/IoError.h"
 #include "ui/AboutWindow.h"
+#include "ui/LayoutFit.h"
 #include "ui/UiTestSupport.h"
 
 namespace braidwell::testing {
@@ -77,7 +78,7 @@ void ExpectButtonsShowTheirTexts(const QWidget& window, const std::map<QString, 
     option.text = button->text();
     const int room =
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
-    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    const int text = button->fontMetrics().horizontalAdvance(ui::ShownButtonText(button->text()));
     EXPECT_LE(text, room);
     EXPECT_GE(button->width(), designed.at(button->objectName()));
     if (button->width() > designed.at(button->objectName())) {

@@ -51,7 +51,7 @@ QString TextShown(const QWidget& widget) {
 
 // The texts the windows show in place of the description's, before any command.
 std::map<std::string, QString> ShownTexts() {
-  return {{"ButtonVisitSite", Q("Visit the official site ") + Q(forms::kWebDomain)}};
+  return {{"ButtonVisitSite", Q("&Visit the official site ") + Q(forms::kWebDomain)}};
 }
 
 void ExpectShowsForm(const QWidget& window, const forms::Form& form) {

@@ -63,14 +63,14 @@ TEST_F(KeyboardAndDropTest, EnterPressesTheFocusedButton) {
     QString status;     // the status line after it
     QStringList items;  // the list after it
   };
-  const QString select_two =
-      QStringLiteral("Please select two or more vobsubs\n[idx/sub must have the same name!]");
+  // Mux while it can act: with both inputs, before any goes.
+  const QString all_done = QStringLiteral("All done !");
   const Case cases[] = {
       {"ButtonLoadVobsubs", Qt::Key_Return, "OpenDialog", StatusLine(2, 2), {"A.idx", "B.idx"}},
+      {"ButtonMux", Qt::Key_Return, "MessageBox", QStringLiteral("All Done"), {"A.idx", "B.idx"}},
       {"ButtonRemoveSelectedVobsub", Qt::Key_Enter, nullptr, StatusLine(1, 1), {"B.idx"}},
       {"ButtonAbout", Qt::Key_Return, "FormAbout", StatusLine(1, 1), {"B.idx"}},
       {"ButtonRemoveAll", Qt::Key_Enter, nullptr, StatusLine(0, 0), {}},
-      {"ButtonMux", Qt::Key_Return, "MessageBox", StatusLine(0, 0), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -83,7 +83,7 @@ TEST_F(KeyboardAndDropTest, EnterPressesTheFocusedButton) {
         Choose(dir_.path(), {"A.idx", "B.idx"})(modal);
       } else {
         if (qobject_cast<QDialog*>(&modal) != nullptr && modal.objectName() != "FormAbout") {
-          EXPECT_EQ(Read(modal).text, select_two);
+          EXPECT_TRUE(Read(modal).text.startsWith(all_done)) << Read(modal).text.toStdString();
         }
         modal.close();
       }
@@ -175,6 +175,8 @@ TEST_F(KeyboardAndDropTest, TheListShowsWhereTheFocusIs) {
   WritePair(dir_, "A", {"en"});
   WritePair(dir_, "B", {"it"});
   ASSERT_TRUE(Load({"A.idx", "B.idx"}).empty());
+  // The list has the keyboard after the open dialog; it is taken away first.
+  Control<QWidget>(form_, "ButtonAbout")->setFocus();
   List()->setCurrentRow(-1);
   form_.activateWindow();
   // Given by a call, not by a key: some styles show the focus only after a key.

@@ -38,19 +38,19 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
        false},
       // The group and what it holds.
       {"GroupBoxVobsub", "FormMain", {8, 8, 393, 305}, "Input Vobsubs", "", true},
-      {"ButtonLoadVobsubs", "GroupBoxVobsub", {8, 272, 65, 25}, "Load", "Load IDX", true},
+      {"ButtonLoadVobsubs", "GroupBoxVobsub", {8, 272, 65, 25}, "&Load", "Load IDX", true},
       {"ButtonRemoveSelectedVobsub",
        "GroupBoxVobsub",
        {136, 272, 105, 25},
-       "Remove selected",
+       "Remove &selected",
        "Delete",
        true},
       // Its top edge is checked below: it lies under the group's title.
       {"ListBoxInputVobsubs", "GroupBoxVobsub", {8, 16, 369, 249}, "", "", true},
-      {"ButtonRemoveAll", "GroupBoxVobsub", {304, 272, 75, 25}, "Remove All", "", true},
+      {"ButtonRemoveAll", "GroupBoxVobsub", {304, 272, 75, 25}, "Remove &All", "", true},
       // The commands and the bar at the bottom edge.
-      {"ButtonMux", "FormMain", {152, 320, 90, 25}, "Mux", "", true},
-      {"ButtonAbout", "FormMain", {308, 320, 90, 25}, "About", "", true},
+      {"ButtonMux", "FormMain", {152, 320, 90, 25}, "&Mux", "", true},
+      {"ButtonAbout", "FormMain", {308, 320, 90, 25}, "A&bout", "", true},
       {"ProgressBar", "FormMain", {0, 388, 406, 13}, "", "", true},
   };
   for (const Case& c : cases) {
@@ -84,7 +84,10 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
     EXPECT_EQ(text, QString::fromLatin1(c.text));
     EXPECT_EQ(control->toolTip(), QString::fromLatin1(c.tooltip));
     EXPECT_EQ(control->isVisible(), c.visible);
-    EXPECT_TRUE(control->isEnabled());
+    // With the list empty, Mux and Remove selected have nothing to act on.
+    const bool idle = c.name == std::string_view("ButtonMux") ||
+                      c.name == std::string_view("ButtonRemoveSelectedVobsub");
+    EXPECT_EQ(control->isEnabled(), !idle);
     if (auto* label = qobject_cast<QLabel*>(control)) {
       // Auto-sized labels show all of their text.
       EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));

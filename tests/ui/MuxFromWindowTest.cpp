@@ -125,13 +125,15 @@ TEST_F(MuxFromWindowTest, RefusalsAndFailuresLeaveTheWindowUsable) {
     EXPECT_TRUE(Control<QWidget>(form_, name)->isEnabled());
   }
 
-  // One input only.
+  // One input only: Mux cannot act, so it cannot be pressed; a second input
+  // gives it back.
   EXPECT_TRUE(Press("ButtonRemoveAll").empty());
+  EXPECT_FALSE(Control<QWidget>(form_, "ButtonMux")->isEnabled()) << "no input";
   ASSERT_TRUE(Load({"A.idx"}).empty());
-  EXPECT_EQ(Press("ButtonMux"),
-            (std::vector<Box>{{"message", "Braidwell",
-                               "Please select two or more vobsubs\n[idx/sub must have the same "
-                               "name!]"}}));
+  EXPECT_FALSE(Control<QWidget>(form_, "ButtonMux")->isEnabled()) << "one input";
+  EXPECT_TRUE(Press("ButtonMux").empty());
+  ASSERT_TRUE(Load({"B.idx"}).empty());
+  EXPECT_TRUE(Control<QWidget>(form_, "ButtonMux")->isEnabled()) << "two inputs";
 }
 
 TEST_F(MuxFromWindowTest, AFailureWhileTheListCannotBeCountedShowsTheLastListStatus) {

@@ -44,7 +44,7 @@ std::string LowerClassOf(HWND window) {
 // What a control shows before any command ran, where the window puts more
 // than the description's text.
 std::map<std::string, std::string> ShownTexts() {
-  return {{"ButtonVisitSite", "Visit the official site " + std::string(forms::kWebDomain)}};
+  return {{"ButtonVisitSite", "&Visit the official site " + std::string(forms::kWebDomain)}};
 }
 
 void ExpectFormShown(const forms::Form& form, HWND window, const win32ui::BuiltForm& controls) {
