@@ -169,7 +169,6 @@ PreviewWindow* TFormMain::OpenPreview(int position) {
   const std::optional<std::string> path = flow_.PreviewPath(position);
   if (!path) return nullptr;
   auto* preview = new PreviewWindow(*path, this);
-  PlaceOverOwner(*preview, this);
   connect(preview, &QDialog::finished, this, [this] { FocusList(); });
   preview->show();
   return preview;

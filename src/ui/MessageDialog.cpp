@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -97,7 +98,11 @@ MessageDialog::MessageDialog(std::string_view text, QWidget* parent) : QDialog(p
   layout->addLayout(buttons);
 
   adjustSize();
-  PlaceOverOwner(*this, parent);
+}
+
+void MessageDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) PlaceOverOwner(*this, parentWidget());
 }
 
 }  // namespace braidwell::ui

@@ -1,5 +1,6 @@
 // The program's own message box: the application title as caption, no icon,
-// one "OK" button that answers Enter and Esc.
+// one "OK" button that answers Enter and Esc; over its parent, and a text
+// taller than the screen scrolls.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +19,10 @@ class MessageDialog : public QDialog {
 
   // The text as shown: line ends made uniform, tabs expanded to every eighth column.
   [[nodiscard]] static QString DisplayText(std::string_view text);
+
+ protected:
+  // Centred over the parent, inside its screen's work area, at its final size.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace braidwell::ui

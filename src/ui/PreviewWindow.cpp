@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "core/ReportText.h"
 #include "mux/BatchReport.h"
+#include "ui/ScreenPlace.h"
 
 namespace braidwell::ui {
 namespace {
@@ -92,6 +94,15 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+  Guarded([&] {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    ShrinkToWorkArea(*this);
+    PlaceOverOwner(*this, parentWidget());
+  });
+}
 
 void PreviewWindow::PairRead(std::shared_ptr<picture::PairPreview> pair, QString failure) {
   loaded_ = true;

@@ -37,6 +37,10 @@ class PreviewWindow : public QDialog {
   void ShowPrevious();
   void ShowNext();
 
+ protected:
+  // No larger than its screen's work area, and centred over the main window.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void PairRead(std::shared_ptr<picture::PairPreview> pair, QString failure);
   void StreamChosen(int row);

@@ -39,6 +39,14 @@ void PlaceWithin(QWidget& window, const QRect& over, const QRect& work) {
   window.move(left, top);
 }
 
+void ShrinkToWorkArea(QWidget& window) {
+  const QRect work = WorkAreaOf(window);
+  if (work.isEmpty()) return;
+  const QMargins frame = FrameOf(window);
+  window.resize(std::min(window.width(), work.width() - frame.left() - frame.right()),
+                std::min(window.height(), work.height() - frame.top() - frame.bottom()));
+}
+
 void PlaceOverOwner(QWidget& window, const QWidget* owner) {
   const QRect work = WorkAreaOf(owner != nullptr ? *owner : window);
   if (work.isEmpty()) return;

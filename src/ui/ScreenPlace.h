@@ -24,6 +24,10 @@ namespace braidwell::ui {
 // left corner inside it.
 void PlaceWithin(QWidget& window, const QRect& over, const QRect& work);
 
+// Makes a resizable `window` no larger than the work area of its screen, its
+// frame included.
+void ShrinkToWorkArea(QWidget& window);
+
 // Centres `window` over `owner`'s frame, or over the work area when there is
 // no owner, inside the work area of `window`'s screen.
 void PlaceOverOwner(QWidget& window, const QWidget* owner);

@@ -65,8 +65,8 @@ TEST_F(KeyboardFocusTest, EachButtonsMnemonicAndCtrlOPressIt) {
     ModalScript modals({[&](QWidget& modal) {
       opened << modal.objectName();
       if (modal.objectName() == QStringLiteral("OpenDialog")) {
-        Choose(dir_.path(), c.items == 2 ? QStringList{"A.idx", "B.idx"} : QStringList{"B.idx"})(
-            modal);
+        Choose(dir_.path(),
+               c.items == 2 ? QStringList{"A.idx", "B.idx"} : QStringList{"B.idx"})(modal);
       } else {
         modal.close();
       }
@@ -161,7 +161,8 @@ TEST_F(KeyboardFocusTest, MuxAndRemoveSelectedAreEnabledOnlyWhenTheyCanAct) {
       {"a command runs", [&] { form_.SetControlsEnabled(false); }, false, false},
       {"the command ended", [&] { form_.SetControlsEnabled(true); }, true, true},
       {"nothing selected", [&] { List()->clearSelection(); }, true, false},
-      {"one removed", [&] {
+      {"one removed",
+       [&] {
          List()->setCurrentRow(1);
          static_cast<void>(Press("ButtonRemoveSelectedVobsub"));
        },
