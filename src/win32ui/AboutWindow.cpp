@@ -157,6 +157,9 @@ void TFormAbout::ShowModal() {
   ::EnableWindow(owner_, FALSE);
   ::ShowWindow(window_, SW_SHOW);
   ::SetFocus(controls_->Control("MemoAbout"));
+  // The focus frame shows from the start, not only once a key was pressed.
+  ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
   open_ = true;
   static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
   open_ = false;

@@ -228,6 +228,42 @@ void BuiltForm::Layout(UINT dpi) {
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 
+void BuiltForm::ShrinkDown(std::string_view name, int by) {
+  if (by <= 0) return;
+  const auto place_of = [&](HWND control) {
+    RECT place;
+    ::GetWindowRect(control, &place);
+    ::MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+  };
+  const HWND shrunk = Control(name);
+  const RECT old_place = place_of(shrunk);
+  for (const HWND control : controls_) {
+    const RECT place = place_of(control);
+    const bool holds = place.top <= old_place.top && place.bottom >= old_place.bottom &&
+                       place.left <= old_place.left && place.right >= old_place.right;
+    if (control == shrunk || holds) {
+      // The control itself, or a group box round it.
+      ::SetWindowPos(control, nullptr, 0, 0, place.right - place.left,
+                     place.bottom - place.top - by, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (place.top >= old_place.bottom) {
+      ::SetWindowPos(control, nullptr, place.left, place.top - by, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  // The inside as Layout made it, less `by`: the window system may have kept
+  // the frame from growing past the screen, so the frame is not measured.
+  RECT outside;
+  RECT inside;
+  ::GetWindowRect(window_, &outside);
+  ::GetClientRect(window_, &inside);
+  const int border = (outside.bottom - outside.top) - inside.bottom;
+  ::SetWindowPos(window_, nullptr, 0, 0, outside.right - outside.left,
+                 Scale(form_.height, dpi_) - by + border,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
 void BuiltForm::SetLabelText(std::string_view name, std::wstring_view text) {
   ::SetWindowTextW(Control(name), std::wstring(text).c_str());
   const forms::Control& control = forms::FindControl(form_, name);

@@ -46,6 +46,11 @@ class BuiltForm {
   // inside the form's size. Labels are as wide as their text; a label that
   // shares its line with an earlier one starts no earlier than that one ends.
   void Layout(UINT dpi);
+  // Makes the control `name` `by` pixels shorter: every control that lies
+  // below it moves up as much, the group box holding it and the window's
+  // inside shrink with it (the inside then being the form's height less
+  // `by`). Once after Layout, which puts it back; nothing for `by` <= 0.
+  void ShrinkDown(std::string_view name, int by);
   // Sets a label's text and fits the label to it.
   void SetLabelText(std::string_view name, std::wstring_view text);
 

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "io/WideText.h"
+#include "win32ui/MessageBoxOver.h"
 #include "win32ui/MessageLoop.h"
+#include "win32ui/ScreenPlace.h"
 #include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
@@ -110,6 +112,7 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
   input_list_.emplace(ControlNamed("ListBoxInputVobsubs"), report_failure_);
   ::SendMessageW(ControlNamed("ProgressBar"), PBM_SETRANGE32, 0, 100);
   Layout(::GetDpiForWindow(window_));
+  UpdateCommands();
   FormAbout = std::make_unique<TFormAbout>(instance, window_, outlets_, report_failure_);
 }
 
@@ -127,6 +130,39 @@ HWND TFormMain::ControlNamed(std::string_view name) const { return controls_->Co
 void TFormMain::Layout(UINT dpi) {
   controls_->Layout(dpi);
   input_list_->FitFont();
+  FitToScreen();
+}
+
+void TFormMain::FitToScreen() {
+  const RECT work = WorkAreaOf(window_);
+  const UINT dpi = controls_->Dpi();
+  // The frame as the form wants it: the window system may have kept it from
+  // growing past the screen.
+  RECT frame;
+  RECT inside;
+  ::GetWindowRect(window_, &frame);
+  ::GetClientRect(window_, &inside);
+  const int border = (frame.bottom - frame.top) - inside.bottom;
+  const int overflow = Scale(Form().height, dpi) + border - (work.bottom - work.top);
+  if (overflow > 0) {
+    const forms::Control& list = forms::FindControl(Form(), "ListBoxInputVobsubs");
+    const int least = Scale(3 * 13 + 4, dpi);
+    controls_->ShrinkDown("ListBoxInputVobsubs",
+                          std::min(overflow, Scale(list.place.height, dpi) - least));
+  }
+  KeepInside(window_, work);
+}
+
+void TFormMain::UpdateCommands() {
+  const bool two = flow_.engine().InputCount() >= 2;
+  ::EnableWindow(ControlNamed("ButtonMux"), controls_enabled_ && two ? TRUE : FALSE);
+  ::EnableWindow(ControlNamed("ButtonRemoveSelectedVobsub"),
+                 controls_enabled_ && SelectedInput() >= 0 ? TRUE : FALSE);
+}
+
+void TFormMain::FocusList() {
+  ::SetActiveWindow(window_);
+  ::SetFocus(ControlNamed("ListBoxInputVobsubs"));
 }
 
 int TFormMain::Run(int show_command) {
@@ -140,9 +176,14 @@ int TFormMain::Run(int show_command) {
                  work.left + (work.right - work.left - (frame.right - frame.left)) / 2,
                  work.top + (work.bottom - work.top - (frame.bottom - frame.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  KeepInside(window_, work);
   ::ShowWindow(window_, show_command);
   ::UpdateWindow(window_);
-  // The keyboard starts on the first control of the tab order, "Load".
+  // The keyboard starts on the first control of the tab order, "Load", and
+  // its frame and the buttons' marked letters show from the start, not only
+  // once a key has been pressed.
+  ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
   ::SetFocus(ControlNamed("ButtonLoadVobsubs"));
   if (!shown_before_) {
     shown_before_ = true;
@@ -164,6 +205,7 @@ void TFormMain::ShowInputAdded(const std::string& path) {
   const std::wstring shown = Wide(path);
   ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>(shown.c_str()));
+  UpdateCommands();
 }
 
 void TFormMain::ShowInputRemoved(int position) {
@@ -174,10 +216,12 @@ void TFormMain::ShowInputRemoved(int position) {
   if (count > 0) {
     ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(std::min(position, count - 1)), 0);
   }
+  UpdateCommands();
 }
 
 void TFormMain::ShowInputsCleared() {
   ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_RESETCONTENT, 0, 0);
+  UpdateCommands();
 }
 
 void TFormMain::ProcessMessages() {
@@ -224,14 +268,17 @@ int TFormMain::ProgressMax() const {
 void TFormMain::ShowMessage(std::string_view text) { flow_.ShowMessage(text); }
 
 void TFormMain::ShowMessageBox(std::string_view text) {
-  ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK);
+  ShowBoxOver(window_, BoxText(text), kBoxTitle, MB_OK);
+  FocusList();
 }
 
 void TFormMain::SetControlsEnabled(bool enabled) {
-  for (const char* name : {"GroupBoxVobsub", "ButtonLoadVobsubs", "ButtonRemoveSelectedVobsub",
-                           "ListBoxInputVobsubs", "ButtonRemoveAll", "ButtonAbout", "ButtonMux"}) {
+  controls_enabled_ = enabled;
+  for (const char* name : {"GroupBoxVobsub", "ButtonLoadVobsubs", "ListBoxInputVobsubs",
+                           "ButtonRemoveAll", "ButtonAbout"}) {
     ::EnableWindow(ControlNamed(name), enabled ? TRUE : FALSE);
   }
+  UpdateCommands();
 }
 
 void TFormMain::Terminate() {
@@ -243,7 +290,8 @@ void TFormMain::Terminate() {
 void TFormMain::ReportFailure(const std::exception& failure) { flow_.ReportFailure(failure); }
 
 void TFormMain::ShowErrorBox(std::string_view text) {
-  ::MessageBoxW(window_, BoxText(text).c_str(), kBoxTitle, MB_OK | MB_ICONERROR);
+  ShowBoxOver(window_, BoxText(text), kBoxTitle, MB_OK | MB_ICONERROR);
+  FocusList();
 }
 
 // --- Messages ------------------------------------------------------------------------------
@@ -270,6 +318,10 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       std::erase_if(previews_, [&](const auto& preview) {
         return preview.get() == reinterpret_cast<PreviewWindow*>(l);
       });
+      FocusList();
+      return 0;
+    case kLoadKey:
+      if (::IsWindowEnabled(ControlNamed("ButtonLoadVobsubs"))) ButtonLoadVobsubsClick();
       return 0;
     case kFormActivate:
       FormActivate();
@@ -303,6 +355,7 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       const auto* suggested = reinterpret_cast<const RECT*>(l);
       ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      KeepInside(window_, WorkAreaOf(window_));
       return 0;
     }
     default:
@@ -312,6 +365,10 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
 }
 
 void TFormMain::OnCommand(int id, int code) {
+  if (id == IdOf("ListBoxInputVobsubs") && code == LBN_SELCHANGE) {
+    UpdateCommands();
+    return;
+  }
   if (id == IdOf("ListBoxInputVobsubs") && code == LBN_DBLCLK) {
     static_cast<void>(OpenPreview(
         static_cast<int>(::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0))));
@@ -379,7 +436,9 @@ std::vector<std::string> TFormMain::AskForInputs() {
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
   dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  if (::GetOpenFileNameW(&dialog) == 0) return {};
+  const BOOL chosen = ::GetOpenFileNameW(&dialog);
+  FocusList();
+  if (chosen == 0) return {};
   return ChosenPaths(buffer);
 }
 
@@ -392,6 +451,9 @@ void TFormMain::ShowPlayerWarning(bool shown) {
   ::ShowWindow(ControlNamed("LabelWarning"), shown ? SW_SHOW : SW_HIDE);
 }
 
-void TFormMain::ShowAbout() { FormAbout->ShowModal(); }
+void TFormMain::ShowAbout() {
+  FormAbout->ShowModal();
+  FocusList();
+}
 
 }  // namespace braidwell::win32ui

@@ -86,8 +86,19 @@ class TFormMain final : public commands::CommandWindow {
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
   [[nodiscard]] HWND ControlNamed(std::string_view name) const;
-  // Places the controls for `dpi` and fits the list to its font.
+  // Places the controls for `dpi`, fits the list to its font and the window
+  // to its monitor's work area (FitToScreen).
   void Layout(UINT dpi);
+  // Where the window is taller than the work area of its monitor, the list
+  // gives up height (down to a few rows; it scrolls) and what lies below it
+  // moves up; then the window is moved back inside the work area, its title
+  // bar on it.
+  void FitToScreen();
+  // Mux only with two inputs or more, Remove selected only with an item
+  // selected; neither while the controls are disabled.
+  void UpdateCommands();
+  // The keyboard goes back to the input list once a dialog or a preview closes.
+  void FocusList();
 
   // Command handlers, which hand over to the flow.
   void FormActivate();
@@ -111,6 +122,7 @@ class TFormMain final : public commands::CommandWindow {
   const commands::FailureReport report_failure_;
   std::vector<std::unique_ptr<PreviewWindow>> previews_;
   bool shown_before_ = false;
+  bool controls_enabled_ = true;
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

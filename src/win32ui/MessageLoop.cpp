@@ -20,6 +20,12 @@ bool IsPushButton(HWND window) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+bool IsReadOnlyMemo(HWND window) {
+  if (!HasClass(window, L"Edit")) return false;
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  return (style & ES_MULTILINE) != 0 && (style & ES_READONLY) != 0;
+}
+
 }  // namespace
 
 void DispatchWindowMessage(MSG& message) {
@@ -37,6 +43,22 @@ void DispatchWindowMessage(MSG& message) {
       return;
     }
     const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const bool ctrl_only = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+                           ::GetKeyState(VK_SHIFT) >= 0;
+    if (message.wParam == 'O' && ctrl_only && root != nullptr && HasClass(root, L"BraidwellMain")) {
+      ::SendMessageW(root, kLoadKey, 0, 0);
+      return;
+    }
+    // A read-only text box of many lines keeps Tab for itself, which moves
+    // nothing in it: the key moves on to the next control instead.
+    if (message.wParam == VK_TAB && focus != nullptr && root != nullptr && IsReadOnlyMemo(focus) &&
+        ::GetKeyState(VK_CONTROL) >= 0) {
+      const bool back = ::GetKeyState(VK_SHIFT) < 0;
+      if (const HWND next = ::GetNextDlgTabItem(root, focus, back ? TRUE : FALSE)) {
+        ::SetFocus(next);
+      }
+      return;
+    }
     if ((message.wParam == VK_PRIOR || message.wParam == VK_NEXT) && root != nullptr &&
         HasClass(root, L"BraidwellPreview")) {
       ::SendMessageW(root, WM_KEYDOWN, message.wParam, message.lParam);

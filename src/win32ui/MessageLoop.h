@@ -11,10 +11,14 @@ inline constexpr UINT kListDeleteKey = WM_APP + 1;
 inline constexpr UINT kListEnterKey = WM_APP + 3;
 // Posted by the main window to itself once it is first shown (the batch mode).
 inline constexpr UINT kFormActivate = WM_APP + 2;
+// Sent to the main window when Ctrl+O is pressed in it.
+inline constexpr UINT kLoadKey = WM_APP + 4;
 
 // Hands one message out: Enter presses the push button that has the focus,
-// Delete and Enter in a list tell its parent, Page Up and Page Down go to the
-// preview window they are pressed in, Tab and the arrows move the focus.
+// Delete and Enter in a list tell its parent, Ctrl+O tells the main window,
+// Page Up and Page Down go to the preview window they are pressed in, Tab and
+// the arrows move the focus (Tab out of a read-only text box too), Alt and a
+// button's marked letter press it.
 void DispatchWindowMessage(MSG& message);
 
 // Hands out the messages waiting now, then returns. Returns false when the

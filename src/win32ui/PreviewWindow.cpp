@@ -8,6 +8,7 @@
 #include "core/ReportText.h"
 #include "io/WideText.h"
 #include "mux/BatchReport.h"
+#include "win32ui/ScreenPlace.h"
 #include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
@@ -75,8 +76,12 @@ PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_pat
   picture_text_ = L"Reading the pair...";
 
   SetScale(::GetDpiForWindow(window_));
-  ::SetWindowPos(window_, nullptr, 0, 0, Scale(760, dpi_), Scale(360, dpi_),
+  // No larger than the work area, and over the main window.
+  const RECT work = WorkAreaOf(owner);
+  ::SetWindowPos(window_, nullptr, 0, 0, std::min<LONG>(Scale(760, dpi_), work.right - work.left),
+                 std::min<LONG>(Scale(360, dpi_), work.bottom - work.top),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceOver(window_, owner);
   Layout();
   ::ShowWindow(window_, SW_SHOWNORMAL);
 

@@ -50,7 +50,7 @@ TEST_F(ScreenFitTest, FitsTheScreenWithItsTitleBarOnIt) {
   // Whatever the height, each control lies inside the window and what sat
   // below the list still does, in its order.
   const char* from_top[] = {"ListBoxInputVobsubs", "ButtonLoadVobsubs", "ButtonMux",
-                            "LabelStatusInfo", "LabelWarning", "ProgressBar"};
+                            "LabelStatusInfo",     "LabelWarning",      "ProgressBar"};
   int last_top = -1;
   for (const char* name : from_top) {
     SCOPED_TRACE(name);

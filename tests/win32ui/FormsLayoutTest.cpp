@@ -101,10 +101,11 @@ void ExpectFormShown(const forms::Form& form, HWND window, const win32ui::BuiltF
     }
   }
 
-  // Tab goes through the controls in the description's order, and round.
+  // Tab goes through the controls in the description's order, and round;
+  // a disabled one (Mux with no inputs) is passed by.
   std::vector<const forms::Control*> tab_order;
   for (const forms::Control& c : form.controls) {
-    if (c.tab_index >= 0) tab_order.push_back(&c);
+    if (c.tab_index >= 0 && ::IsWindowEnabled(controls.Control(c.name))) tab_order.push_back(&c);
   }
   std::sort(tab_order.begin(), tab_order.end(),
             [](const auto* a, const auto* b) { return a->tab_index < b->tab_index; });

@@ -21,7 +21,7 @@ std::string ClassOf(HWND window) {
 
 }  // namespace
 
-ModalCloser::ModalCloser(HWND then_close) : then_close_(then_close) {
+ModalCloser::ModalCloser(HWND then_close, int answer) : then_close_(then_close), answer_(answer) {
   timer_window_ = ::CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleW(nullptr), nullptr);
   // The timer's identifier carries the object, so the callback needs no global.
@@ -43,11 +43,15 @@ BOOL CALLBACK ModalCloser::CloseIfModal(HWND window, LPARAM self) {
   const std::string kind = ClassOf(window);
   if (kind == "#32770") {
     // A message box: its text is the static control 0xFFFF.
-    closer->shown_.push_back({TextOf(window), TextOf(::GetDlgItem(window, 0xFFFF))});
-    ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    closer->shown_.push_back({TextOf(window), TextOf(::GetDlgItem(window, 0xFFFF)), frame});
+    ::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(closer->answer_), 0);
     if (closer->then_close_ != nullptr) ::PostMessageW(closer->then_close_, WM_CLOSE, 0, 0);
   } else if (kind == "BraidwellAbout") {
-    closer->shown_.push_back({TextOf(window), {}});
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    closer->shown_.push_back({TextOf(window), {}, frame});
     ::PostMessageW(window, WM_CLOSE, 0, 0);
   }
   return TRUE;

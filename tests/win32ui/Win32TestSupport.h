@@ -19,10 +19,12 @@ class ModalCloser {
   struct Shown {
     std::string title;
     std::string text;  // a box's message, as the box shows it
+    RECT frame{};      // where it was on the screen, its frame included
   };
 
-  // With `then_close`, that window is asked to close after each box.
-  explicit ModalCloser(HWND then_close = nullptr);
+  // With `then_close`, that window is asked to close after each box. Boxes
+  // and dialogs are answered with `answer` (IDOK, or IDCANCEL for an open dialog).
+  explicit ModalCloser(HWND then_close = nullptr, int answer = IDOK);
   ~ModalCloser();
   ModalCloser(const ModalCloser&) = delete;
   ModalCloser& operator=(const ModalCloser&) = delete;
@@ -34,6 +36,7 @@ class ModalCloser {
   static BOOL CALLBACK CloseIfModal(HWND window, LPARAM self);
 
   HWND then_close_;
+  int answer_;
   HWND timer_window_ = nullptr;
   std::vector<Shown> shown_;
 };
