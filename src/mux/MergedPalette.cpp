@@ -27,6 +27,7 @@ MergedPalette MergePalettes(const std::vector<InputColours>& inputs) {
   std::set<std::uint32_t> not_fitted;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const InputColours& input = inputs[i];
+    std::set<std::uint32_t> own_not_fitted;
     std::array<std::uint8_t, 16> map{};
     for (std::uint8_t slot = 0; slot < 16; ++slot) map[slot] = slot;
     for (std::uint8_t slot = 0; slot < 16; ++slot) {
@@ -49,6 +50,7 @@ MergedPalette MergePalettes(const std::vector<InputColours>& inputs) {
         held[*target] = true;
       } else {
         not_fitted.insert(colour);
+        own_not_fitted.insert(colour);
         int best = std::numeric_limits<int>::max();
         for (std::uint8_t t = 0; t < 16; ++t) {
           if (const int d = Distance(merged.palette[t], colour); d < best) {
@@ -60,6 +62,7 @@ MergedPalette MergePalettes(const std::vector<InputColours>& inputs) {
       map[slot] = *target;
     }
     merged.slot_maps.push_back(map);
+    merged.not_fitted_by_input.push_back(static_cast<int>(own_not_fitted.size()));
   }
   merged.colours_shown = static_cast<int>(shown_colours.size());
   merged.not_fitted = static_cast<int>(not_fitted.size());

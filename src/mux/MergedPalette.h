@@ -24,6 +24,8 @@ struct MergedPalette {
   std::vector<std::array<std::uint8_t, 16>> slot_maps;
   int colours_shown = 0;  // different colours the inputs show, all together
   int not_fitted = 0;     // of those, shown in the nearest merged colour
+  // For each input, how many different colours of its own are among those.
+  std::vector<int> not_fitted_by_input;
 };
 
 // The first input's entries keep their slots. A later input's colour takes the

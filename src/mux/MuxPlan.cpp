@@ -123,7 +123,7 @@ class MuxPlanner::Steps {
       const std::vector<int> unreadable = editors_[i]->UnreadableLines();
       if (!unreadable.empty()) {
         plan_.warnings.push_back(
-            {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0, unreadable});
+            {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0, unreadable, {}});
       }
     }
     return std::move(plan_);
@@ -240,8 +240,15 @@ class MuxPlanner::Steps {
     // Every kept line moves; a picture that cannot be read keeps its own times.
     report.subtitles_moved = times.counts.edited + times.counts.unreadable;
     if (!times.unreadable_lines.empty()) {
-      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0,
-                                times.unreadable_lines});
+      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed,
+                                i,
+                                false,
+                                false,
+                                false,
+                                0,
+                                0,
+                                times.unreadable_lines,
+                                {}});
     }
     report.bytes_changed = times.counts.bytes_changed;
     report.dropped_before_zero = times.counts.dropped_before_zero;
@@ -400,11 +407,11 @@ class MuxPlanner::Steps {
       const bool size = settings_[i].size != first.size && !fitted;
       if (palette || size) {
         plan_.warnings.push_back(
-            {MuxWarning::Kind::kPictureSettings, i, palette, size, fit_frames_, 0, 0, {}});
+            {MuxWarning::Kind::kPictureSettings, i, palette, size, fit_frames_, 0, 0, {}, {}});
       }
       if (index::CustomColoursDiffer(first, settings_[i])) {
         plan_.warnings.push_back(
-            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}});
+            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}, {}});
       }
     }
     for (const EditReport& report : plan_.edit_reports) {
@@ -416,6 +423,7 @@ class MuxPlanner::Steps {
                                 true,
                                 0,
                                 report.frame_fit->counts.not_fitting,
+                                {},
                                 {}});
     }
     if (merged != nullptr && merged->not_fitted > 0) {
@@ -426,12 +434,20 @@ class MuxPlanner::Steps {
                                 false,
                                 merged->colours_shown,
                                 merged->not_fitted,
-                                {}});
+                                {},
+                                merged->not_fitted_by_input});
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       if (pictures[i].unreadable_lines.empty()) continue;
-      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, false, 0, 0,
-                                pictures[i].unreadable_lines});
+      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures,
+                                i,
+                                false,
+                                false,
+                                false,
+                                0,
+                                0,
+                                pictures[i].unreadable_lines,
+                                {}});
     }
   }
 

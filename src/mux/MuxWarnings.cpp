@@ -134,10 +134,18 @@ std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths
                                     warning.frame_fit_asked);
     case MuxWarning::Kind::kCustomColours:
       return CustomColoursWarning(path);
-    case MuxWarning::Kind::kColoursNotFitted:
-      return "the inputs show " + std::to_string(warning.colours_shown) +
-             " colours and a pair holds 16: " + std::to_string(warning.not_fitted) +
-             " are shown in the nearest of them";
+    case MuxWarning::Kind::kColoursNotFitted: {
+      std::string text = "the inputs show " + std::to_string(warning.colours_shown) +
+                         " colours and a pair holds 16: " + std::to_string(warning.not_fitted) +
+                         " are shown in the nearest of them";
+      std::string inputs;
+      for (std::size_t i = 0; i < warning.not_fitted_by_input.size(); ++i) {
+        if (warning.not_fitted_by_input[i] == 0) continue;
+        inputs += (inputs.empty() ? " (" : ", ") + idx_paths[i] + ": " +
+                  std::to_string(warning.not_fitted_by_input[i]);
+      }
+      return inputs.empty() ? text : text + inputs + ")";
+    }
     case MuxWarning::Kind::kAreasNotFitted:
       return path + ": " + Counted(warning.not_fitted, "picture does", "pictures do") +
              " not fit whole into the first input's frame and " +

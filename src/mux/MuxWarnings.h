@@ -38,6 +38,9 @@ struct MuxWarning {
   int not_fitted = 0;
   // kUnreadablePictures, kPicturesNotRetimed: the timestamp lines, in order.
   std::vector<int> lines;
+  // kColoursNotFitted: for each input (from 0), how many different colours of
+  // its own are shown in the nearest colour of the merged palette.
+  std::vector<int> not_fitted_by_input;
 
   friend bool operator==(const MuxWarning&, const MuxWarning&) = default;
 };
@@ -69,7 +72,9 @@ struct EditReport {
 // 720x576 (2,736 bytes changed)".
 [[nodiscard]] std::string EditReportText(const EditReport& report, const PathTable& idx_paths);
 
-// The text of `warning`, the input named by its path in `idx_paths`.
+// The text of `warning`, the input named by its path in `idx_paths`; the one
+// of colours not fitted names each input whose colours it concerns:
+// "... 5 are shown in the nearest of them (B.idx: 3, C.idx: 2)".
 [[nodiscard]] std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths);
 
 }  // namespace braidwell

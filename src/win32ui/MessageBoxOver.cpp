@@ -16,8 +16,7 @@ constexpr wchar_t kPlacedProperty[] = L"BraidwellBoxPlaced";
 bool IsDialogBox(HWND window) {
   std::array<wchar_t, 16> name{};
   const int length = ::GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-  return std::wstring_view(name.data(), static_cast<std::size_t>(std::max(length, 0))) ==
-         L"#32770";
+  return std::wstring_view(name.data(), static_cast<std::size_t>(std::max(length, 0))) == L"#32770";
 }
 
 // Sees the box come up on this thread and places it before it shows.
@@ -35,8 +34,7 @@ LRESULT CALLBACK BoxHook(int code, WPARAM w, LPARAM l) {
 
 class BoxHookScope {
  public:
-  BoxHookScope()
-      : hook_(::SetWindowsHookExW(WH_CBT, &BoxHook, nullptr, ::GetCurrentThreadId())) {}
+  BoxHookScope() : hook_(::SetWindowsHookExW(WH_CBT, &BoxHook, nullptr, ::GetCurrentThreadId())) {}
   ~BoxHookScope() {
     if (hook_ != nullptr) ::UnhookWindowsHookEx(hook_);
   }
@@ -53,7 +51,7 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 std::wstring BrokenForBox(std::wstring_view text) {
   std::wstring broken;
-  std::size_t run = 0;  // characters since the last space or line end
+  std::size_t run = 0;        // characters since the last space or line end
   std::size_t run_start = 0;  // where that run begins in `broken`
   for (const wchar_t c : text) {
     if (c == L' ' || c == L'\r' || c == L'\n' || c == L'\t') {

@@ -260,8 +260,12 @@ TEST(ColourKeeping, ColoursBeyondSixteenShowInTheNearestAndAreWarnedOf) {
     }
   }
   ASSERT_EQ(merged.messages.size(), 1U);
+  // The warning names the inputs whose colours it concerns: 2 of input 6's, 3 of input 7's.
+  const std::string named =
+      " (" + dir.File("Sample.es.idx") + ": 2, " + dir.File("Sample.nl.idx") + ": 3)";
   EXPECT_NE(merged.messages[0].find("\rWarning: the inputs show 21 colours and a pair holds 16: 5 "
-                                    "are shown in the nearest of them"),
+                                    "are shown in the nearest of them" +
+                                    named),
             std::string::npos)
       << merged.messages[0];
 }

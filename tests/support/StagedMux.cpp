@@ -105,9 +105,15 @@ std::vector<std::string>::iterator PaletteWarning(const PathTable& idx_paths, st
 void SayColoursKept(const PathTable& idx_paths, const std::vector<InputPictures>& inputs,
                     const KeptColours* kept, std::vector<std::string>& warnings) {
   if (kept != nullptr && kept->merged.not_fitted > 0) {
+    std::string named;
+    for (std::size_t i = 0; i < kept->merged.not_fitted_by_input.size(); ++i) {
+      const int count = kept->merged.not_fitted_by_input[i];
+      if (count > 0)
+        named += (named.empty() ? " (" : ", ") + idx_paths[i] + ": " + std::to_string(count);
+    }
     warnings.push_back("the inputs show " + std::to_string(kept->merged.colours_shown) +
                        " colours and a pair holds 16: " + std::to_string(kept->merged.not_fitted) +
-                       " are shown in the nearest of them");
+                       " are shown in the nearest of them" + (named.empty() ? "" : named + ")"));
   }
   for (std::size_t i = 1; i < inputs.size(); ++i) {
     if (const auto old = PaletteWarning(idx_paths, i, true, warnings); old != warnings.end()) {

@@ -102,17 +102,18 @@ TEST_F(Win32KeysTest, EachButtonsMnemonicPressesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.letter == L's') ::SendMessageW(Control("ListBoxInputVobsubs"), LB_SETCURSEL, 0, 0);
-    ::SendMessageW(form_.Handle(), WM_COMMAND,
-                   MAKEWPARAM(win32ui::BuiltForm::ControlId(forms::MainForm(), "ListBoxInputVobsubs"),
-                              LBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(Control("ListBoxInputVobsubs")));
+    ::SendMessageW(
+        form_.Handle(), WM_COMMAND,
+        MAKEWPARAM(win32ui::BuiltForm::ControlId(forms::MainForm(), "ListBoxInputVobsubs"),
+                   LBN_SELCHANGE),
+        reinterpret_cast<LPARAM>(Control("ListBoxInputVobsubs")));
     ::SetFocus(Control("ListBoxInputVobsubs"));
     const testing::ModalCloser closer;
     Press(c.letter, true);
     std::vector<std::string> titles;
     for (const auto& shown : closer.shown()) titles.push_back(shown.title);
-    EXPECT_EQ(titles, c.box == nullptr ? std::vector<std::string>{}
-                                       : std::vector<std::string>{c.box});
+    EXPECT_EQ(titles,
+              c.box == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(Items().size(), c.items);
   }
@@ -128,8 +129,8 @@ TEST_F(Win32KeysTest, CtrlOOpensTheOpenDialogAndTheFocusComesBackToTheList) {
   }
   EXPECT_EQ(::GetFocus(), Control("ListBoxInputVobsubs"));
   // O alone, or with Alt too, opens nothing.
-  for (const std::initializer_list<int> keys : {std::initializer_list<int>{},
-                                                std::initializer_list<int>{VK_CONTROL, VK_MENU}}) {
+  for (const std::initializer_list<int> keys :
+       {std::initializer_list<int>{}, std::initializer_list<int>{VK_CONTROL, VK_MENU}}) {
     const testing::ModalCloser closer(nullptr, IDCANCEL);
     const HeldKeys held(keys);
     Press('O');
@@ -210,9 +211,8 @@ TEST_F(Win32KeysTest, MuxAndRemoveSelectedAreEnabledOnlyWhenTheyCanAct) {
          ::SendMessageW(Control("ButtonRemoveSelectedVobsub"), BM_CLICK, 0, 0);
        },
        false, true},
-      {"all removed",
-       [&] { ::SendMessageW(Control("ButtonRemoveAll"), BM_CLICK, 0, 0); },
-       false, false},
+      {"all removed", [&] { ::SendMessageW(Control("ButtonRemoveAll"), BM_CLICK, 0, 0); }, false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,8 +236,8 @@ TEST_F(Win32KeysTest, TabReachesEveryControlOfTheAboutWindow) {
     const char* next;  // where the focus goes
   };
   const Case cases[] = {
-      {false, "ButtonVisitSite"}, {false, "ButtonCheckVersion"}, {false, "MemoAbout"},
-      {true, "ButtonCheckVersion"}, {true, "ButtonVisitSite"},   {true, "MemoAbout"},
+      {false, "ButtonVisitSite"},   {false, "ButtonCheckVersion"}, {false, "MemoAbout"},
+      {true, "ButtonCheckVersion"}, {true, "ButtonVisitSite"},     {true, "MemoAbout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.back ? "Shift+Tab to " : "Tab to ") + c.next);
@@ -292,9 +292,21 @@ TEST_F(Win32KeysTest, AtScale2TheWindowFitsTheScreenAndBoxesOpenOverIt) {
   form_.ShowMessageBox("The file A.Muxed.idx/sub already exists.");
   ASSERT_EQ(closer.shown().size(), 1U);
   const RECT box = closer.shown()[0].frame;
-  const LONG wanted_left = std::max(work.left, (frame.left + frame.right - (box.right - box.left)) / 2);
-  const LONG wanted_top = std::max(work.top, (frame.top + frame.bottom - (box.bottom - box.top)) / 2);
+  const LONG wanted_left =
+      std::max(work.left, (frame.left + frame.right - (box.right - box.left)) / 2);
+  const LONG wanted_top =
+      std::max(work.top, (frame.top + frame.bottom - (box.bottom - box.top)) / 2);
   EXPECT_LE(std::abs(box.left - wanted_left) + std::abs(box.top - wanted_top), 2);
+
+  // A warning naming an input in a deep folder: the box stays on the screen,
+  // its path broken instead of running past the edge.
+  const std::string deep = "C:\\" + std::string(240, 'f') + "\\Film.en.idx";
+  form_.ShowMessageBox("All done !\rWarning: " + deep + ": its palette differs");
+  ASSERT_EQ(closer.shown().size(), 2U);
+  const RECT wide = closer.shown()[1].frame;
+  EXPECT_GE(wide.left, work.left);
+  EXPECT_LE(wide.right, work.right) << "no wider than the screen";
+  EXPECT_NE(closer.shown()[1].text.find("Film.en.idx: its palette differs"), std::string::npos);
 }
 
 TEST(Win32BoxText, LongRunsBreakAtASeparatorWithinTheRoom) {
