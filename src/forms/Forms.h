@@ -42,7 +42,9 @@ struct Control {
   std::string_view tooltip{};
   bool bold = false;
   bool visible = true;  // at the window's first showing
-  int tab_index = -1;   // its place in the tab order, from 0; -1: none
+  // Its place in the tab order, from 0; -1: none. A link or a picture with a
+  // place opens its page on Enter or Space, as a click does.
+  int tab_index = -1;
 };
 
 struct Form {

@@ -83,6 +83,7 @@ TFormAbout::TFormAbout(QWidget* parent, commands::FailureReport report)
   ImageDonate->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ImageDonate->setPixmap(DonatePicture());
   ImageDonate->setCursor(Qt::PointingHandCursor);
+  ImageDonate->setFocusPolicy(Qt::StrongFocus);
 
   LabelVersion = MakeLabel(this, "LabelVersion");
 
@@ -95,6 +96,7 @@ TFormAbout::TFormAbout(QWidget* parent, commands::FailureReport report)
   Describe(*LabelMadeByKorvane, Described("LabelMadeByKorvane"));
   ColourLink();
   LabelMadeByKorvane->setCursor(Qt::PointingHandCursor);
+  LabelMadeByKorvane->setFocusPolicy(Qt::StrongFocus);
 
   MemoAbout = new QPlainTextEdit(this);
   Describe(*MemoAbout, Described("MemoAbout"));
@@ -199,6 +201,8 @@ void TFormAbout::showEvent(QShowEvent* event) {
 void TFormAbout::FormActivate() {
   Guarded([&] {
     LabelAbout->setText(QString::fromLatin1(kAboutText));
+    // The keyboard's place shows from the start, as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     MemoAbout->setFocus();
   });
 }

@@ -1,4 +1,6 @@
-// A label that reports a click of the left mouse button, for links and pictures.
+// A label that reports a click of the left mouse button, for links and
+// pictures; given a focus policy, it takes the keyboard too: Space, Enter or
+// Return is a click, and a dotted frame shows where the focus is.
 #pragma once
 
 #include <QLabel>
@@ -18,6 +20,8 @@ class ClickableLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;

@@ -1,10 +1,10 @@
 // The words of each warning after a mux: every one names the input it
 // concerns, by the path of its index.
-#include "mux/MuxWarnings.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "mux/MuxWarnings.h"
 
 namespace braidwell {
 namespace {

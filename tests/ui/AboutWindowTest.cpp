@@ -134,11 +134,48 @@ TEST_F(AboutWindowTest, LayoutMatchesTheForm) {
 
   QStringList order;
   QWidget* widget = Control<QWidget>(about, "MemoAbout");
-  for (int steps = 0; steps < 40 && order.size() < 3; ++steps) {
+  for (int steps = 0; steps < 40 && order.size() < 6; ++steps) {
     if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
     widget = widget->nextInFocusChain();
   }
-  EXPECT_EQ(order, (QStringList{"MemoAbout", "ButtonVisitSite", "ButtonCheckVersion"}));
+  // Every control that acts, and round to the text again.
+  EXPECT_EQ(order, (QStringList{"MemoAbout", "ButtonVisitSite", "ButtonCheckVersion", "ImageDonate",
+                                "LabelMadeByKorvane", "MemoAbout"}));
+}
+
+TEST_F(AboutWindowTest, TabReachesTheLinksAndTheirKeysOpenTheirPages) {
+  const UrlRecorder urls;
+  WhileShown([&](ui::TFormAbout& about) {
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    auto* memo = Control<QWidget>(about, "MemoAbout");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }));
+    struct Case {
+      const char* name;  // reached by this many Tabs from the text
+      int tabs;
+      Qt::Key key;
+      const char* page;
+    };
+    const Case cases[] = {
+        {"ImageDonate", 3, Qt::Key_Space, ui::kDonationPageUrl},
+        {"LabelMadeByKorvane", 4, Qt::Key_Return, ui::kHomePageUrl},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      memo->setFocus();
+      for (int i = 0; i < c.tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      auto* reached = Control<QWidget>(about, c.name);
+      ASSERT_TRUE(reached->hasFocus());
+      // Its focus frame shows, and goes with the focus.
+      const QImage focused = reached->grab().toImage();
+      const std::size_t before = urls.Urls().size();
+      QTest::keyClick(reached, c.key);
+      ASSERT_EQ(urls.Urls().size(), before + 1);
+      EXPECT_EQ(urls.Urls().back(), QUrl(QString::fromUtf8(c.page)));
+      memo->setFocus();
+      EXPECT_NE(reached->grab().toImage(), focused);
+    }
+  });
 }
 
 TEST_F(AboutWindowTest, LabelTextIsSetEachTimeTheWindowShows) {
