@@ -244,8 +244,24 @@ void TFormAbout::OnCommand(int id, int code) {
 }
 
 void TFormAbout::DrawPicture(const DRAWITEMSTRUCT& item) const {
+  const bool focused = ::GetFocus() == item.hwndItem;
   if (item.hwndItem == controls_->Control("ImageDonate")) {
     DrawDonateButton(item.hDC, item.rcItem, controls_->Dpi());
+    if (focused) ::DrawFocusRect(item.hDC, &item.rcItem);
+    return;
+  }
+  if (item.hwndItem == controls_->Control("LabelMadeByKorvane")) {
+    // The link, drawn as a label of its font and colour would be.
+    ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+    const HGDIOBJ earlier = ::SelectObject(item.hDC, controls_->LinkFont());
+    ::SetBkMode(item.hDC, TRANSPARENT);
+    ::SetTextColor(item.hDC, LinkColour());
+    RECT text = item.rcItem;
+    const std::wstring shown =
+        sys::WideFromUtf8(forms::FindControl(Form(), "LabelMadeByKorvane").text);
+    ::DrawTextW(item.hDC, shown.c_str(), -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(item.hDC, earlier);
+    if (focused) ::DrawFocusRect(item.hDC, &item.rcItem);
     return;
   }
   ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));

@@ -101,7 +101,14 @@ BuiltForm::BuiltForm(const forms::Form& form, HWND window, HINSTANCE instance)
   });
   for (const std::size_t i : order) {
     const forms::Control& control = form.controls[i];
-    const ControlClass kind = ClassOf(control.kind);
+    ControlClass kind = ClassOf(control.kind);
+    // A link or picture in the tab order takes the keyboard: the window draws
+    // it, and its focus frame with it.
+    if ((control.kind == ControlKind::kLink || control.kind == ControlKind::kPicture) &&
+        control.tab_index >= 0) {
+      kind.style =
+          (kind.style & ~static_cast<DWORD>(SS_TYPEMASK)) | SS_OWNERDRAW | SS_NOTIFY | WS_TABSTOP;
+    }
     const DWORD visible = control.visible ? WS_VISIBLE : 0;
     controls_[i] = ::CreateWindowExW(
         kind.ex_style, kind.class_name, sys::WideFromUtf8(control.text).c_str(),

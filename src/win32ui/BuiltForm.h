@@ -41,6 +41,7 @@ class BuiltForm {
   [[nodiscard]] HWND Tooltips() const noexcept { return tooltips_; }
   [[nodiscard]] UINT Dpi() const noexcept { return dpi_; }
   [[nodiscard]] HFONT BoldFont() const noexcept { return bold_font_.get(); }
+  [[nodiscard]] HFONT LinkFont() const noexcept { return link_font_.get(); }
 
   // Makes the fonts for `dpi`, places every control and gives the window's
   // inside the form's size. Labels are as wide as their text; a label that

@@ -20,6 +20,11 @@ bool IsPushButton(HWND window) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+bool IsClickableStatic(HWND window) {
+  if (!HasClass(window, L"Static")) return false;
+  return (static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)) & SS_NOTIFY) != 0;
+}
+
 bool IsReadOnlyMemo(HWND window) {
   if (!HasClass(window, L"Edit")) return false;
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
@@ -33,6 +38,13 @@ void DispatchWindowMessage(MSG& message) {
     const HWND focus = ::GetFocus();
     if (message.wParam == VK_RETURN && focus != nullptr && IsPushButton(focus)) {
       ::SendMessageW(focus, BM_CLICK, 0, 0);
+      return;
+    }
+    // A link or picture that has the keyboard (SS_NOTIFY): Enter or Space is a click.
+    if ((message.wParam == VK_RETURN || message.wParam == VK_SPACE) && focus != nullptr &&
+        IsClickableStatic(focus)) {
+      ::SendMessageW(::GetParent(focus), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), STN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
       return;
     }
     const bool in_list = focus != nullptr && HasClass(focus, L"ListBox");
@@ -67,7 +79,18 @@ void DispatchWindowMessage(MSG& message) {
   }
   if (message.hwnd != nullptr) {
     const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
-    if (root != nullptr && ::IsDialogMessageW(root, &message)) return;
+    const HWND before = ::GetFocus();
+    if (root != nullptr && ::IsDialogMessageW(root, &message)) {
+      // A link or picture the focus left or reached draws its frame again.
+      if (const HWND after = ::GetFocus(); after != before) {
+        for (const HWND changed : {before, after}) {
+          if (changed != nullptr && IsClickableStatic(changed)) {
+            ::InvalidateRect(changed, nullptr, TRUE);
+          }
+        }
+      }
+      return;
+    }
   }
   ::TranslateMessage(&message);
   ::DispatchMessageW(&message);

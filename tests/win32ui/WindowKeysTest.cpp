@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "forms/WebAddresses.h"
 #include "support/Fixtures.h"
 #include "win32ui/MainWindow.h"
 #include "win32ui/MessageBoxOver.h"
@@ -236,8 +237,10 @@ TEST_F(Win32KeysTest, TabReachesEveryControlOfTheAboutWindow) {
     const char* next;  // where the focus goes
   };
   const Case cases[] = {
-      {false, "ButtonVisitSite"},   {false, "ButtonCheckVersion"}, {false, "MemoAbout"},
-      {true, "ButtonCheckVersion"}, {true, "ButtonVisitSite"},     {true, "MemoAbout"},
+      {false, "ButtonVisitSite"},    {false, "ButtonCheckVersion"}, {false, "ImageDonate"},
+      {false, "LabelMadeByKorvane"}, {false, "MemoAbout"},          {true, "LabelMadeByKorvane"},
+      {true, "ImageDonate"},         {true, "ButtonCheckVersion"},  {true, "ButtonVisitSite"},
+      {true, "MemoAbout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.back ? "Shift+Tab to " : "Tab to ") + c.next);
@@ -250,6 +253,25 @@ TEST_F(Win32KeysTest, TabReachesEveryControlOfTheAboutWindow) {
     EXPECT_EQ(::GetFocus(), controls.Control(c.next))
         << "focus on " << testing::TextOf(::GetFocus()) << " in "
         << testing::TextOf(::GetAncestor(::GetFocus(), GA_ROOT));
+  }
+
+  // Enter or Space on the link and the picture opens their pages.
+  struct Opened {
+    const char* control;
+    WPARAM key;
+    const char* page;
+  };
+  const Opened opened[] = {
+      {"LabelMadeByKorvane", VK_RETURN, forms::kHomePageUrl},
+      {"ImageDonate", VK_SPACE, forms::kDonationPageUrl},
+  };
+  for (const Opened& o : opened) {
+    SCOPED_TRACE(o.control);
+    outlets_.pages.clear();
+    ::SetFocus(controls.Control(o.control));
+    ASSERT_EQ(::GetFocus(), controls.Control(o.control));
+    Press(o.key);
+    EXPECT_EQ(outlets_.pages, (std::vector<std::string>{o.page}));
   }
   ::ShowWindow(about, SW_HIDE);
 }
