@@ -242,14 +242,27 @@ TEST_F(Win32KeysTest, TabReachesEveryControlOfTheAboutWindow) {
       {true, "ImageDonate"},         {true, "ButtonCheckVersion"},  {true, "ButtonVisitSite"},
       {true, "MemoAbout"},
   };
+  const char* at = "MemoAbout";
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.back ? "Shift+Tab to " : "Tab to ") + c.next);
-    if (c.back) {
-      const HeldKeys held({VK_SHIFT});
-      Press(VK_TAB);
-    } else {
-      Press(VK_TAB);
+    // Tests run side by side on one screen: another one's window may take the
+    // activation, and with it this thread's focus. Such a step is taken again
+    // from where it began; a step that keeps the activation is taken once.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (::GetFocus() != controls.Control(at)) {
+        ::SetForegroundWindow(about);
+        ::SetActiveWindow(about);
+        ::SetFocus(controls.Control(at));
+      }
+      if (c.back) {
+        const HeldKeys held({VK_SHIFT});
+        Press(VK_TAB);
+      } else {
+        Press(VK_TAB);
+      }
+      if (::GetActiveWindow() == about) break;
     }
+    at = c.next;
     EXPECT_EQ(::GetFocus(), controls.Control(c.next))
         << "focus on " << testing::TextOf(::GetFocus()) << " in "
         << testing::TextOf(::GetAncestor(::GetFocus(), GA_ROOT));
