@@ -6,7 +6,7 @@
 
 namespace braidwell::win32ui {
 
-// The part of the monitor `window` is on (or of the primary one) free of task bars.
+// The area of the monitor `window` is on (or of the primary one) free of task bars.
 [[nodiscard]] RECT WorkAreaOf(HWND window);
 
 // Moves `window` back inside `work`; a window larger than it keeps its top

@@ -36,7 +36,7 @@ QPoint KeptOver(const QRect& outside, const QRect& main, const QRect& work) {
 TEST_F(ScreenFitTest, FitsTheScreenWithItsTitleBarOnIt) {
   const QRect work = form_.screen()->availableGeometry();
   const QRect outside = Outside(form_);
-  EXPECT_TRUE(work.contains(outside)) << "no part beyond an edge, the title bar included";
+  EXPECT_TRUE(work.contains(outside)) << "nothing beyond an edge, the title bar included";
   auto* list = Control<ui::InputListBox>(form_, "ListBoxInputVobsubs");
   const int frame = outside.height() - form_.height();
   const int full_height = 401;  // the form's, at any scale
