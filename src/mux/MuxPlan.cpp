@@ -221,22 +221,27 @@ class MuxPlanner::Steps {
     }
     const edits::TimeMap map(asked.time);
     const vobsub::PairIndex index = vobsub::ReadPairIndex(text);
-    if (asked.forced == edits::ForcedSubtitles::kAll && !AnyBeforeZero(index.timestamps, map)) {
-      // Every subtitle stays: the copy moves the pictures as it reads them.
-      edits::SubtitleTimes times;
+    // When every subtitle stays (none filtered, none moved before 00:00:00),
+    // the copy moves the pictures as it reads them.
+    edits::SubtitleTimes times;
+    bool all_stay = asked.forced == edits::ForcedSubtitles::kAll;
+    if (all_stay) {
+      times.lines.reserve(index.timestamps.size());
       for (const vobsub::TimestampRef& ref : index.timestamps) {
         edits::LineTime& line = times.lines.emplace_back();
         line.line = ref.line;
         if (ref.time) line.ms = map.MapMs(*ref.time);
+        all_stay = all_stay && line.ms.value_or(0) >= 0;
       }
+    }
+    if (all_stay) {
       report.subtitles_moved = static_cast<int>(times.lines.size());
       text = edits::EditIndex(text, asked, NewTimes(text, times));
       editors_.resize(subs_.size());
       editors_[i] = std::make_shared<edits::RetimingEditor>(index.timestamps, map);
       return;
     }
-    edits::SubtitleTimes times =
-        edits::PlanSubtitleTimes(sub_paths_[i], index.timestamps, map, asked.forced);
+    times = edits::PlanSubtitleTimes(sub_paths_[i], index.timestamps, map, asked.forced);
     // Every kept line moves; a picture that cannot be read keeps its own times.
     report.subtitles_moved = times.counts.edited + times.counts.unreadable;
     if (!times.unreadable_lines.empty()) {
@@ -251,13 +256,6 @@ class MuxPlanner::Steps {
     text = edits::EditIndex(text, asked, NewTimes(text, times), NewFileposes(text, maps_[i]));
     time_patches_.resize(subs_.size());
     time_patches_[i] = std::move(times.patches);
-  }
-
-  // True when `map` moves a line of `refs` before 00:00:00, which drops it.
-  static bool AnyBeforeZero(std::span<const vobsub::TimestampRef> refs, const edits::TimeMap& map) {
-    return std::any_of(refs.begin(), refs.end(), [&map](const vobsub::TimestampRef& ref) {
-      return ref.time && map.MapMs(*ref.time) < 0;
-    });
   }
 
   // The editor that moves input `i`'s pictures as it is copied, if any.
@@ -328,12 +326,16 @@ class MuxPlanner::Steps {
   static std::vector<edits::NewTime> NewTimes(const vobsub::IndexText& text,
                                               const edits::SubtitleTimes& times) {
     std::vector<const edits::LineTime*> by_line;
+    // The lines come in order: the last one's number sizes the table.
+    if (!times.lines.empty())
+      by_line.reserve(static_cast<std::size_t>(times.lines.back().line) + 1);
     for (const edits::LineTime& line : times.lines) {
       const auto at = static_cast<std::size_t>(line.line);
       if (by_line.size() <= at) by_line.resize(at + 1, nullptr);
       by_line[at] = &line;
     }
     std::vector<edits::NewTime> new_times;
+    new_times.reserve(times.lines.size());
     vobsub::LineReader reader(text);
     for (std::size_t number = 1; reader.HasLine(); ++number) {
       const std::string_view line = reader.ReadLine();
