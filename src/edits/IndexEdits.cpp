@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -21,19 +22,17 @@ constexpr char kCtrlZ = '\x1a';
 struct RawLine {
   std::string_view bytes;  // without its line end
   std::string_view end;    // "\r\n", "\n", or nothing for the last line
-  // The line as LineReader gives it, stray CRs left out; only a line that has
-  // one is copied (a copy of every line was a fifth of a large index's edit).
-  std::string without_crs;
-  bool has_crs = false;
-
-  [[nodiscard]] std::string_view seen() const {
-    return has_crs ? std::string_view(without_crs) : bytes;
-  }
+  // The line as LineReader gives it, stray CRs left out: `bytes` itself, or
+  // for a line that has one a copy kept by its SplitIndex (a copy of every
+  // line was a fifth of a large index's edit).
+  std::string_view seen;
 };
 
 struct SplitIndex {
   std::vector<RawLine> lines;
   std::string_view tail;  // from a Ctrl-Z that begins a line to the end, copied as it is
+  // The lines' copies without their stray CRs; a deque, so that none moves.
+  std::deque<std::string> without_crs;
 };
 
 SplitIndex SplitLines(std::string_view bytes) {
@@ -54,10 +53,11 @@ SplitIndex SplitLines(std::string_view bytes) {
     RawLine& raw = split.lines.emplace_back();
     raw.bytes = line.substr(0, line.size() - end_size);
     raw.end = line.substr(line.size() - end_size);
-    raw.has_crs = raw.bytes.find('\r') != std::string_view::npos;
-    if (raw.has_crs) {
-      std::ranges::copy_if(raw.bytes, std::back_inserter(raw.without_crs),
-                           [](char c) { return c != '\r'; });
+    raw.seen = raw.bytes;
+    if (raw.bytes.find('\r') != std::string_view::npos) {
+      std::string& copy = split.without_crs.emplace_back();
+      std::ranges::copy_if(raw.bytes, std::back_inserter(copy), [](char c) { return c != '\r'; });
+      raw.seen = copy;
     }
     position = next;
   }
@@ -124,7 +124,7 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
   const auto& lines = split.lines;
   if (new_times) {
     const auto timestamps = static_cast<std::size_t>(std::ranges::count_if(
-        lines, [](const RawLine& line) { return vobsub::IsTimestampLine(line.seen()); }));
+        lines, [](const RawLine& line) { return vobsub::IsTimestampLine(line.seen); }));
     CheckCount(timestamps, new_times->size(), "new times");
     if (new_fileposes) CheckCount(timestamps, new_fileposes->size(), "new fileposes");
   }
@@ -147,43 +147,43 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
   bool alt_written = false;        // its alt line is written (added or replacing)
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const RawLine& line = lines[i];
-    if (vobsub::IsIdLine(line.seen())) {
+    if (vobsub::IsIdLine(line.seen)) {
       ++stream;
       const LanguageEdit* language = LastEditFor(edits.languages, stream);
       name = LastEditFor(edits.names, stream);
       alt_written = false;
-      write(language ? WithLanguage(line.seen(), language->code) : line.bytes, line.end);
+      write(language ? WithLanguage(line.seen, language->code) : line.bytes, line.end);
       if (!name) continue;
       // The name goes in place of the stream's first alt line, else right here.
       const auto block_end =
           std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, lines.end(),
-                       [](const RawLine& next) { return vobsub::IsIdLine(next.seen()); });
+                       [](const RawLine& next) { return vobsub::IsIdLine(next.seen); });
       const bool has_alt =
           std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, block_end,
-                      [](const RawLine& next) { return vobsub::IsAltLine(next.seen()); });
+                      [](const RawLine& next) { return vobsub::IsAltLine(next.seen); });
       if (!has_alt) {
         if (line.end.empty()) out.append(fallback_end);
         write("alt: " + name->name, line.end.empty() ? std::string_view() : line.end);
         alt_written = true;
       }
-    } else if (name && stream >= 0 && vobsub::IsAltLine(line.seen())) {
+    } else if (name && stream >= 0 && vobsub::IsAltLine(line.seen)) {
       if (!alt_written) write("alt: " + name->name, line.end);
       alt_written = true;
-    } else if (!size_written && stream < 0 && line.seen().starts_with("size:")) {
+    } else if (!size_written && stream < 0 && line.seen.starts_with("size:")) {
       write(
           "size: " + std::to_string(edits.frame->width) + "x" + std::to_string(edits.frame->height),
           line.end);
       size_written = true;
-    } else if (vobsub::IsTimestampLine(line.seen()) && new_times) {
+    } else if (vobsub::IsTimestampLine(line.seen) && new_times) {
       const NewTime& time = (*new_times)[timestamp];
       NewFilepos filepos;
       if (new_fileposes) filepos = (*new_fileposes)[timestamp];
       ++timestamp;
       if (!time) continue;
       std::string_view written = line.bytes;
-      const bool moved = WithTime(line.seen(), *time, moved_line);
+      const bool moved = WithTime(line.seen, *time, moved_line);
       if (moved) written = moved_line;
-      if (filepos && WithFilepos(moved ? moved_line : line.seen(), *filepos, placed_line)) {
+      if (filepos && WithFilepos(moved ? moved_line : line.seen, *filepos, placed_line)) {
         written = placed_line;
       }
       write(written, line.end);
