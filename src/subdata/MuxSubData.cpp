@@ -32,8 +32,9 @@ constexpr std::size_t kPieceSize = 256 * 1024;
 // A planned copy of at least this many bytes uses helper threads (WorkerThread).
 // Below it a thread costs about what it saves.
 constexpr std::int64_t kSecondThreadFrom = 16 * 1024 * 1024;
-// Each part of an input copied in parts at once has at least this many blocks
-// (2 MiB); a smaller one is copied before another thread would have started on it.
+// Inputs of at least this many blocks (2 MiB) are copied in parts at once, each
+// part of at least half as many; a smaller one is copied before another thread
+// would have started on it.
 constexpr std::int64_t kSplitFrom = 2 * kBlocksPerChunk;
 // The most parts an input is copied in at once. Writes to one file take turns
 // in the kernel (ext4 holds the file's lock for each), so past four parts the
@@ -297,7 +298,7 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
     // A large input is copied in parts at once, the first here and each other
     // on a helper thread; the parts are contiguous in the merged .sub.
     const int parts = static_cast<int>(
-        std::clamp<std::int64_t>(kept / kSplitFrom, 1, static_cast<std::int64_t>(max_parts)));
+        std::clamp<std::int64_t>(kept * 2 / kSplitFrom, 1, static_cast<std::int64_t>(max_parts)));
     // An editor's changes outside the pieces it is given, made at the end.
     PieceEditor* const editor = changes.editor.get();
     std::vector<std::vector<BytePatch>> later(static_cast<std::size_t>(parts));

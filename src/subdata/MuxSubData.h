@@ -101,8 +101,8 @@ using ChangesOf = std::function<InputChanges(int k)>;
 // written after input k (its left-out packs not counted), so that position k is where input k
 // begins. The progress bar gets the range 0 to count + 1, one step per input, and ends at its
 // maximum. When the copy is large (IsLargeCopy), room is set aside for the merged .sub first, and
-// the kept blocks of every input of 4 MiB or more are copied in up to four parts at once (as many
-// as the processors allow, at least two, each of 2 MiB or more), the first here and the others on
+// the kept blocks of every input of 2 MiB or more are copied in up to four parts at once (as many
+// as the processors allow, at least two, each of 1 MiB or more), the first here and the others on
 // helper threads. Blocks that nothing changes are copied inside the kernel
 // where it can.
 //
