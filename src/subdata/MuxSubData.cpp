@@ -316,21 +316,23 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
         editors[part] = before->Split(ranges[part].front().from);
       }
     }
-    for (int part = 1; part < parts; ++part) {
-      const auto i = static_cast<std::size_t>(part);
-      const std::int64_t part_at = ranges[i].front().at;
-      const std::int64_t part_end = ranges[i].back().at + ranges[i].back().blocks * kBlock;
-      std::size_t part_patch = 0;
-      helpers[i - 1]->Start([&, i, part_ranges = std::move(ranges[i]),
-                             runs = RunsWithin(plan, next_run, part_at, part_end),
-                             part_patches = PatchesWithin(patches, part_patch, part_at, part_end)](
-                                const std::function<void()>& part_look) {
-        std::size_t part_next_run = 0;
-        CopyRanges(part_ranges, merged, runs, part_next_run, part_patches, pieces[i], part_look,
-                   editors[i].get(), &later[i]);
-      });
-    }
+    // Started inside the try: a part left running must not outlive what it uses.
     try {
+      for (int part = 1; part < parts; ++part) {
+        const auto i = static_cast<std::size_t>(part);
+        const std::int64_t part_at = ranges[i].front().at;
+        const std::int64_t part_end = ranges[i].back().at + ranges[i].back().blocks * kBlock;
+        std::size_t part_patch = 0;
+        helpers[i - 1]->Start(
+            [&, i, part_ranges = std::move(ranges[i]),
+             runs = RunsWithin(plan, next_run, part_at, part_end),
+             part_patches = PatchesWithin(patches, part_patch, part_at, part_end)](
+                const std::function<void()>& part_look) {
+              std::size_t part_next_run = 0;
+              CopyRanges(part_ranges, merged, runs, part_next_run, part_patches, pieces[i],
+                         part_look, editors[i].get(), &later[i]);
+            });
+      }
       CopyRanges(ranges[0], merged, plan, next_run, patches, pieces[0], look, editor, &later[0]);
       // The parts are waited for in file order, so that the first failure in
       // the file is the one reported.
