@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edits/InputEdits.h"
 #include "faults/FaultySys.h"
 #include "mux/Engine.h"
 #include "support/Fixtures.h"
@@ -66,9 +67,10 @@ struct MuxRun {
     before = dir.Entries();
   }
 
-  void Run() {
+  void Run(std::vector<edits::InputEdits> edits = {}) {
     Engine engine(window);
     engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+    engine.SetInputEdits(std::move(edits));
     engine.ButtonMuxClick();
     FaultInjector::Get().Disarm();
   }
@@ -486,6 +488,30 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
     EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";
     EXPECT_EQ(got.idx, expected.idx);
   }
+}
+
+TEST_F(FaultInjection, AnIndexEditedAheadFailsWhereItWouldHaveBeenRead) {
+  // B's times are edited on another thread while A is planned; a failure to
+  // read B's index there is met, and reported, as the plan would meet it: once
+  // the copy is done, naming the index, leaving nothing.
+  edits::InputEdits shifted;
+  shifted.time.shift_ms = 500;
+  MuxRun baseline;
+  FaultInjector::Get().ArmRecordOnly();
+  baseline.Run({{}, shifted});
+  ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
+  std::size_t index_reads = 0;
+  for (const auto& record : FaultInjector::Get().Log()) {
+    if (record.call == SysCall::kRead && record.path.ends_with("B.idx")) ++index_reads;
+  }
+  ASSERT_GT(index_reads, 0U);
+  MuxRun run;
+  FaultInjector::Get().Arm({index_reads - 1, FaultKind::kError, EIO, SysCall::kRead, "B.idx"});
+  run.Run({{}, shifted});
+  EXPECT_TRUE(FaultInjector::Get().Fired());
+  ExpectCleanFailure(run, run.window.calls_at_disable, "I/O error 5.");
+  EXPECT_EQ(run.window.failure_paths, std::vector<std::string>{run.dir.File("B.idx")});
+  EXPECT_EQ(run.window.Calls("status:").back(), "IDX Generated");
 }
 
 }  // namespace
