@@ -40,12 +40,12 @@ constexpr std::int64_t kSplitFrom = 2 * kBlocksPerChunk;
 // in the kernel (ext4 holds the file's lock for each), so past four parts the
 // threads mostly wait: on 15 processors 8 parts were 5 % slower than 4, and 4
 // were 12 % faster than 2 for the edited mux.
-constexpr int kMaxParts = 4;
+constexpr int kMaxCopiers = 4;
 
 // The parts an input may be copied in at once on a machine of `processors`
 // (0 when unknown, as std::thread::hardware_concurrency says).
-int PartsFor(unsigned processors) {
-  return std::clamp(static_cast<int>(std::min(processors, 64U)), 2, kMaxParts);
+int CopiersFor(unsigned processors) {
+  return std::clamp(static_cast<int>(std::min(processors, 64U)), 2, kMaxCopiers);
 }
 
 // Gives the valid packs of `piece`, which lies at `at` in the merged file, their
@@ -268,8 +268,8 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
   progress.SetProgressMax(count + 1);
   progress.SetProgressPosition(0);
 
-  // One helper thread per processor beyond this one, up to kMaxParts parts.
-  const int max_parts = large ? PartsFor(std::thread::hardware_concurrency()) : 1;
+  // One helper thread per processor beyond this one, up to kMaxCopiers parts.
+  const int max_parts = large ? CopiersFor(std::thread::hardware_concurrency()) : 1;
   std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(max_parts),
                                                 std::vector<std::uint8_t>(kPieceSize));
   std::vector<std::unique_ptr<WorkerThread>> helpers;
