@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -21,17 +22,23 @@ constexpr char kCtrlZ = '\x1a';
 struct RawLine {
   std::string_view bytes;  // without its line end
   std::string_view end;    // "\r\n", "\n", or nothing for the last line
-  // The line as LineReader gives it: stray CRs left out.
-  std::string seen;
+  // The line as LineReader gives it, stray CRs left out: `bytes` itself, or
+  // for a line that has one a copy kept by its SplitIndex (a copy of every
+  // line was a fifth of a large index's edit).
+  std::string_view seen;
 };
 
 struct SplitIndex {
   std::vector<RawLine> lines;
   std::string_view tail;  // from a Ctrl-Z that begins a line to the end, copied as it is
+  // The lines' copies without their stray CRs; a deque, so that none moves.
+  std::deque<std::string> without_crs;
 };
 
 SplitIndex SplitLines(std::string_view bytes) {
   SplitIndex split;
+  // Room for every line at once: growing moves them all, a few times over.
+  split.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::size_t position = 0;
   while (position < bytes.size()) {
     if (bytes[position] == kCtrlZ) {
@@ -43,9 +50,15 @@ SplitIndex SplitLines(std::string_view bytes) {
     std::string_view line = bytes.substr(position, next - position);
     std::size_t end_size = lf == std::string_view::npos ? 0 : 1;
     if (end_size == 1 && line.size() >= 2 && line[line.size() - 2] == '\r') end_size = 2;
-    RawLine raw{line.substr(0, line.size() - end_size), line.substr(line.size() - end_size), {}};
-    std::ranges::copy_if(raw.bytes, std::back_inserter(raw.seen), [](char c) { return c != '\r'; });
-    split.lines.push_back(std::move(raw));
+    RawLine& raw = split.lines.emplace_back();
+    raw.bytes = line.substr(0, line.size() - end_size);
+    raw.end = line.substr(line.size() - end_size);
+    raw.seen = raw.bytes;
+    if (raw.bytes.find('\r') != std::string_view::npos) {
+      std::string& copy = split.without_crs.emplace_back();
+      std::ranges::copy_if(raw.bytes, std::back_inserter(copy), [](char c) { return c != '\r'; });
+      raw.seen = copy;
+    }
     position = next;
   }
   return split;
@@ -60,39 +73,41 @@ const Edit* LastEditFor(const std::vector<Edit>& edits, int stream) {
   return found == edits.rend() ? nullptr : &*found;
 }
 
-std::string WithLanguage(const std::string& id_line, std::string_view code) {
+std::string WithLanguage(std::string_view id_line, std::string_view code) {
   const std::string_view written = vobsub::LanguageCode(id_line);
   const auto at = static_cast<std::size_t>(written.data() - id_line.data());
-  std::string edited = id_line;
+  std::string edited(id_line);
   edited.replace(at, written.size(), code);
   return edited;
 }
 
-// The line with its time replaced; nothing when its time does not parse or stays
-// the same, and the line with it.
-std::optional<std::string> WithTime(const std::string& line, std::int64_t time_ms) {
-  std::string_view rest = std::string_view(line).substr(std::string_view("timestamp:").size());
+// Writes to `edited` the line with its time replaced; false (`edited` then
+// unspecified) when its time does not parse or stays the same. The caller's
+// buffer is used again line after line, so that an edit of every line of a
+// large index allocates nothing per line.
+bool WithTime(std::string_view line, std::int64_t time_ms, std::string& edited) {
+  std::string_view rest = line.substr(std::string_view("timestamp:").size());
   vobsub::SkipBlanks(rest);
   const std::size_t at = line.size() - rest.size();
   time_ms = std::max<std::int64_t>(time_ms, 0);
   const std::optional<std::int64_t> old_ms = vobsub::ReadTime(rest);
-  if (!old_ms || *old_ms == time_ms) return std::nullopt;
+  if (!old_ms || *old_ms == time_ms) return false;
   const std::size_t length = line.size() - rest.size() - at;
-  std::string edited = line;
+  edited.assign(line);
   edited.replace(at, length, vobsub::FormatTime(time_ms));
-  return edited;
+  return true;
 }
 
-// The line with its filepos digits replaced; nothing when its filepos does not
+// The same with its filepos digits replaced; false when its filepos does not
 // parse or stays the same.
-std::optional<std::string> WithFilepos(const std::string& line, std::uint32_t filepos) {
+bool WithFilepos(std::string_view line, std::uint32_t filepos, std::string& edited) {
   const vobsub::TimestampFields fields = vobsub::ParseTimestampLine(line);
-  if (!fields.filepos || *fields.filepos == filepos) return std::nullopt;
+  if (!fields.filepos || *fields.filepos == filepos) return false;
   std::size_t end = fields.filepos_at;
   while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end])) != 0) ++end;
-  std::string edited = line;
+  edited.assign(line);
   edited.replace(fields.filepos_at, end - fields.filepos_at, vobsub::NineHexDigits(filepos));
-  return edited;
+  return true;
 }
 
 void CheckCount(std::size_t timestamps, std::size_t given, const char* what) {
@@ -126,6 +141,8 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
   int stream = -1;
   std::size_t timestamp = 0;
   bool size_written = !edits.frame.has_value();
+  std::string moved_line;          // a timestamp line with its new time
+  std::string placed_line;         // and its new filepos
   const NameEdit* name = nullptr;  // the current stream's
   bool alt_written = false;        // its alt line is written (added or replacing)
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -163,12 +180,13 @@ vobsub::IndexText Edit(const vobsub::IndexText& input, const InputEdits& edits,
       if (new_fileposes) filepos = (*new_fileposes)[timestamp];
       ++timestamp;
       if (!time) continue;
-      std::optional<std::string> moved = WithTime(line.seen, *time);
-      if (filepos) {
-        if (auto placed = WithFilepos(moved ? *moved : line.seen, *filepos))
-          moved = std::move(placed);
+      std::string_view written = line.bytes;
+      const bool moved = WithTime(line.seen, *time, moved_line);
+      if (moved) written = moved_line;
+      if (filepos && WithFilepos(moved ? moved_line : line.seen, *filepos, placed_line)) {
+        written = placed_line;
       }
-      write(moved ? std::string_view(*moved) : line.bytes, line.end);
+      write(written, line.end);
     } else {
       write(line.bytes, line.end);
     }

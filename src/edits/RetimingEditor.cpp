@@ -1,6 +1,7 @@
 #include "edits/RetimingEditor.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "vobsub/PackLayout.h"
@@ -62,7 +63,7 @@ void RetimingEditor::Finish(const ReadAt& read_at, std::vector<subdata::BytePatc
 void RetimingEditor::Move(const vobsub::GatheredUnit& unit, std::size_t ref) {
   const Picture picture = ReadPicture(unit, scratch_, layout_);
   if (!picture.readable) return;
-  moved_fileposes_.insert(refs_[ref].filepos);
+  moved_fileposes_.push_back(refs_[ref].filepos);
   patches_.clear();
   MovePicture(picture, map_, NamingTime(picture, refs_[ref].time), patches_);
   ++moved_;
@@ -91,9 +92,17 @@ std::int64_t RetimingEditor::BytesChanged() const {
 }
 
 std::vector<int> RetimingEditor::UnreadableLines() const {
+  // Pictures of streams that take turns may end out of file order.
+  std::span<const std::uint32_t> moved = moved_fileposes_;
+  std::vector<std::uint32_t> sorted;
+  if (!std::is_sorted(moved.begin(), moved.end())) {
+    sorted = moved_fileposes_;
+    std::sort(sorted.begin(), sorted.end());
+    moved = sorted;
+  }
   std::vector<int> lines;
   for (const vobsub::TimestampRef& ref : refs_) {
-    if (!moved_fileposes_.contains(ref.filepos)) lines.push_back(ref.line);
+    if (!std::binary_search(moved.begin(), moved.end(), ref.filepos)) lines.push_back(ref.line);
   }
   for (const auto& part : parts_) {
     const std::vector<int> theirs = part->UnreadableLines();

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <span>
 #include <vector>
 
@@ -49,8 +48,10 @@ class RetimingEditor final : public subdata::PieceEditor {
   std::vector<vobsub::TimestampRef> refs_;  // the lines whose pictures it moves
   TimeMap map_;
   std::unique_ptr<vobsub::PairUnitFeed> feed_;
-  std::int64_t end_ = 0;                     // one past the last byte it was given
-  std::set<std::uint32_t> moved_fileposes_;  // the pictures moved, by the filepos that found them
+  std::int64_t end_ = 0;  // one past the last byte it was given
+  // The pictures moved, by the filepos that found them, in the order they were
+  // moved (file order, so sorted as it grows): a set cost a node per picture.
+  std::vector<std::uint32_t> moved_fileposes_;
   std::vector<std::uint8_t> scratch_;
   vobsub::UnitLayout layout_;
   std::vector<subdata::BytePatch> patches_;  // of the picture being moved

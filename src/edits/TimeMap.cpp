@@ -49,6 +49,23 @@ Fraction FrameRate(double fps) {
 // num / den rounded to the nearest whole number, a half upward, for den > 0.
 Int128 RoundedQuotient(Int128 num, Int128 den) { return FloorDivide(num + num + den, den + den); }
 
+// The same in 64 bits, for |num| below 2^60 and den from 1 to 2^20.
+std::int64_t RoundedQuotient64(std::int64_t num, std::int64_t den) {
+  const std::int64_t twice = num + num + den;
+  const std::int64_t quotient = twice / (den + den);
+  return quotient - (twice % (den + den) != 0 && twice < 0 ? 1 : 0);
+}
+
+// True when a map of these factors keeps every product of a time of up to
+// 2^36 units (at most kTicksPerMs a millisecond) within 64 bits.
+bool Fits64(std::int64_t rate_num, std::int64_t rate_den, std::int64_t sync_num,
+            std::int64_t sync_den, std::int64_t anchor_ms, std::int64_t base_ms) {
+  constexpr std::int64_t kSmallFactor = std::int64_t{1} << 20;
+  constexpr std::int64_t kSmallMs = std::int64_t{1} << 30;
+  return sync_num == 1 && sync_den == 1 && rate_num < kSmallFactor && rate_den < kSmallFactor &&
+         anchor_ms < kSmallMs && anchor_ms > -kSmallMs && base_ms < kSmallMs && base_ms > -kSmallMs;
+}
+
 }  // namespace
 
 TimeMap::TimeMap(const TimeEdits& edits) {
@@ -63,14 +80,21 @@ TimeMap::TimeMap(const TimeEdits& edits) {
     throw EditError("Give either sync points or a shift, not both");
   }
   if (edits.sync.size() > 2) throw EditError("At most two sync points can be given");
+  const auto set_fit = [this] {
+    fits_64_ = Fits64(rate_num_, rate_den_, sync_num_, sync_den_, anchor_ms_, base_ms_);
+  };
   if (edits.sync.empty()) {
     base_ms_ = edits.shift_ms;
+    set_fit();
     return;
   }
   SyncPoint first = edits.sync.front();
   anchor_ms_ = first.old_ms;
   base_ms_ = first.new_ms;
-  if (edits.sync.size() == 1) return;
+  if (edits.sync.size() == 1) {
+    set_fit();
+    return;
+  }
   SyncPoint second = edits.sync.back();
   if (second.old_ms < first.old_ms) std::swap(first, second);
   if (second.old_ms == first.old_ms) {
@@ -87,9 +111,18 @@ TimeMap::TimeMap(const TimeEdits& edits) {
   sync_den_ = stretch.den;
   anchor_ms_ = first.old_ms;
   base_ms_ = first.new_ms;
+  set_fit();
 }
 
 std::int64_t TimeMap::Map(std::int64_t t, std::int64_t unit) const {
+  // A map is asked once or twice for every subtitle: the usual one (a frame
+  // rate and a shift) stays in 64 bits, where Int128's products cost more
+  // than the rest of a line's edit.
+  constexpr std::int64_t kSmallTime = std::int64_t{1} << 36;
+  if (fits_64_ && t < kSmallTime && t > -kSmallTime && unit <= kTicksPerMs) {
+    const std::int64_t moved = t * rate_num_ - anchor_ms_ * unit * rate_den_;
+    return base_ms_ * unit + RoundedQuotient64(moved, rate_den_);
+  }
   // Products of a time, a frame rate's factor and a stretch outgrow 64 bits.
   const Int128 moved = (Int128{t} * rate_num_ - Int128{anchor_ms_} * unit * rate_den_) * sync_num_;
   return (Int128{base_ms_} * unit + RoundedQuotient(moved, Int128{rate_den_} * sync_den_))

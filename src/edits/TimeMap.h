@@ -50,6 +50,9 @@ class TimeMap {
   std::int64_t sync_den_ = 1;
   std::int64_t anchor_ms_ = 0;  // the first sync point's old time
   std::int64_t base_ms_ = 0;    // where it goes
+  // True when no stretch is asked and the factors are small, so that every
+  // time of up to 2^36 units maps within 64 bits (no 128-bit products).
+  bool fits_64_ = true;
 };
 
 }  // namespace braidwell::edits

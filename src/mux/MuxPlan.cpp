@@ -1,8 +1,12 @@
 #include "mux/MuxPlan.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include "core/Errors.h"
@@ -172,8 +176,38 @@ class MuxPlanner::Steps {
   void ReadIndexes(Progress& progress) {
     int streams_before = 0;
     bool palettes_read = keep_colours_;
+    std::unique_ptr<ReadAhead> ahead;
+    std::jthread ahead_thread;  // after `ahead`: joined before it goes
+    const auto read_ahead = [&](std::size_t i) {
+      ahead = std::make_unique<ReadAhead>();
+      ahead->input = i;
+      ahead_thread = std::jthread([this, &result = *ahead, i](const std::stop_token& stop) {
+        try {
+          result.text = vobsub::ReadIndexText(idx_paths_[i]);
+        } catch (...) {
+          result.read_failure = std::current_exception();
+          return;
+        }
+        if (stop.stop_requested()) return;
+        try {
+          result.edit = EditTimesOnly(result.text, edits_[i], edits::TimeMap(edits_[i].time));
+        } catch (...) {
+          result.edit_failure = std::current_exception();
+        }
+      });
+    };
     for (std::size_t i = 0; i < subs_.size(); ++i) {
-      texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
+      std::unique_ptr<ReadAhead> read_before;
+      if (ahead && ahead->input == i) {
+        ahead_thread.join();
+        read_before = std::move(ahead);
+        if (read_before->read_failure) std::rethrow_exception(read_before->read_failure);
+        texts_.push_back(std::move(read_before->text));
+      } else {
+        texts_.push_back(vobsub::ReadIndexText(idx_paths_[i]));
+      }
+      // The next input's times are edited while this one is planned.
+      if (WorthReadingAhead(i + 1)) read_ahead(i + 1);
       stage_ = PlanStage::kStreams;
       // The inputs before it are planned: where it begins is final.
       maps_.emplace_back(starts_[i], std::vector<vobsub::PackSpan>{});
@@ -181,7 +215,9 @@ class MuxPlanner::Steps {
       // The frame the pictures were drawn for, before the edit names another.
       const std::optional<std::string> own_size =
           frame_asked ? index::ReadPictureSettings(texts_.back(), progress).size : std::nullopt;
-      if (i < edits_.size() && edits_[i].Changes()) EditInput(i);
+      if (i < edits_.size() && edits_[i].Changes()) {
+        EditInput(i, read_before.get());
+      }
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       if (frame_asked) {
         FitFrame(i, own_size, *edits_[i].frame);
@@ -207,9 +243,56 @@ class MuxPlanner::Steps {
     }
   }
 
+  // An edit of the times that keeps every subtitle (none filtered out, none
+  // moved before 00:00:00): the index text with its new times, and the lines
+  // whose pictures the copy moves as it reads them. It needs nothing of the
+  // other inputs, so it can be made ahead.
+  struct TimesOnlyEdit {
+    vobsub::IndexText text;
+    std::vector<vobsub::TimestampRef> refs;
+  };
+
+  // The edit above of `text` as `asked` asks through `map`, or nothing when a
+  // subtitle would be left out (the plan then reads the .sub).
+  static std::optional<TimesOnlyEdit> EditTimesOnly(const vobsub::IndexText& text,
+                                                    const edits::InputEdits& asked,
+                                                    const edits::TimeMap& map) {
+    if (asked.forced != edits::ForcedSubtitles::kAll) return std::nullopt;
+    vobsub::PairIndex index = vobsub::ReadPairIndex(text);
+    edits::SubtitleTimes times;
+    times.lines.reserve(index.timestamps.size());
+    for (const vobsub::TimestampRef& ref : index.timestamps) {
+      edits::LineTime& line = times.lines.emplace_back();
+      line.line = ref.line;
+      if (ref.time) line.ms = map.MapMs(*ref.time);
+      if (line.ms.value_or(0) < 0) return std::nullopt;
+    }
+    return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, times)),
+                         std::move(index.timestamps)};
+  }
+
+  // Input `i`'s index, read and, when its edit is an edit of the times alone,
+  // edited on a thread of its own while the input before it is planned.
+  struct ReadAhead {
+    std::size_t input = 0;
+    vobsub::IndexText text;             // as read
+    std::optional<TimesOnlyEdit> edit;  // nothing when the edit needs the plan
+    // Raised where the plan would have met them: the failure to read the
+    // index when it reads it, the edit's when it edits it.
+    std::exception_ptr read_failure;
+    std::exception_ptr edit_failure;
+  };
+
+  // True when input `i`'s index is worth reading and editing ahead.
+  [[nodiscard]] bool WorthReadingAhead(std::size_t i) const {
+    return i < subs_.size() && i < edits_.size() && edits_[i].time.Changes() &&
+           edits_[i].forced == edits::ForcedSubtitles::kAll;
+  }
+
   // Writes the edits of input `i` into its index, just read, and plans the
-  // bytes of its .sub that carry the subtitles' times.
-  void EditInput(std::size_t i) {
+  // bytes of its .sub that carry the subtitles' times. `ahead`, when given,
+  // holds EditTimesOnly's result for it (or its failure), made ahead.
+  void EditInput(std::size_t i, ReadAhead* ahead) {
     const edits::InputEdits& asked = edits_[i];
     vobsub::IndexText& text = texts_.back();
     EditReport& report = plan_.edit_reports.emplace_back();
@@ -220,21 +303,17 @@ class MuxPlanner::Steps {
       return;
     }
     const edits::TimeMap map(asked.time);
-    const vobsub::PairIndex index = vobsub::ReadPairIndex(text);
-    if (asked.forced == edits::ForcedSubtitles::kAll && !AnyBeforeZero(index.timestamps, map)) {
-      // Every subtitle stays: the copy moves the pictures as it reads them.
-      edits::SubtitleTimes times;
-      for (const vobsub::TimestampRef& ref : index.timestamps) {
-        edits::LineTime& line = times.lines.emplace_back();
-        line.line = ref.line;
-        if (ref.time) line.ms = map.MapMs(*ref.time);
-      }
-      report.subtitles_moved = static_cast<int>(times.lines.size());
-      text = edits::EditIndex(text, asked, NewTimes(text, times));
+    if (ahead != nullptr && ahead->edit_failure) std::rethrow_exception(ahead->edit_failure);
+    std::optional<TimesOnlyEdit> times_only =
+        ahead != nullptr ? std::move(ahead->edit) : EditTimesOnly(text, asked, map);
+    if (times_only) {
+      report.subtitles_moved = static_cast<int>(times_only->refs.size());
+      text = std::move(times_only->text);
       editors_.resize(subs_.size());
-      editors_[i] = std::make_shared<edits::RetimingEditor>(index.timestamps, map);
+      editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(times_only->refs), map);
       return;
     }
+    const vobsub::PairIndex index = vobsub::ReadPairIndex(text);
     edits::SubtitleTimes times =
         edits::PlanSubtitleTimes(sub_paths_[i], index.timestamps, map, asked.forced);
     // Every kept line moves; a picture that cannot be read keeps its own times.
@@ -258,13 +337,6 @@ class MuxPlanner::Steps {
     text = edits::EditIndex(text, asked, NewTimes(text, times), NewFileposes(text, maps_[i]));
     time_patches_.resize(subs_.size());
     time_patches_[i] = std::move(times.patches);
-  }
-
-  // True when `map` moves a line of `refs` before 00:00:00, which drops it.
-  static bool AnyBeforeZero(std::span<const vobsub::TimestampRef> refs, const edits::TimeMap& map) {
-    return std::any_of(refs.begin(), refs.end(), [&map](const vobsub::TimestampRef& ref) {
-      return ref.time && map.MapMs(*ref.time) < 0;
-    });
   }
 
   // The editor that moves input `i`'s pictures as it is copied, if any.
@@ -335,12 +407,16 @@ class MuxPlanner::Steps {
   static std::vector<edits::NewTime> NewTimes(const vobsub::IndexText& text,
                                               const edits::SubtitleTimes& times) {
     std::vector<const edits::LineTime*> by_line;
+    // The lines come in order: the last one's number sizes the table.
+    if (!times.lines.empty())
+      by_line.reserve(static_cast<std::size_t>(times.lines.back().line) + 1);
     for (const edits::LineTime& line : times.lines) {
       const auto at = static_cast<std::size_t>(line.line);
       if (by_line.size() <= at) by_line.resize(at + 1, nullptr);
       by_line[at] = &line;
     }
     std::vector<edits::NewTime> new_times;
+    new_times.reserve(times.lines.size());
     vobsub::LineReader reader(text);
     for (std::size_t number = 1; reader.HasLine(); ++number) {
       const std::string_view line = reader.ReadLine();

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/Errors.h"
@@ -27,12 +29,24 @@ constexpr auto kBlock = static_cast<std::int64_t>(kPackSize);
 // Blocks that get new numbers go through memory in pieces of this size, small
 // enough to stay in the processor's cache between the read and the write.
 constexpr std::size_t kPieceSize = 256 * 1024;
-// A planned copy of at least this many bytes uses a second thread (WorkerThread).
-// Below it the thread costs about what it saves.
+// A planned copy of at least this many bytes uses helper threads (WorkerThread).
+// Below it a thread costs about what it saves.
 constexpr std::int64_t kSecondThreadFrom = 16 * 1024 * 1024;
-// Inputs of at least this many blocks (2 MiB) are shared between the threads;
-// a smaller one is copied before the second thread would have started on it.
+// Inputs of at least this many blocks (2 MiB) are copied in parts at once, each
+// part of at least half as many; a smaller one is copied before another thread
+// would have started on it.
 constexpr std::int64_t kSplitFrom = 2 * kBlocksPerChunk;
+// The most parts an input is copied in at once. Writes to one file take turns
+// in the kernel (ext4 holds the file's lock for each), so past four parts the
+// threads mostly wait: on 15 processors 8 parts were 5 % slower than 4, and 4
+// were 12 % faster than 2 for the edited mux.
+constexpr int kMaxCopiers = 4;
+
+// The parts an input may be copied in at once on a machine of `processors`
+// (0 when unknown, as std::thread::hardware_concurrency says).
+int CopiersFor(unsigned processors) {
+  return std::clamp(static_cast<int>(std::min(processors, 64U)), 2, kMaxCopiers);
+}
 
 // Gives the valid packs of `piece`, which lies at `at` in the merged file, their
 // numbers under `plan`. `next_run` is the first run that may still concern
@@ -254,10 +268,12 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
   progress.SetProgressMax(count + 1);
   progress.SetProgressPosition(0);
 
-  std::vector<std::uint8_t> piece(kPieceSize);
-  std::vector<std::uint8_t> second_piece(large ? kPieceSize : 0);
-  std::optional<WorkerThread> second;
-  if (large) second.emplace();
+  // One helper thread per processor beyond this one, up to kMaxCopiers parts.
+  const int max_parts = large ? CopiersFor(std::thread::hardware_concurrency()) : 1;
+  std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(max_parts),
+                                                std::vector<std::uint8_t>(kPieceSize));
+  std::vector<std::unique_ptr<WorkerThread>> helpers;
+  for (int i = 1; i < max_parts; ++i) helpers.push_back(std::make_unique<WorkerThread>());
   vobsub::SubstreamPlan plan;
   std::size_t next_run = 0;
   std::int64_t total = 0;
@@ -279,47 +295,66 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
     // its bytes are copied, not after.
     if (total + kept * kBlock >= kMaxMergedSize) throw MuxError(kTooLargeMessage);
     if (size != opened.size) throw IoError::ChangedWhileRead(input.path());
-    // A large input is copied in two halves at once, the second on the second
-    // thread; the halves are contiguous in the merged .sub.
-    const std::int64_t first_half = second && kept >= kSplitFrom ? kept / 2 : kept;
+    // A large input is copied in parts at once, the first here and each other
+    // on a helper thread; the parts are contiguous in the merged .sub.
+    const int parts = static_cast<int>(
+        std::clamp<std::int64_t>(kept * 2 / kSplitFrom, 1, static_cast<std::int64_t>(max_parts)));
     // An editor's changes outside the pieces it is given, made at the end.
     PieceEditor* const editor = changes.editor.get();
-    std::vector<BytePatch> later;
-    const std::vector<BlockRange> first_ranges = KeptRanges(input, blocks, map, 0, first_half);
-    if (first_half < kept) {
-      const std::int64_t rest_at = total + first_half * kBlock;
-      const std::int64_t rest_end = total + kept * kBlock;
-      std::size_t rest_patch = 0;
-      std::vector<BlockRange> rest_ranges =
-          KeptRanges(input, blocks, map, first_half, kept - first_half);
-      const std::shared_ptr<PieceEditor> second_editor =
-          editor != nullptr ? editor->Split(rest_ranges.front().from) : nullptr;
-      std::vector<BytePatch> second_later;
-      second->Start([&, ranges = std::move(rest_ranges),
-                     runs = RunsWithin(plan, next_run, rest_at, rest_end),
-                     rest_patches = PatchesWithin(patches, rest_patch, rest_at, rest_end)](
-                        const std::function<void()>& second_look) {
-        std::size_t second_next_run = 0;
-        CopyRanges(ranges, merged, runs, second_next_run, rest_patches, second_piece, second_look,
-                   second_editor.get(), &second_later);
-      });
-      try {
-        CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look, editor, &later);
-      } catch (...) {
-        second->Abandon();  // the first half comes first: its failure is the one to report
-        throw;
-      }
-      second->Finish(look);
-      later.insert(later.end(), second_later.begin(), second_later.end());
-    } else {
-      CopyRanges(first_ranges, merged, plan, next_run, patches, piece, look, editor, &later);
+    std::vector<std::vector<BytePatch>> later(static_cast<std::size_t>(parts));
+    std::vector<std::vector<BlockRange>> ranges;
+    for (int part = 0; part < parts; ++part) {
+      const std::int64_t first = kept * part / parts;
+      ranges.push_back(KeptRanges(input, blocks, map, first, kept * (part + 1) / parts - first));
     }
-    // Both halves are written: what the editors change outside their pieces
-    // may lie in either.
+    // Each part's editor is split off the one before it, which keeps the
+    // pictures before the part.
+    std::vector<std::shared_ptr<PieceEditor>> editors(static_cast<std::size_t>(parts));
     if (editor != nullptr) {
-      std::sort(later.begin(), later.end(),
+      for (int part = 1; part < parts; ++part) {
+        PieceEditor* const before = part == 1 ? editor : editors[part - 1].get();
+        editors[part] = before->Split(ranges[part].front().from);
+      }
+    }
+    // Started inside the try: a part left running must not outlive what it uses.
+    try {
+      for (int part = 1; part < parts; ++part) {
+        const auto i = static_cast<std::size_t>(part);
+        const std::int64_t part_at = ranges[i].front().at;
+        const std::int64_t part_end = ranges[i].back().at + ranges[i].back().blocks * kBlock;
+        std::size_t part_patch = 0;
+        helpers[i - 1]->Start(
+            [&, i, part_ranges = std::move(ranges[i]),
+             runs = RunsWithin(plan, next_run, part_at, part_end),
+             part_patches = PatchesWithin(patches, part_patch, part_at, part_end)](
+                const std::function<void()>& part_look) {
+              std::size_t part_next_run = 0;
+              CopyRanges(part_ranges, merged, runs, part_next_run, part_patches, pieces[i],
+                         part_look, editors[i].get(), &later[i]);
+            });
+      }
+      CopyRanges(ranges[0], merged, plan, next_run, patches, pieces[0], look, editor, &later[0]);
+      // The parts are waited for in file order, so that the first failure in
+      // the file is the one reported.
+      for (int part = 1; part < parts; ++part) {
+        helpers[static_cast<std::size_t>(part - 1)]->Finish(look);
+      }
+    } catch (...) {
+      for (int part = 1; part < parts; ++part) {
+        helpers[static_cast<std::size_t>(part - 1)]->Abandon();
+      }
+      throw;
+    }
+    // Every part is written: what the editors change outside their pieces
+    // may lie in any part.
+    if (editor != nullptr) {
+      std::vector<BytePatch> all_later;
+      for (const std::vector<BytePatch>& part_later : later) {
+        all_later.insert(all_later.end(), part_later.begin(), part_later.end());
+      }
+      std::sort(all_later.begin(), all_later.end(),
                 [](const BytePatch& a, const BytePatch& b) { return a.offset < b.offset; });
-      WriteLater(merged, map, std::move(later));
+      WriteLater(merged, map, std::move(all_later));
     }
     total += kept * kBlock;
     if (size % kBlock != 0) {

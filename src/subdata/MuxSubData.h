@@ -58,7 +58,7 @@ class PieceEditor {
   // to bytes outside it, which the copy makes once the input is written.
   virtual void Edit(std::span<std::uint8_t> piece, std::int64_t input_offset,
                     std::vector<BytePatch>& later) = 0;
-  // For a copy in two parts at once: from now on this editor edits the input
+  // For a copy in parts at once: from now on this editor edits the input
   // before `input_offset` and the one returned the rest, each on its own
   // thread.
   [[nodiscard]] virtual std::shared_ptr<PieceEditor> Split(std::int64_t input_offset) = 0;
@@ -86,7 +86,7 @@ struct InputChanges {
 using ChangesOf = std::function<InputChanges(int k)>;
 
 // True when a copy to a merged .sub of `merged_size` bytes is large enough to
-// gain from a second thread; below that, starting one costs more than it saves.
+// gain from helper threads; below that, starting them costs more than they save.
 [[nodiscard]] bool IsLargeCopy(std::int64_t merged_size);
 
 // Creates (or empties) `merged_path` and copies into it, in whole 2048-byte
@@ -101,8 +101,9 @@ using ChangesOf = std::function<InputChanges(int k)>;
 // written after input k (its left-out packs not counted), so that position k is where input k
 // begins. The progress bar gets the range 0 to count + 1, one step per input, and ends at its
 // maximum. When the copy is large (IsLargeCopy), room is set aside for the merged .sub first, and
-// the second half of the kept blocks of every input of 2 MiB or more is copied on a second thread
-// while the first half is copied here. Blocks that nothing changes are copied inside the kernel
+// the kept blocks of every input of 2 MiB or more are copied in up to four parts at once (as many
+// as the processors allow, at least two, each of 1 MiB or more), the first here and the others on
+// helper threads. Blocks that nothing changes are copied inside the kernel
 // where it can.
 //
 // Throws: std::invalid_argument for left-out packs that break OffsetMap's

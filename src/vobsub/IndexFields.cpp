@@ -1,6 +1,6 @@
 #include "vobsub/IndexFields.h"
 
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 #include "io/IoError.h"
@@ -107,13 +107,25 @@ std::string FormatTime(std::int64_t milliseconds) {
   const bool negative = milliseconds < 0;
   // Magnitudes come from at most six hour digits, far from overflowing.
   const std::int64_t value = negative ? -milliseconds : milliseconds;
-  char text[48];
-  std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld:%03lld", negative ? "-" : "",
-                static_cast<long long>(value / kMsPerHour),
-                static_cast<long long>(value / kMsPerMinute % 60),
-                static_cast<long long>(value / kMsPerSecond % 60),
-                static_cast<long long>(value % kMsPerSecond));
-  return text;
+  // Written digit by digit: an edit writes one for every line of an index, and
+  // snprintf took a third of the time the edit of a large index took.
+  char text[40];
+  char* at = text;
+  if (negative) *at++ = '-';
+  const std::int64_t hours = value / kMsPerHour;
+  if (hours < 10) *at++ = '0';
+  at = std::to_chars(at, text + sizeof text, hours).ptr;
+  const auto append = [&at](std::int64_t number, int digits) {
+    *at++ = ':';
+    for (int i = digits - 1; i >= 0; --i, number /= 10) {
+      at[i] = static_cast<char>('0' + number % 10);
+    }
+    at += digits;
+  };
+  append(value / kMsPerMinute % 60, 2);
+  append(value / kMsPerSecond % 60, 2);
+  append(value % kMsPerSecond, 3);
+  return std::string(text, at);
 }
 
 std::optional<std::int64_t> DelayOf(std::string_view line) {
@@ -205,18 +217,8 @@ TimestampFields ParseTimestampLine(std::string_view line) {
 }
 
 std::string TimestampLine(std::int64_t time_ms, std::uint32_t filepos) {
-  const std::int64_t time = time_ms < 0 ? 0 : time_ms;
-  std::string hours = std::to_string(time / kMsPerHour);
-  // Prepended by a new string: GCC 12 at -O3 warns wrongly (-Wrestrict) about insert().
-  if (hours.size() < 2) hours = "0" + hours;
-  const auto two = [](std::int64_t value) {
-    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-  };
-  const std::int64_t ms = time % kMsPerSecond;
-  const std::string millis{static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
-                           static_cast<char>('0' + ms % 10)};
-  return "timestamp: " + hours + ":" + two(time / kMsPerMinute % 60) + ":" +
-         two(time / kMsPerSecond % 60) + ":" + millis + ", filepos: " + NineHexDigits(filepos);
+  return "timestamp: " + FormatTime(time_ms < 0 ? 0 : time_ms) +
+         ", filepos: " + NineHexDigits(filepos);
 }
 
 std::string_view LanguageCode(std::string_view id_line) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Errors.h"
+#include "core/Int128.h"
 #include "edits/TimeMap.h"
 #include "support/ExpectThrow.h"
 
@@ -80,6 +81,48 @@ TEST(TimeMap, LongTimesStayExact) {
   // (N - 2) / N takes 2 * 2^33 / N = 5.73 ticks off: 6 to the nearest.
   EXPECT_EQ(map.MapTicks(ticks), ticks - 6);
   EXPECT_EQ(map.MapMs(kLong), kLong - 2);
+}
+
+TEST(TimeMap, SmallAndLargeTimesMapByOneFormula) {
+  // The usual maps (a frame rate, then a shift or one sync point) have a
+  // 64-bit path for times below 2^36 units and the exact one above; on both
+  // sides of the border, and for times of either sign, each result is
+  // base + (t * num - anchor * den) / den, rounded once, a half upward.
+  struct Case {
+    const char* name;
+    TimeEdits edits;
+    std::int64_t num, den;      // the frame rate's factor in lowest terms
+    std::int64_t anchor, base;  // in milliseconds
+  };
+  TimeEdits rate_then_shift = Rates(25, 23.976);
+  rate_then_shift.shift_ms = -1200;
+  TimeEdits rate_then_sync = Rates(25, 24);
+  rate_then_sync.sync = {{24000, 30000}};
+  const Case cases[] = {
+      {"25 to 23.976, then a shift", rate_then_shift, 1001, 960, 0, -1200},
+      {"25 to 24, then a sync point", rate_then_sync, 25, 24, 24000, 30000},
+      {"29.97 to 25", Rates(29.97, 25), 1200, 1001, 0, 0},
+  };
+  constexpr std::int64_t kBorder = std::int64_t{1} << 36;
+  const std::int64_t times[] = {
+      0,       1,           -1,           479,      480,          -480,        kBorder - 1,
+      kBorder, kBorder + 1, -kBorder + 1, -kBorder, -kBorder - 1, 3 * kBorder, -3 * kBorder};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TimeMap map(c.edits);
+    for (const std::int64_t unit : {std::int64_t{1}, kTicksPerMs}) {
+      for (const std::int64_t t : times) {
+        SCOPED_TRACE("time " + std::to_string(t) + " in units of 1/" + std::to_string(unit) +
+                     " ms");
+        // The formula in exact wide arithmetic: floor((2m + d) / 2d).
+        const Int128 moved = Int128{t} * c.num - Int128{c.anchor} * unit * c.den;
+        const auto expected =
+            (Int128{c.base} * unit + FloorDivide(moved + moved + c.den, 2 * c.den))
+                .ClampedToInt64();
+        EXPECT_EQ(unit == 1 ? map.MapMs(t) : map.MapTicks(t), expected);
+      }
+    }
+  }
 }
 
 TEST(TimeMap, RefusesEditsItCannotMake) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edits/InputEdits.h"
 #include "faults/FaultySys.h"
 #include "mux/Engine.h"
 #include "support/Fixtures.h"
@@ -66,9 +67,10 @@ struct MuxRun {
     before = dir.Entries();
   }
 
-  void Run() {
+  void Run(std::vector<edits::InputEdits> edits = {}) {
     Engine engine(window);
     engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+    engine.SetInputEdits(std::move(edits));
     engine.ButtonMuxClick();
     FaultInjector::Get().Disarm();
   }
@@ -396,9 +398,9 @@ TEST_F(FaultInjection, EmptyTransfersFailOrReadAsTheEnd) {
 }
 
 TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder) {
-  // 2100 packs per stream: 16.4 MiB of merged .sub. The first half of each
-  // input is copied on the mux's thread while its second half is copied on
-  // another. Faults are placed by
+  // 2100 packs per stream: 16.4 MiB of merged .sub. The first part of each
+  // input is copied on the mux's thread while its other parts (one to three,
+  // as the processors allow) are copied on others. Faults are placed by
   // the bytes a call works on, which stay the same whichever thread gets there
   // first, and the failure reported is the one in the bytes that come first.
   constexpr int kPacks = 2100;
@@ -408,11 +410,11 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
   ASSERT_TRUE(baseline.window.Calls("failure:").empty());
   const Outputs expected = ReadOutputs(baseline.dir);
   const auto merged_size = static_cast<std::int64_t>(expected.sub.size());
-  // A, one stream, comes first: its first half is the mux thread's, its second
-  // half the other thread's, in the input and in the merged .sub alike.
+  // A, one stream, comes first: its first eighth is the mux thread's, its
+  // last eighth another thread's, in the input and in the merged .sub alike.
   const auto a_size = static_cast<std::int64_t>(ReadFile(baseline.dir.File("A.sub")).size());
-  const std::int64_t in_first_half = a_size / 4;
-  const std::int64_t in_second_half = a_size * 3 / 4;
+  const std::int64_t in_first_part = a_size / 8;
+  const std::int64_t in_last_part = a_size * 7 / 8;
   const auto write_at = [](std::int64_t offset, FaultKind kind, int error) {
     return Fault{0, kind, error, SysCall::kPWrite, ".sub", offset};
   };
@@ -427,23 +429,28 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
     const char* report;
   };
   const Case cases[] = {
-      {"a write of the mux thread fails", write_at(in_first_half, FaultKind::kError, ENOSPC),
+      {"a write of the mux thread fails", write_at(in_first_part, FaultKind::kError, ENOSPC),
        std::nullopt, "Disk full."},
-      {"a write of the second thread fails", write_at(in_second_half, FaultKind::kError, ENOSPC),
+      {"a write of the second thread fails", write_at(in_last_part, FaultKind::kError, ENOSPC),
        std::nullopt, "Disk full."},
       {"the last write fails", write_at(merged_size - 1, FaultKind::kError, EIO), std::nullopt,
        "I/O error 5."},
-      {"a read of the second thread fails", read_of_a_at(in_second_half, FaultKind::kError, EIO),
+      {"a read of the second thread fails", read_of_a_at(in_last_part, FaultKind::kError, EIO),
        std::nullopt, "I/O error 5."},
       {"a write of the second thread writes nothing",
-       write_at(in_second_half, FaultKind::kNothing, 0), std::nullopt, "Disk full."},
+       write_at(in_last_part, FaultKind::kNothing, 0), std::nullopt, "Disk full."},
       // Both threads fail, each at its own time: the first half's failure wins.
       {"a write of the first half and a read of the second",
-       write_at(in_first_half, FaultKind::kError, ENOSPC),
-       read_of_a_at(in_second_half, FaultKind::kError, EIO), "Disk full."},
+       write_at(in_first_part, FaultKind::kError, ENOSPC),
+       read_of_a_at(in_last_part, FaultKind::kError, EIO), "Disk full."},
       {"a read of the first half and a write of the second",
-       read_of_a_at(in_first_half, FaultKind::kError, EIO),
-       write_at(in_second_half, FaultKind::kError, ENOSPC), "I/O error 5."},
+       read_of_a_at(in_first_part, FaultKind::kError, EIO),
+       write_at(in_last_part, FaultKind::kError, ENOSPC), "I/O error 5."},
+      // Two parts after the first fail: the earlier one in the file wins
+      // (with two parts only, the first of them is the mux thread's).
+      {"a read of a middle part and a write of the last",
+       read_of_a_at(a_size * 3 / 8, FaultKind::kError, EIO),
+       write_at(in_last_part, FaultKind::kError, ENOSPC), "I/O error 5."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,8 +477,8 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
   }
   // Half a write, half a read, or no room set aside ahead changes nothing.
   const Fault no_room{0, FaultKind::kError, ENOSPC, SysCall::kReserve, ".sub"};
-  for (const Fault& harmless : {write_at(in_second_half, FaultKind::kShort, 0),
-                                read_of_a_at(in_second_half, FaultKind::kShort, 0), no_room}) {
+  for (const Fault& harmless : {write_at(in_last_part, FaultKind::kShort, 0),
+                                read_of_a_at(in_last_part, FaultKind::kShort, 0), no_room}) {
     MuxRun run(kPacks);
     FaultInjector::Get().Arm(harmless);
     run.Run();
@@ -481,6 +488,30 @@ TEST_F(FaultInjection, FailuresOfTwoThreadsCopyingAtOnceAreReportedInTheirOrder)
     EXPECT_TRUE(got.sub == expected.sub) << "the merged .sub files differ";
     EXPECT_EQ(got.idx, expected.idx);
   }
+}
+
+TEST_F(FaultInjection, AnIndexEditedAheadFailsWhereItWouldHaveBeenRead) {
+  // B's times are edited on another thread while A is planned; a failure to
+  // read B's index there is met, and reported, as the plan would meet it: once
+  // the copy is done, naming the index, leaving nothing.
+  edits::InputEdits shifted;
+  shifted.time.shift_ms = 500;
+  MuxRun baseline;
+  FaultInjector::Get().ArmRecordOnly();
+  baseline.Run({{}, shifted});
+  ASSERT_TRUE(baseline.window.Calls("failure:").empty()) << baseline.window.Calls("failure:")[0];
+  std::size_t index_reads = 0;
+  for (const auto& record : FaultInjector::Get().Log()) {
+    if (record.call == SysCall::kRead && record.path.ends_with("B.idx")) ++index_reads;
+  }
+  ASSERT_GT(index_reads, 0U);
+  MuxRun run;
+  FaultInjector::Get().Arm({index_reads - 1, FaultKind::kError, EIO, SysCall::kRead, "B.idx"});
+  run.Run({{}, shifted});
+  EXPECT_TRUE(FaultInjector::Get().Fired());
+  ExpectCleanFailure(run, run.window.calls_at_disable, "I/O error 5.");
+  EXPECT_EQ(run.window.failure_paths, std::vector<std::string>{run.dir.File("B.idx")});
+  EXPECT_EQ(run.window.Calls("status:").back(), "IDX Generated");
 }
 
 }  // namespace

@@ -202,9 +202,10 @@ TEST(MuxEdits, ReportTexts) {
   }
 }
 
-// A mux large enough to copy each input in two halves on two threads moves
-// the pictures as the plan that reads the .sub ahead moves them, pictures of
-// three packs running on across the halves' border among them.
+// A mux large enough to copy each input in parts on several threads (two to
+// four, as the processors allow) moves the pictures as the plan that reads the
+// .sub ahead moves them, pictures of three packs running on across the parts'
+// borders among them.
 TEST(MuxEdits, ALargeMuxMovesThePicturesOnBothThreads) {
   TempDir dir;
   testing::PlainPicture tall;

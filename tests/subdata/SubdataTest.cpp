@@ -132,7 +132,8 @@ TEST(MuxSubData, LeavesOutPacksAndMovesEveryLaterByteDown) {
 }
 
 TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
-  // Two threads share an input of 16 MiB; packs go on either side of its middle.
+  // Threads share an input of 16 MiB, in two halves or up to four quarters as
+  // the processors allow; packs go on either side of its middle.
   constexpr int kPacks = 8192;
   constexpr std::int64_t kPack = testing::kPack;
   TempDir dir;
@@ -152,8 +153,11 @@ TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
     next = static_cast<std::size_t>(span.end);
   }
   expected.append(sub, next);
-  // One patch in each half of what is written.
-  const std::vector<BytePatch> patches = {{10 * kPack + 3, 0x77}, {6000 * kPack + 5, 0x66}};
+  // One patch in each quarter of what is written.
+  const std::vector<BytePatch> patches = {{10 * kPack + 3, 0x77},
+                                          {3000 * kPack + 9, 0x55},
+                                          {6000 * kPack + 5, 0x66},
+                                          {7000 * kPack + 2047, 0x44}};
   for (const BytePatch& patch : patches) {
     expected[static_cast<std::size_t>(patch.offset)] = static_cast<char>(patch.value);
   }
