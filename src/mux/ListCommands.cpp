@@ -45,6 +45,25 @@ void Engine::RemoveInput(int position) {
   RebuildTables();
 }
 
+void Engine::MoveInput(int from, int to) {
+  const int count = InputCount();
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+  const auto rotate = [&](auto& items) {
+    const auto at = [&](int position) { return items.begin() + position; };
+    if (from < to) {
+      std::rotate(at(from), at(from) + 1, at(to) + 1);
+    } else {
+      std::rotate(at(to), at(from), at(from) + 1);
+    }
+  };
+  rotate(inputs_);
+  // Edits given for fewer inputs than listed stay with the positions they name.
+  if (static_cast<int>(input_edits_.size()) == count) rotate(input_edits_);
+  window_.ShowInputsCleared();
+  for (const auto& path : inputs_) window_.ShowInputAdded(path);
+  RebuildTables();
+}
+
 void Engine::RemoveAllInputs() {
   inputs_.clear();
   window_.ShowInputsCleared();

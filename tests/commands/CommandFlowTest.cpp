@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,11 @@ class FakeWindow final : public commands::CommandWindow {
   // What the open dialog answers, and what happens while it is open.
   std::vector<std::string> chosen;
   std::function<void()> while_asked;
+  // The list as the flow draws it, and what the other dialogs answer.
+  int selected = 0;
+  std::vector<commands::InputRow> rows;
+  std::optional<std::string> output_chosen;
+  std::vector<TakenAnswer> taken_answers;
 
   commands::CommandFlow flow;
 
@@ -57,7 +64,24 @@ class FakeWindow final : public commands::CommandWindow {
     if (const auto run = std::exchange(while_asked, {})) run();
     return chosen;
   }
-  [[nodiscard]] int SelectedInput() const override { return 0; }
+  [[nodiscard]] int SelectedInput() const override { return selected; }
+  void SelectInput(int position) override { selected = position; }
+  void ShowInputRows(std::span<const commands::InputRow> shown) override {
+    rows.assign(shown.begin(), shown.end());
+  }
+  // The reader's call comes on its thread; the test takes it on its own.
+  void PostInputsRead() override {}
+  [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override {
+    boxes.push_back("save as: " + suggested);
+    return std::exchange(output_chosen, std::nullopt);
+  }
+  [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override {
+    boxes.push_back("outputs exist: " + std::string(text));
+    if (taken_answers.empty()) return TakenAnswer::kCancel;
+    const TakenAnswer answer = taken_answers.front();
+    taken_answers.erase(taken_answers.begin());
+    return answer;
+  }
   void ShowPlayerWarning(bool shown) override { warning = shown; }
   void ShowAbout() override { boxes.emplace_back("about"); }
   void ShowMessageBox(std::string_view text) override {
