@@ -190,7 +190,7 @@ void CommandFlow::ButtonMuxClick() {
   // Only a mux the list allows asks about its outputs; the others are refused as before.
   while (engine_.InputCount() >= 2 && engine_.OutputsExist()) {
     const std::string text = "The file " + ReplaceExtension(engine_.MergedIdxPath(), ".idx/sub") +
-                             " already exists.\rReplace it, or save the merged pair under "
+                             " already exists.\rReplace them, or save the merged pair under "
                              "another name?";
     const auto answer = window_.AskWhenOutputsExist(text);
     if (answer == CommandWindow::TakenAnswer::kCancel) return;

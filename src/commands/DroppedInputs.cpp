@@ -15,7 +15,8 @@ namespace {
 
 bool EndsInAnyCase(std::string_view text, std::string_view ending) {
   if (text.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
+  return std::equal(ending.begin(), ending.end(),
+                    text.end() - static_cast<std::ptrdiff_t>(ending.size()),
                     [](char wanted, char c) { return wanted == vobsub::ToLower(c); });
 }
 

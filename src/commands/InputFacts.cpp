@@ -46,14 +46,13 @@ std::string SizeText(const std::optional<vobsub::FrameSize>& size) {
   return std::to_string(size->width) + "x" + std::to_string(size->height);
 }
 
-bool SameSize(const std::optional<vobsub::FrameSize>& a, const std::optional<vobsub::FrameSize>& b) {
+bool SameSize(const std::optional<vobsub::FrameSize>& a,
+              const std::optional<vobsub::FrameSize>& b) {
   if (!a || !b) return a.has_value() == b.has_value();
   return a->width == b->width && a->height == b->height;
 }
 
-std::string FileNameOf(const std::string& path) {
-  return path.substr(FolderPart(path).size());
-}
+std::string FileNameOf(const std::string& path) { return path.substr(FolderPart(path).size()); }
 
 // "ENGLISH" as a name reads in a sentence: "English".
 std::string NameCase(const std::string& name) {
@@ -94,7 +93,8 @@ InputFacts ReadInputFacts(const std::string& idx_path) {
     facts.palette = index.header.palette;
     facts.streams = StreamsOf(index.streams);
     // The pictures tell which subtitles are forced.
-    if (facts.sub_found) facts.streams = StreamsOf(check::CheckPair(index, idx_path, sub_path).streams);
+    if (facts.sub_found)
+      facts.streams = StreamsOf(check::CheckPair(index, idx_path, sub_path).streams);
   } catch (const std::exception& failure) {
     const std::string path = FailedPath(failure);
     facts.failure = FailureText({}, path.empty() ? idx_path : path, failure.what());
@@ -110,7 +110,8 @@ std::vector<InputRow> InputRows(std::span<const std::string> paths,
     InputRow row;
     row.leads = i == 0;
     row.tooltip = paths[i];
-    if (row.leads) row.tooltip += "\nFirst: names the output and gives its header and default stream";
+    if (row.leads)
+      row.tooltip += "\nFirst: names the output and gives its header and default stream";
     std::vector<std::string> reasons;
     if (std::any_of(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(i),
                     [&](const std::string& earlier) { return SamePath(earlier, paths[i]); })) {
@@ -120,6 +121,7 @@ std::vector<InputRow> InputRows(std::span<const std::string> paths,
     if (i < facts.size() && facts[i]) {
       const InputFacts& input = *facts[i];
       if (!input.failure.empty()) {
+        streams = "not read";
         reasons.push_back(input.failure);
       } else {
         streams = StreamsText(input);
@@ -166,7 +168,9 @@ bool SamePath(const std::string& a, const std::string& b) {
       if (c == '/' || (kPreferredSeparator == '\\' && c == '\\')) {
         end_part();
       } else {
-        part += kPreferredSeparator == '\\' ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+        part += kPreferredSeparator == '\\'
+                    ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                    : c;
       }
     }
     end_part();

@@ -14,7 +14,8 @@ void InputReader::Read(std::string idx_path) {
   if (stopped_) return;
   waiting_.push_back(std::move(idx_path));
   // Started with the first input: a window that is never given one needs no thread.
-  if (!thread_.joinable()) thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+  if (!thread_.joinable())
+    thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
   queued_.notify_one();
 }
 

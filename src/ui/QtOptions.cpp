@@ -11,9 +11,9 @@ namespace {
 
 // With a value after them, as a second argument or after "=".
 constexpr std::array<std::string_view, 15> kWithValue = {
-    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "geometry",    "qwindowicon",        "icon",          "qwindowtitle", "title",
-    "style",       "stylesheet",         "session",       "display", "name"};
+    "platform", "platformpluginpath", "platformtheme", "plugin",       "qwindowgeometry",
+    "geometry", "qwindowicon",        "icon",          "qwindowtitle", "title",
+    "style",    "stylesheet",         "session",       "display",      "name"};
 // Alone; "-qmljsdebugger" only with "=" and its value.
 constexpr std::array<std::string_view, 6> kAlone = {"reverse", "widgetcount", "nograb",
                                                     "dograb",  "sync",        "testability"};

@@ -6,10 +6,13 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+// After windows.h: the drag list.
+#include <commctrl.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,18 @@ class TFormMain final : public commands::CommandWindow {
   // The window as the command flow draws it.
   [[nodiscard]] std::vector<std::string> AskForInputs() override;
   [[nodiscard]] int SelectedInput() const override;
+  void SelectInput(int position) override;
+  void ShowInputRows(std::span<const commands::InputRow> rows) override;
+  // Posts kInputsRead to the window; safe on any thread.
+  void PostInputsRead() override;
+  [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override;
+  // A box with Yes (replace), No (another name) and Cancel, which is also
+  // what closing it answers.
+  [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override;
   void ShowPlayerWarning(bool shown) override;
+
+  // True while an input of the list is still being read for its row.
+  [[nodiscard]] bool ReadingInputs() const { return flow_.ReadingInputs(); }
   void ShowAbout() override;
   void ShowMessageBox(std::string_view text) override;
   void ShowErrorBox(std::string_view text) override;
@@ -85,6 +99,9 @@ class TFormMain final : public commands::CommandWindow {
   LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
+  // A drag of a row of the list (DRAGLISTMSGSTRING); returns what the
+  // notification asks for.
+  LRESULT OnListDrag(const DRAGLISTINFO& drag);
   [[nodiscard]] HWND ControlNamed(std::string_view name) const;
   // Places the controls for `dpi` and fits the list to its font.
   void Layout(UINT dpi);
@@ -96,6 +113,9 @@ class TFormMain final : public commands::CommandWindow {
   void ButtonRemoveAllClick();
   void ButtonMuxClick();
   void ButtonAboutClick();
+  void ButtonMoveUpClick();
+  void ButtonMoveDownClick();
+  void ButtonSaveAsClick();
 
   HINSTANCE instance_;
   ProgramOutlets outlets_;
@@ -111,6 +131,9 @@ class TFormMain final : public commands::CommandWindow {
   const commands::FailureReport report_failure_;
   std::vector<std::unique_ptr<PreviewWindow>> previews_;
   bool shown_before_ = false;
+  // The message a drag list sends its parent, and the row being dragged.
+  UINT drag_message_ = 0;
+  int drag_from_ = -1;
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

@@ -11,10 +11,16 @@ inline constexpr UINT kListDeleteKey = WM_APP + 1;
 inline constexpr UINT kListEnterKey = WM_APP + 3;
 // Posted by the main window to itself once it is first shown (the batch mode).
 inline constexpr UINT kFormActivate = WM_APP + 2;
+// Sent to the main window for Alt+Up and Alt+Down pressed in it.
+inline constexpr UINT kMoveUpKey = WM_APP + 4;
+inline constexpr UINT kMoveDownKey = WM_APP + 5;
+// Posted to the main window by the input reader's thread: inputs have been read.
+inline constexpr UINT kInputsRead = WM_APP + 6;
 
 // Hands one message out: Enter presses the push button that has the focus,
-// Delete and Enter in a list tell its parent, Page Up and Page Down go to the
-// preview window they are pressed in, Tab and the arrows move the focus.
+// Delete and Enter in a list tell its parent, Alt+Up and Alt+Down go to the
+// main window they are pressed in, Page Up and Page Down go to the preview
+// window they are pressed in, Tab and the arrows move the focus.
 void DispatchWindowMessage(MSG& message);
 
 // Hands out the messages waiting now, then returns. Returns false when the

@@ -109,7 +109,7 @@ TEST_F(MuxFromWindowTest, RefusalsAndFailuresLeaveTheWindowUsable) {
   EXPECT_EQ(Press("ButtonMux"),
             (std::vector<Box>{{"QMessageBox", "Braidwell",
                                "The file " + base +
-                                   ".Muxed.idx/sub already exists.\nReplace it, or save the "
+                                   ".Muxed.idx/sub already exists.\nReplace them, or save the "
                                    "merged pair under another name?"}}));
   EXPECT_EQ(Bar()->value(), 1) << "the refusal leaves the bar";
   std::remove(dir_.File("A.Muxed.sub").c_str());

@@ -120,11 +120,16 @@ TEST_F(Win32CommandsTest, MuxShowsItsStatusBarAndFinalMessage) {
             (std::vector<int>{0x20, 0x20, 0x21, 0x21}));
   EXPECT_NE(::IsWindowEnabled(Control("ButtonMux")), 0) << "the controls are back";
 
-  // A second mux is refused: the outputs exist.
+  // A second mux asks first, the outputs existing; closing the box cancels it.
   Click("ButtonMux");
   ASSERT_EQ(closer_.shown().size(), 2U);
   EXPECT_EQ(closer_.shown()[1].text,
-            "The file " + dir_.File("Film.en.Muxed") + ".idx/sub" + " already exists.");
+            "The file " + dir_.File("Film.en.Muxed") + ".idx/sub" +
+                " already exists.\r\nReplace them, or save the merged pair under another "
+                "name?\r\n\r\nYes: replace them. No: choose another name.");
+  EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(sub)),
+            (std::vector<int>{0x20, 0x20, 0x21, 0x21}))
+      << "the outputs stay";
 }
 
 TEST_F(Win32CommandsTest, MoreThan32StreamsShowTheWarningBeforeAndAfterTheMux) {
