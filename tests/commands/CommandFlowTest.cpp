@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 

@@ -33,8 +33,8 @@ TEST(InputRows, EachRowSaysWhatItsInputIsAndWhatIsWrongBesideTheFirst) {
   testing::PlainPicture forced;
   forced.forced = true;
   // The first: two streams, one forced subtitle of three.
-  const std::string first = testing::WritePictureStreams(
-      dir, "Film.en", {{"en", {forced, plain}}, {"it", {plain}}});
+  const std::string first =
+      testing::WritePictureStreams(dir, "Film.en", {{"en", {forced, plain}}, {"it", {plain}}});
   const std::string same = testing::WritePictureStreams(dir, "Same", {{"el", {plain}}});
   const std::string no_sub = testing::WritePictureStreams(dir, "NoSub", {{"de", {plain}}});
   ASSERT_TRUE(testing::RemoveFile(dir.File("NoSub.sub")));
@@ -59,7 +59,8 @@ TEST(InputRows, EachRowSaysWhatItsInputIsAndWhatIsWrongBesideTheFirst) {
        "(!) Ntsc.idx - fr French, 1 subtitle, 0 forced - frame 720x480, the first has 720x576",
        true},
       {"other colours", colours,
-       "(!) Colours.idx - es Spanish, 1 subtitle, 0 forced - colours differ from the first's", true},
+       "(!) Colours.idx - es Spanish, 1 subtitle, 0 forced - colours differ from the first's",
+       true},
       {"the first again", dir.File("./Film.en.idx"),
        "(!) Film.en.idx - en English, 2 subtitles, 1 forced; it Italian, 1 subtitle, 0 forced - "
        "already in the list",
@@ -97,12 +98,9 @@ TEST(InputRows, SamePathComparesTheTextOfPaths) {
     bool same;
   };
   const Case cases[] = {
-      {"/m/Film.idx", "/m/Film.idx", true},
-      {"/m/./Film.idx", "/m/Film.idx", true},
-      {"/m//Film.idx", "/m/Film.idx", true},
-      {"/m/x/../Film.idx", "/m/Film.idx", true},
-      {"/m/Film.idx", "/n/Film.idx", false},
-      {"/m/Film.idx", "m/Film.idx", false},
+      {"/m/Film.idx", "/m/Film.idx", true},       {"/m/./Film.idx", "/m/Film.idx", true},
+      {"/m//Film.idx", "/m/Film.idx", true},      {"/m/x/../Film.idx", "/m/Film.idx", true},
+      {"/m/Film.idx", "/n/Film.idx", false},      {"/m/Film.idx", "m/Film.idx", false},
       {"../Film.idx", "Film.idx", false},
 #ifdef _WIN32
       {"C:\\m\\FILM.idx", "c:/m/film.IDX", true},
@@ -127,15 +125,14 @@ TEST(DroppedInputs, FoldersAndSubFilesStandForTheirIndexes) {
   testing::WriteFile(dir.File("Films/Inner/G.idx"), "");
   ASSERT_TRUE(testing::MakeFolder(dir.File("Empty")));
 
-  const std::vector<std::string> dropped = {dir.File("F.idx"),     dir.File("Films"),
-                                            dir.File("D.sub"),     dir.File("E.sub"),
-                                            dir.File("Empty"),     dir.File("Films/notes.txt")};
+  const std::vector<std::string> dropped = {dir.File("F.idx"), dir.File("Films"),
+                                            dir.File("D.sub"), dir.File("E.sub"),
+                                            dir.File("Empty"), dir.File("Films/notes.txt")};
   const DroppedInputs inputs = IndexesOfDrop(dropped);
   // A folder's in byte order, its subfolders left alone; a .sub's index in any case.
-  EXPECT_EQ(inputs.indexes,
-            (std::vector<std::string>{dir.File("F.idx"), dir.File("Films/A.idx"),
-                                      dir.File("Films/B.IDX"), dir.File("Films/C.idx"),
-                                      dir.File("D.IDX")}));
+  EXPECT_EQ(inputs.indexes, (std::vector<std::string>{dir.File("F.idx"), dir.File("Films/A.idx"),
+                                                      dir.File("Films/B.IDX"),
+                                                      dir.File("Films/C.idx"), dir.File("D.IDX")}));
   EXPECT_EQ(inputs.notes,
             (std::vector<std::string>{"The file " + dir.File("E.sub") + " has no .idx beside it.",
                                       "The folder " + dir.File("Empty") + " holds no .idx file."}));
