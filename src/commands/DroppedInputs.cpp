@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/InputFacts.h"
 #include "io/File.h"
 #include "io/Paths.h"
 #include "io/Sys.h"
@@ -57,24 +58,29 @@ bool IsSubName(const std::string& path) { return EndsInAnyCase(path, ".sub"); }
 
 DroppedInputs IndexesOfDrop(std::span<const std::string> paths) {
   DroppedInputs dropped;
+  // A pair's .idx and .sub dropped together bring it once.
+  const auto add = [&](const std::string& index) {
+    if (std::none_of(dropped.indexes.begin(), dropped.indexes.end(),
+                     [&](const std::string& earlier) { return SamePath(earlier, index); })) {
+      dropped.indexes.push_back(index);
+    }
+  };
   for (const std::string& path : paths) {
     const std::optional<sys::FileInfo> info = sys::Stat(path.c_str());
     if (info && info->folder) {
       const std::string folder = WithSeparator(path);
       const std::size_t before = dropped.indexes.size();
       for (const std::string& name : SortedNames(folder)) {
-        if (IsIndexName(name) && RegularFileExists(folder + name)) {
-          dropped.indexes.push_back(folder + name);
-        }
+        if (IsIndexName(name) && RegularFileExists(folder + name)) add(folder + name);
       }
       if (dropped.indexes.size() == before) {
         dropped.notes.push_back("The folder " + path + " holds no .idx file.");
       }
     } else if (IsIndexName(path)) {
-      dropped.indexes.push_back(path);
+      add(path);
     } else if (IsSubName(path)) {
       if (const auto index = IndexOfSub(path)) {
-        dropped.indexes.push_back(*index);
+        add(*index);
       } else {
         dropped.notes.push_back("The file " + path + " has no .idx beside it.");
       }

@@ -22,8 +22,9 @@ struct DroppedInputs {
 // The index files that dropped `paths` stand for, in their order: an .idx
 // file itself; a folder's .idx files (not those of its subfolders) in name
 // order; for a .sub, the index beside it of the same name (".idx" in any
-// case). A folder without an index and a .sub without one each get a note;
-// anything else is left out without one. Throws nothing.
+// case). An index reached twice (a pair's .idx and .sub) comes once. A folder
+// without an index and a .sub without one each get a note; anything else is
+// left out without one. Throws nothing.
 [[nodiscard]] DroppedInputs IndexesOfDrop(std::span<const std::string> paths);
 
 }  // namespace braidwell::commands

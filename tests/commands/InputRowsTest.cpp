@@ -129,7 +129,8 @@ TEST(DroppedInputs, FoldersAndSubFilesStandForTheirIndexes) {
                                             dir.File("D.sub"), dir.File("E.sub"),
                                             dir.File("Empty"), dir.File("Films/notes.txt")};
   const DroppedInputs inputs = IndexesOfDrop(dropped);
-  // A folder's in byte order, its subfolders left alone; a .sub's index in any case.
+  // A folder's in byte order, its subfolders left alone; a .sub's index in
+  // any case; A.idx once, though its .sub came too.
   EXPECT_EQ(inputs.indexes, (std::vector<std::string>{dir.File("F.idx"), dir.File("Films/A.idx"),
                                                       dir.File("Films/B.IDX"),
                                                       dir.File("Films/C.idx"), dir.File("D.IDX")}));

@@ -71,7 +71,8 @@ TEST_F(InputListTest, EachRowSaysWhatItsInputIsWithTheFirstMarkedAsLeading) {
   EXPECT_TRUE(List()->item(0)->font().bold()) << "the first leads";
   EXPECT_FALSE(List()->item(1)->font().bold());
   EXPECT_EQ(List()->item(1)->toolTip(), Path("Film.it.idx") + "\nno .sub");
-  EXPECT_TRUE(List()->item(0)->toolTip().startsWith(Path("Film.en.idx") + "\nFirst: names the output"));
+  EXPECT_TRUE(
+      List()->item(0)->toolTip().startsWith(Path("Film.en.idx") + "\nFirst: names the output"));
 }
 
 TEST_F(InputListTest, MoveButtonsAltArrowsAndDragsOrderTheList) {

@@ -44,7 +44,12 @@ BOOL CALLBACK ModalCloser::CloseIfModal(HWND window, LPARAM self) {
   if (kind == "#32770") {
     // A message box: its text is the static control 0xFFFF.
     closer->shown_.push_back({TextOf(window), TextOf(::GetDlgItem(window, 0xFFFF))});
-    ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+    int answer = IDOK;
+    if (!closer->answers_.empty()) {
+      answer = closer->answers_.front();
+      closer->answers_.erase(closer->answers_.begin());
+    }
+    ::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(answer), 0);
     if (closer->then_close_ != nullptr) ::PostMessageW(closer->then_close_, WM_CLOSE, 0, 0);
   } else if (kind == "BraidwellAbout") {
     closer->shown_.push_back({TextOf(window), {}});
