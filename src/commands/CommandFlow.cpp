@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/DroppedInputs.h"
+#include "commands/InputEditFields.h"
 #include "core/Limits.h"
 #include "core/MuxTables.h"
 #include "core/ReportText.h"
@@ -174,6 +175,27 @@ void CommandFlow::ButtonMoveDownClick() {
 
 void CommandFlow::InputDragged(int from, int to) { MoveInput(from, to); }
 
+void CommandFlow::ButtonEditClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  const int selected = window_.SelectedInput();
+  if (selected < 0 || selected >= engine_.InputCount()) return;
+  const std::string& path = engine_.Inputs()[static_cast<std::size_t>(selected)];
+  const auto facts = facts_.find(path);
+  if (facts == facts_.end() || facts->second.idx_path.empty()) {
+    ShowMessage(path + " is still being read.");
+    return;
+  }
+  CommandWindow::EditRequest request{path, facts->second, engine_.InputEditAt(selected), {}};
+  const auto first = facts_.find(engine_.Inputs().front());
+  if (first != facts_.end()) request.first_frame = first->second.frame_size;
+  std::optional<edits::InputEdits> chosen = window_.AskForEdits(request);
+  if (!chosen) return;
+  engine_.SetInputEdit(selected, *std::move(chosen));
+  ShowRows();
+  window_.SelectInput(selected);
+}
+
 void CommandFlow::ButtonSaveAsClick() {
   const CommandScope command(busy_);
   if (!command) return;
@@ -240,7 +262,11 @@ void CommandFlow::ShowRows() {
     // The placeholder of an input queued for reading shows as not read yet.
     if (known[i] && known[i]->idx_path.empty()) known[i].reset();
   }
-  window_.ShowInputRows(InputRows(paths, known));
+  std::vector<std::string> summaries;
+  for (int i = 0; i < engine_.InputCount(); ++i) {
+    summaries.push_back(EditsSummary(engine_.InputEditAt(i)));
+  }
+  window_.ShowInputRows(InputRows(paths, known, summaries));
 }
 
 void CommandFlow::ButtonAboutClick() {

@@ -65,6 +65,9 @@ class CommandFlow {
   void ButtonMoveDownClick();
   // A row dragged from `from` to `to` within the list.
   void InputDragged(int from, int to);
+  // Edit: the edit dialog of the selected input, whose edits it then
+  // replaces; nothing with nothing selected, a box while it is still read.
+  void ButtonEditClick();
   // Save as: the save dialog, then the merged pair's .idx is the file chosen
   // (".idx" added when its name lacks it), its .sub beside it, until the list
   // is emptied.

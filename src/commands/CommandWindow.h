@@ -10,6 +10,7 @@
 
 #include "commands/InputFacts.h"
 #include "core/Window.h"
+#include "edits/InputEdits.h"
 
 namespace braidwell::commands {
 
@@ -32,6 +33,17 @@ class CommandWindow : public Window {
   // The save dialog for the merged pair's .idx, opening on `suggested`: the
   // path chosen, or nothing when it was cancelled.
   [[nodiscard]] virtual std::optional<std::string> AskForOutput(const std::string& suggested) = 0;
+  // What the edit dialog of one input is opened on.
+  struct EditRequest {
+    std::string idx_path;
+    InputFacts facts;                              // as read for its row
+    edits::InputEdits current;                     // its edits so far
+    std::optional<vobsub::FrameSize> first_frame;  // the first input's, for fitting to it
+  };
+  // The edit dialog (InputEditFields): the edits chosen, checked by
+  // EditsOfFields, or nothing when it was cancelled.
+  [[nodiscard]] virtual std::optional<edits::InputEdits> AskForEdits(
+      const EditRequest& request) = 0;
   // What the user answers to `text`, which says that the outputs exist.
   enum class TakenAnswer { kReplace, kOtherName, kCancel };
   [[nodiscard]] virtual TakenAnswer AskWhenOutputsExist(std::string_view text) = 0;

@@ -92,6 +92,9 @@ InputFacts ReadInputFacts(const std::string& idx_path) {
     facts.frame_size = index.header.frame_size;
     facts.palette = index.header.palette;
     facts.streams = StreamsOf(index.streams);
+    for (const vobsub::TimestampRef& line : index.timestamps) {
+      if (line.time) facts.times.push_back(*line.time);
+    }
     // The pictures tell which subtitles are forced.
     if (facts.sub_found)
       facts.streams = StreamsOf(check::CheckPair(index, idx_path, sub_path).streams);
@@ -103,7 +106,8 @@ InputFacts ReadInputFacts(const std::string& idx_path) {
 }
 
 std::vector<InputRow> InputRows(std::span<const std::string> paths,
-                                std::span<const std::optional<InputFacts>> facts) {
+                                std::span<const std::optional<InputFacts>> facts,
+                                std::span<const std::string> summaries) {
   std::vector<InputRow> rows;
   const std::optional<InputFacts>* first = facts.empty() ? nullptr : &facts.front();
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -141,6 +145,7 @@ std::vector<InputRow> InputRows(std::span<const std::string> paths,
     row.marked = !reasons.empty();
     row.text = std::string(row.leads ? "[First] " : "") + (row.marked ? "(!) " : "") +
                FileNameOf(paths[i]) + " - " + streams;
+    if (i < summaries.size() && !summaries[i].empty()) row.text += " - edits: " + summaries[i];
     for (const std::string& reason : reasons) {
       row.text += " - " + reason;
       row.tooltip += "\n" + reason;

@@ -2,6 +2,7 @@
 // with their languages and counts, and what is wrong with it beside the others.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,8 @@ struct InputFacts {
   std::optional<vobsub::FrameSize> frame_size;
   std::optional<std::vector<std::string>> palette;  // the index's 16 colours as written
   std::vector<StreamFacts> streams;
-  std::string failure;  // the report of a file that could not be read; empty when read
+  std::vector<std::int64_t> times;  // of every timestamp line whose time parses, in ms
+  std::string failure;              // the report of a file that could not be read; empty when read
 };
 
 // Reads the index at `idx_path` and, when it is there, its .sub (the pictures,
@@ -46,8 +48,11 @@ struct InputRow {
 // row is marked ("(!) " in front, the reasons at its end) when its .sub is
 // missing, its file cannot be read, its path stands earlier in the list, or
 // its frame size or colours differ from the first input's.
+// `summaries` holds the short text of each input's edits (EditsSummary), shown
+// after its streams as "edits: ..."; an empty one, or none, shows nothing.
 [[nodiscard]] std::vector<InputRow> InputRows(std::span<const std::string> paths,
-                                              std::span<const std::optional<InputFacts>> facts);
+                                              std::span<const std::optional<InputFacts>> facts,
+                                              std::span<const std::string> summaries = {});
 
 // True when the two paths name the same file as far as their text tells:
 // the same once "." and ".." parts and doubled separators are resolved (on

@@ -111,6 +111,12 @@ class Engine {
   [[nodiscard]] const std::vector<edits::InputEdits>& input_edits() const noexcept {
     return input_edits_;
   }
+  // The edits of the input at `position` of the list, replaced; a position
+  // off the list changes nothing. Edits move and go with their inputs when
+  // the list changes.
+  void SetInputEdit(int position, edits::InputEdits edits);
+  // The edits of the input at `position`: none for one without.
+  [[nodiscard]] edits::InputEdits InputEditAt(int position) const;
 
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;

@@ -28,6 +28,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
 #include "ui/DescribedControls.h"
+#include "ui/EditDialog.h"
 #include "ui/InputListBox.h"
 #include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
@@ -127,6 +128,7 @@ void TFormMain::CreateControls() {
   Describe(*ListBoxInputVobsubs, Described("ListBoxInputVobsubs"));
   ButtonMoveUp = MakeButton(GroupBoxVobsub, "ButtonMoveUp");
   ButtonMoveDown = MakeButton(GroupBoxVobsub, "ButtonMoveDown");
+  ButtonEdit = MakeButton(GroupBoxVobsub, "ButtonEdit");
   ButtonRemoveAll = MakeButton(GroupBoxVobsub, "ButtonRemoveAll");
 
   ButtonSaveAs = MakeButton(this, "ButtonSaveAs");
@@ -155,13 +157,17 @@ void TFormMain::CreateControls() {
   connect(ButtonMoveUp, &QPushButton::clicked, this, &TFormMain::ButtonMoveUpClick);
   connect(ButtonMoveDown, &QPushButton::clicked, this, &TFormMain::ButtonMoveDownClick);
   connect(ButtonSaveAs, &QPushButton::clicked, this, &TFormMain::ButtonSaveAsClick);
+  connect(ButtonEdit, &QPushButton::clicked, this, &TFormMain::ButtonEditClick);
   // Alt+Up and Alt+Down move the selected input, wherever the focus is.
   for (const auto& [keys, slot] :
        {std::pair{QKeySequence(Qt::ALT | Qt::Key_Up), &TFormMain::ButtonMoveUpClick},
-        std::pair{QKeySequence(Qt::ALT | Qt::Key_Down), &TFormMain::ButtonMoveDownClick}}) {
+        std::pair{QKeySequence(Qt::ALT | Qt::Key_Down), &TFormMain::ButtonMoveDownClick},
+        std::pair{QKeySequence(Qt::Key_F2), &TFormMain::ButtonEditClick}}) {
     auto* shortcut = new QShortcut(keys, this);
     connect(shortcut, &QShortcut::activated, this, slot);
   }
+  connect(ListBoxInputVobsubs, &InputListBox::MoveKeyPressed, this,
+          [this](int step) { step < 0 ? ButtonMoveUpClick() : ButtonMoveDownClick(); });
   // Drawn anew once the drop is over, not inside Qt's handling of it.
   connect(
       ListBoxInputVobsubs, &InputListBox::RowDragged, this,
@@ -197,7 +203,7 @@ void TFormMain::FitToFont() {
   // Buttons too narrow for their text grow, and the group and window with them.
   const int group_wider =
       std::max(WidenButtonRow({ButtonLoadVobsubs, ButtonRemoveSelectedVobsub, ButtonRemoveAll}),
-               WidenButtonRow({ButtonMoveUp, ButtonMoveDown}));
+               WidenButtonRow({ButtonMoveUp, ButtonMoveDown, ButtonEdit}));
   GroupBoxVobsub->resize(GroupBoxVobsub->width() + group_wider, GroupBoxVobsub->height());
   const int commands_wider = WidenButtonRow({ButtonSaveAs, ButtonMux, ButtonAbout});
   GrowFixedSize(*this, std::max(group_wider, commands_wider), 0);
@@ -349,6 +355,10 @@ void TFormMain::ButtonSaveAsClick() {
   Guarded([&] { flow_.ButtonSaveAsClick(); });
 }
 
+void TFormMain::ButtonEditClick() {
+  Guarded([&] { flow_.ButtonEditClick(); });
+}
+
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
   Guarded([&] {
     if (!flow_.Busy() && !commands::IndexesOfDrop(LocalPathsIn(*event->mimeData())).Empty()) {
@@ -403,6 +413,12 @@ std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested)
   dialog.setDefaultSuffix(QStringLiteral("idx"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+std::optional<edits::InputEdits> TFormMain::AskForEdits(const EditRequest& request) {
+  EditDialog dialog(request, this);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Chosen();
 }
 
 commands::CommandWindow::TakenAnswer TFormMain::AskWhenOutputsExist(std::string_view text) {

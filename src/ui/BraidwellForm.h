@@ -87,6 +87,8 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   // Posts the call of the flow's InputsRead to the window's thread.
   void PostInputsRead() override;
   [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override;
+  // The edit dialog (EditDialog), modal.
+  [[nodiscard]] std::optional<edits::InputEdits> AskForEdits(const EditRequest& request) override;
   // A box with "&Replace", "&Other name..." and "Cancel", Cancel the default.
   [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override;
   void ShowPlayerWarning(bool shown) override;
@@ -113,6 +115,7 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   void ButtonMoveUpClick();
   void ButtonMoveDownClick();
   void ButtonSaveAsClick();
+  void ButtonEditClick();
 
  private:
   void CreateControls();
@@ -141,6 +144,7 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   QPushButton* ButtonMoveUp = nullptr;
   QPushButton* ButtonMoveDown = nullptr;
   QPushButton* ButtonSaveAs = nullptr;
+  QPushButton* ButtonEdit = nullptr;
   QLabel* LabelWarning = nullptr;
   TFormAbout* FormAbout = nullptr;  // a window of its own, owned through Qt's parent link
 

@@ -6,6 +6,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPen>
@@ -122,6 +123,16 @@ void InputListBox::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
   if (from >= 0 && from < count() && to != from) emit RowDragged(from, to);
+}
+
+void InputListBox::keyPressEvent(QKeyEvent* event) {
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (arrow && event->modifiers() == Qt::AltModifier) {
+    event->accept();
+    emit MoveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void InputListBox::focusInEvent(QFocusEvent* event) {

@@ -31,6 +31,9 @@ class InputListBox : public QListWidget {
  signals:
   // A row was dropped at `to`, the position it is to take.
   void RowDragged(int from, int to);
+  // Alt+Up (-1) or Alt+Down (+1) reached the list: the window's shortcuts
+  // take them first while it is active.
+  void MoveKeyPressed(int step);
 
  protected:
   QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
@@ -42,6 +45,7 @@ class InputListBox : public QListWidget {
   // With the focus comes a current item, the first when there was none, so
   // that the focus shows on it; it is not selected by that.
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace braidwell::ui

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "io/WideText.h"
+#include "win32ui/EditDialog.h"
 #include "win32ui/MessageLoop.h"
 #include "win32ui/WindowProcedure.h"
 
@@ -265,6 +266,12 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
     case kInputsRead:
       flow_.InputsRead();
       return 0;
+    case kEditDialogOpened:
+      if (edit_dialog_opened_) edit_dialog_opened_(reinterpret_cast<HWND>(l));
+      return 0;
+    case kEditKey:
+      ButtonEditClick();
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(w), HIWORD(w));
       return 0;
@@ -344,6 +351,8 @@ void TFormMain::OnCommand(int id, int code) {
     ButtonMoveDownClick();
   } else if (id == IdOf("ButtonSaveAs")) {
     ButtonSaveAsClick();
+  } else if (id == IdOf("ButtonEdit")) {
+    ButtonEditClick();
   }
 }
 
@@ -421,6 +430,8 @@ void TFormMain::ButtonMoveDownClick() { flow_.ButtonMoveDownClick(); }
 
 void TFormMain::ButtonSaveAsClick() { flow_.ButtonSaveAsClick(); }
 
+void TFormMain::ButtonEditClick() { flow_.ButtonEditClick(); }
+
 // --- The window as the command flow draws it ----------------------------------------------
 
 std::vector<std::string> TFormMain::AskForInputs() {
@@ -468,6 +479,15 @@ std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested)
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
   if (::GetSaveFileNameW(&dialog) == 0) return std::nullopt;
   return sys::Utf8FromWide(buffer.c_str());
+}
+
+std::optional<edits::InputEdits> TFormMain::AskForEdits(const EditRequest& request) {
+  EditDialog dialog(instance_, window_, request, report_failure_);
+  if (edit_dialog_opened_) {
+    // Once the dialog's loop runs, as a user meets it.
+    ::PostMessageW(window_, kEditDialogOpened, 0, reinterpret_cast<LPARAM>(dialog.Handle()));
+  }
+  return dialog.ShowModal();
 }
 
 commands::CommandWindow::TakenAnswer TFormMain::AskWhenOutputsExist(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -83,6 +84,13 @@ class TFormMain final : public commands::CommandWindow {
   // Posts kInputsRead to the window; safe on any thread.
   void PostInputsRead() override;
   [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override;
+  // The edit dialog (EditDialog), modal; `edit_dialog_opened` runs once it shows.
+  [[nodiscard]] std::optional<edits::InputEdits> AskForEdits(const EditRequest& request) override;
+  // For tests: runs with each edit dialog once it is on screen, before its
+  // messages are handed out.
+  void OnEditDialog(std::function<void(HWND dialog)> opened) {
+    edit_dialog_opened_ = std::move(opened);
+  }
   // A box with Yes (replace), No (another name) and Cancel, which is also
   // what closing it answers.
   [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override;
@@ -116,6 +124,7 @@ class TFormMain final : public commands::CommandWindow {
   void ButtonMoveUpClick();
   void ButtonMoveDownClick();
   void ButtonSaveAsClick();
+  void ButtonEditClick();
 
   HINSTANCE instance_;
   ProgramOutlets outlets_;
@@ -134,6 +143,7 @@ class TFormMain final : public commands::CommandWindow {
   // The message a drag list sends its parent, and the row being dragged.
   UINT drag_message_ = 0;
   int drag_from_ = -1;
+  std::function<void(HWND dialog)> edit_dialog_opened_;
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

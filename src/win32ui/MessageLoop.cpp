@@ -30,6 +30,13 @@ void DispatchWindowMessage(MSG& message) {
       return;
     }
   }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
+    const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && HasClass(root, L"BraidwellMain")) {
+      ::SendMessageW(root, kEditKey, 0, 0);
+      return;
+    }
+  }
   if (message.message == WM_KEYDOWN) {
     const HWND focus = ::GetFocus();
     if (message.wParam == VK_RETURN && focus != nullptr && IsPushButton(focus)) {

@@ -16,10 +16,14 @@ inline constexpr UINT kMoveUpKey = WM_APP + 4;
 inline constexpr UINT kMoveDownKey = WM_APP + 5;
 // Posted to the main window by the input reader's thread: inputs have been read.
 inline constexpr UINT kInputsRead = WM_APP + 6;
+// Sent to the main window for F2 pressed in it: the edit dialog.
+inline constexpr UINT kEditKey = WM_APP + 7;
+// Posted by the main window to itself once an edit dialog is up (for tests).
+inline constexpr UINT kEditDialogOpened = WM_APP + 8;
 
 // Hands one message out: Enter presses the push button that has the focus,
-// Delete and Enter in a list tell its parent, Alt+Up and Alt+Down go to the
-// main window they are pressed in, Page Up and Page Down go to the preview
+// Delete and Enter in a list tell its parent, Alt+Up, Alt+Down and F2 go to
+// the main window they are pressed in, Page Up and Page Down go to the preview
 // window they are pressed in, Tab and the arrows move the focus.
 void DispatchWindowMessage(MSG& message);
 

@@ -42,6 +42,8 @@ class FakeWindow final : public commands::CommandWindow {
   std::vector<commands::InputRow> rows;
   std::optional<std::string> output_chosen;
   std::vector<TakenAnswer> taken_answers;
+  std::optional<edits::InputEdits> edits_chosen;
+  std::vector<EditRequest> edit_requests;
 
   commands::CommandFlow flow;
 
@@ -75,6 +77,11 @@ class FakeWindow final : public commands::CommandWindow {
   [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override {
     boxes.push_back("save as: " + suggested);
     return std::exchange(output_chosen, std::nullopt);
+  }
+  [[nodiscard]] std::optional<edits::InputEdits> AskForEdits(const EditRequest& request) override {
+    boxes.push_back("edit: " + request.idx_path);
+    edit_requests.push_back(request);
+    return std::exchange(edits_chosen, std::nullopt);
   }
   [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override {
     boxes.push_back("outputs exist: " + std::string(text));

@@ -104,6 +104,7 @@ TEST_F(FontFitTest, MainWindowShowsEveryTextWhole) {
                                       {"ButtonRemoveSelectedVobsub", 105},
                                       {"ButtonMoveUp", 85},
                                       {"ButtonMoveDown", 85},
+                                      {"ButtonEdit", 75},
                                       {"ButtonRemoveAll", 75},
                                       {"ButtonSaveAs", 90},
                                       {"ButtonMux", 90},

@@ -49,6 +49,7 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
       {"ListBoxInputVobsubs", "GroupBoxVobsub", {8, 16, 369, 219}, "", "", true},
       {"ButtonMoveUp", "GroupBoxVobsub", {8, 242, 85, 25}, "Move &up", "Alt+Up", true},
       {"ButtonMoveDown", "GroupBoxVobsub", {98, 242, 85, 25}, "Move &down", "Alt+Down", true},
+      {"ButtonEdit", "GroupBoxVobsub", {304, 242, 75, 25}, "&Edit...", "F2", true},
       {"ButtonRemoveAll", "GroupBoxVobsub", {304, 272, 75, 25}, "Remove All", "", true},
       // The commands and the bar at the bottom edge.
       {"ButtonSaveAs",
@@ -129,13 +130,14 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
 TEST_F(MainWindowTest, TabOrderRunsThroughTheGroupThenTheCommands) {
   QStringList order;
   QWidget* widget = Control<QWidget>(form_, "ButtonLoadVobsubs");
-  for (int steps = 0; steps < 40 && order.size() < 9; ++steps) {
+  for (int steps = 0; steps < 40 && order.size() < 10; ++steps) {
     if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
     widget = widget->nextInFocusChain();
   }
-  EXPECT_EQ(order, (QStringList{"ButtonLoadVobsubs", "ButtonRemoveSelectedVobsub",
-                                "ListBoxInputVobsubs", "ButtonMoveUp", "ButtonMoveDown",
-                                "ButtonRemoveAll", "ButtonSaveAs", "ButtonMux", "ButtonAbout"}));
+  EXPECT_EQ(order,
+            (QStringList{"ButtonLoadVobsubs", "ButtonRemoveSelectedVobsub", "ListBoxInputVobsubs",
+                         "ButtonMoveUp", "ButtonMoveDown", "ButtonEdit", "ButtonRemoveAll",
+                         "ButtonSaveAs", "ButtonMux", "ButtonAbout"}));
 }
 
 TEST_F(MainWindowTest, StartsCentredOnTheDesktop) {
