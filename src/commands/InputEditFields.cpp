@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include <cstdio>
 
 #include "core/Errors.h"
 #include "edits/EditOptions.h"
@@ -36,6 +36,11 @@ std::string SecondsText(std::int64_t ms, const char* unit) {
 }
 
 std::string Arrow(const std::string& from, const std::string& to) { return from + " -> " + to; }
+
+// A time that edits may move before the start: "-00:00:00.500".
+std::string SignedTimeText(std::int64_t ms) {
+  return ms < 0 ? "-" + picture::TimeText(-ms) : picture::TimeText(ms);
+}
 
 }  // namespace
 
@@ -111,10 +116,9 @@ std::string EditsPreview(const InputFacts& input, const edits::InputEdits& edits
   if (input.times.empty()) return "No subtitle has a time.";
   const edits::TimeMap map(edits.time);
   const auto [first, last] = std::minmax_element(input.times.begin(), input.times.end());
-  std::string text = "First subtitle: " +
-                     Arrow(picture::TimeText(*first), picture::TimeText(map.MapMs(*first))) +
-                     "\rLast subtitle: " +
-                     Arrow(picture::TimeText(*last), picture::TimeText(map.MapMs(*last)));
+  std::string text =
+      "First subtitle: " + Arrow(SignedTimeText(*first), SignedTimeText(map.MapMs(*first))) +
+      "\rLast subtitle: " + Arrow(SignedTimeText(*last), SignedTimeText(map.MapMs(*last)));
   const auto before_start = std::count_if(input.times.begin(), input.times.end(),
                                           [&](std::int64_t ms) { return map.MapMs(ms) < 0; });
   int subtitles = 0;

@@ -15,13 +15,13 @@ namespace braidwell::commands {
 // What the dialog's fields hold; an empty text asks for no change. Each text
 // is written as the console option of the same job takes its value.
 struct EditFields {
-  std::string language;  // a code or an English name, for every stream (--language)
-  std::string name;      // every stream's name (--name)
+  std::string language;       // a code or an English name, for every stream (--language)
+  std::string name;           // every stream's name (--name)
   bool make_default = false;  // its first stream becomes the merged default (--default)
   std::string shift;          // "-0.8s", "+1:02.5" (--shift)
   std::string fps_from;       // "25", "pal", "23.976" ... with fps_to (--fps FROM:TO)
   std::string fps_to;
-  std::string sync_first;   // "OLD=NEW" (--sync), up to two
+  std::string sync_first;  // "OLD=NEW" (--sync), up to two
   std::string sync_second;
   edits::ForcedSubtitles forced = edits::ForcedSubtitles::kAll;
   // Its pictures moved into the first input's frame, given as `first_frame`.

@@ -28,10 +28,10 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const std::string& text,
 }
 
 // Languages offered by name; any other name or code can be typed.
-constexpr const char* kLanguages[] = {"English", "French",  "German",     "Italian", "Spanish",
-                                      "Greek",   "Dutch",   "Portuguese", "Swedish", "Danish",
-                                      "Finnish", "Polish",  "Russian",    "Turkish", "Japanese",
-                                      "Chinese", "Korean",  "Arabic",     "Hebrew",  "Hungarian"};
+constexpr const char* kLanguages[] = {"English", "French", "German",     "Italian", "Spanish",
+                                      "Greek",   "Dutch",  "Portuguese", "Swedish", "Danish",
+                                      "Finnish", "Polish", "Russian",    "Turkish", "Japanese",
+                                      "Chinese", "Korean", "Arabic",     "Hebrew",  "Hungarian"};
 
 }  // namespace
 
@@ -67,11 +67,10 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   forced_->setObjectName(QStringLiteral("ComboEditForced"));
   forced_->addItems({tr("Every subtitle"), tr("Forced subtitles only"), tr("Without forced")});
   forced_->setCurrentIndex(static_cast<int>(fields.forced));
-  const QString first_frame =
-      request_.first_frame ? QStringLiteral("%1x%2")
-                                 .arg(request_.first_frame->width)
-                                 .arg(request_.first_frame->height)
-                           : tr("unknown");
+  const QString first_frame = request_.first_frame ? QStringLiteral("%1x%2")
+                                                         .arg(request_.first_frame->width)
+                                                         .arg(request_.first_frame->height)
+                                                   : tr("unknown");
   fit_frame_ = new QCheckBox(tr("&Fit to the first input's frame (%1)").arg(first_frame), this);
   fit_frame_->setObjectName(QStringLiteral("CheckEditFitFrame"));
   fit_frame_->setChecked(fields.fit_frame);
@@ -109,8 +108,7 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
     fps_from_->setText(QString::fromLatin1(preset.from));
     fps_to_->setText(QString::fromLatin1(preset.to));
   });
-  for (QLineEdit* edit :
-       {name_, shift_, fps_from_, fps_to_, sync_first_, sync_second_}) {
+  for (QLineEdit* edit : {name_, shift_, fps_from_, fps_to_, sync_first_, sync_second_}) {
     connect(edit, &QLineEdit::textChanged, this, &EditDialog::ShowPreview);
   }
   connect(language_, &QComboBox::currentTextChanged, this, &EditDialog::ShowPreview);

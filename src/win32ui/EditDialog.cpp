@@ -71,9 +71,9 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   RECT frame{0, 0, px(kWidth), px(height)};
   ::AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME, dpi);
   window_ = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
-                              (L"Edit " + Wide(file)).c_str(), WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
-                              CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                              owner, nullptr, instance, this);
+                              (L"Edit " + Wide(file)).c_str(), WS_CAPTION | WS_SYSMENU,
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                              frame.bottom - frame.top, owner, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the edit dialog");
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
@@ -102,8 +102,8 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
     top += kRow;
   };
   label(L"&Language:");
-  HWND language = make(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                       L"", kLanguage, field_left, field_width, 200);
+  HWND language = make(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"",
+                       kLanguage, field_left, field_width, 200);
   for (const wchar_t* name : {L"English", L"French", L"German", L"Italian", L"Spanish", L"Greek",
                               L"Dutch", L"Portuguese", L"Swedish", L"Polish", L"Russian"}) {
     ::SendMessageW(language, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
@@ -111,15 +111,15 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   ::SetWindowTextW(language, Wide(fields.language).c_str());
   top += kRow;
   edit_row(L"Stream &name:", kName, fields.name);
-  HWND make_default = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
-                           L"Its first stream is the merged pair's &default", kDefault, field_left,
-                           field_width);
+  HWND make_default =
+      make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+           L"Its first stream is the merged pair's &default", kDefault, field_left, field_width);
   ::SendMessageW(make_default, BM_SETCHECK, fields.make_default ? BST_CHECKED : BST_UNCHECKED, 0);
   top += kRow;
   edit_row(L"&Shift:", kShift, fields.shift);
   label(L"Frame &rate:");
-  HWND preset = make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kPreset, field_left,
-                     field_width, 200);
+  HWND preset =
+      make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kPreset, field_left, field_width, 200);
   ::SendMessageW(preset, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"As typed"));
   for (const auto& each : commands::kFrameRatePresets) {
     ::SendMessageW(preset, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(each.name).c_str()));
@@ -131,20 +131,20 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   edit_row(L"Sync point &1:", kSyncFirst, fields.sync_first);
   edit_row(L"Sync point &2:", kSyncSecond, fields.sync_second);
   label(L"F&orced:");
-  HWND forced = make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kForced, field_left,
-                     field_width, 120);
+  HWND forced =
+      make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kForced, field_left, field_width, 120);
   for (const wchar_t* choice : {L"Every subtitle", L"Forced subtitles only", L"Without forced"}) {
     ::SendMessageW(forced, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
   }
   ::SendMessageW(forced, CB_SETCURSEL, static_cast<WPARAM>(fields.forced), 0);
   top += kRow;
-  const std::wstring first_frame =
-      request_.first_frame ? std::to_wstring(request_.first_frame->width) + L"x" +
-                                 std::to_wstring(request_.first_frame->height)
-                           : L"unknown";
+  const std::wstring first_frame = request_.first_frame
+                                       ? std::to_wstring(request_.first_frame->width) + L"x" +
+                                             std::to_wstring(request_.first_frame->height)
+                                       : L"unknown";
   HWND fit = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
-                  L"&Fit to the first input's frame (" + first_frame + L")", kFitFrame,
-                  field_left, field_width);
+                  L"&Fit to the first input's frame (" + first_frame + L")", kFitFrame, field_left,
+                  field_width);
   ::SendMessageW(fit, BM_SETCHECK, fields.fit_frame ? BST_CHECKED : BST_UNCHECKED, 0);
   ::EnableWindow(fit, request_.first_frame ? TRUE : FALSE);
   top += kRow;

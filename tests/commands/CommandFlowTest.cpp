@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/CommandFlow.h"
+#include "commands/InputEditFields.h"
 #include "core/Messages.h"
 #include "io/IoError.h"
 #include "support/Fixtures.h"
@@ -303,6 +304,55 @@ TEST(CommandFlow, AFileAlreadyListedIsAddedOnceAndTheBoxSaysSo) {
   ASSERT_EQ(window.rows.size(), 3U);
   EXPECT_EQ(window.rows[2].text, "C.idx - el Greek, 2 subtitles, 0 forced");
   EXPECT_FALSE(window.rows[2].marked);
+}
+
+TEST(CommandFlow, AnInputsEditsReachTheMuxAndGoWithTheInput) {
+  testing::TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const std::string b = testing::WritePair(dir, "B", {"it"});
+  FakeWindow window;
+  window.chosen = {a, b};
+  window.flow.ButtonLoadVobsubsClick();
+  TakeReadInputs(window);
+
+  commands::EditFields fields;
+  fields.language = "German";
+  fields.shift = "+1s";
+  window.edits_chosen = commands::EditsOfFields(fields, std::nullopt);
+  window.selected = 1;
+  window.flow.ButtonEditClick();
+  ASSERT_EQ(window.edit_requests.size(), 1U);
+  EXPECT_EQ(window.edit_requests[0].idx_path, b);
+  EXPECT_EQ(window.edit_requests[0].facts.times, (std::vector<std::int64_t>{1000, 2000}));
+  ASSERT_TRUE(window.edit_requests[0].first_frame.has_value());
+  EXPECT_EQ(window.edit_requests[0].first_frame->height, 576U);
+  ASSERT_EQ(window.rows.size(), 2U);
+  EXPECT_EQ(window.rows[1].text, "B.idx - it Italian, 2 subtitles, 0 forced - edits: de, +1.000 s");
+
+  // Opened again, the dialog starts from those edits; cancelled, it keeps them.
+  window.flow.ButtonEditClick();
+  ASSERT_EQ(window.edit_requests.size(), 2U);
+  EXPECT_EQ(commands::EditsSummary(window.edit_requests[1].current), "de, +1.000 s");
+  EXPECT_EQ(commands::EditsSummary(window.flow.engine().InputEditAt(1)), "de, +1.000 s");
+
+  // Moved to the top, its edits go with it; the merged pair carries them.
+  window.flow.ButtonMoveUpClick();
+  EXPECT_EQ(commands::EditsSummary(window.flow.engine().InputEditAt(0)), "de, +1.000 s");
+  EXPECT_EQ(commands::EditsSummary(window.flow.engine().InputEditAt(1)), "");
+  window.flow.ButtonMuxClick();
+  const std::string merged = testing::ReadFile(dir.File("B.Muxed.idx"));
+  const std::size_t german = merged.find("id: de, index: 0");
+  ASSERT_NE(german, std::string::npos) << merged;
+  // Its section, before the next: its subtitles at 1 s and 2 s are at 2 s and 3 s.
+  const std::string section = merged.substr(german, merged.find("id: en, index: 1") - german);
+  EXPECT_EQ(section.find("timestamp: 00:00:01:000"), std::string::npos) << section;
+  EXPECT_NE(section.find("timestamp: 00:00:02:000"), std::string::npos) << section;
+  EXPECT_NE(section.find("timestamp: 00:00:03:000"), std::string::npos) << section;
+
+  // Removed, its edits go too.
+  window.selected = 0;
+  window.flow.ButtonRemoveSelectedVobsubClick();
+  EXPECT_EQ(commands::EditsSummary(window.flow.engine().InputEditAt(0)), "");
 }
 
 TEST(CommandFlow, SaveAsAndOutputsThatExist) {
