@@ -92,7 +92,8 @@ TEST(EditFields, WhatTheOptionsRefuseTheDialogRefusesWithTheirMessage) {
       edits::EditOptions options;
       if (!c.fields.language.empty()) options.Add("--language", c.fields.language);
       if (!c.fields.shift.empty()) options.Add("--shift", c.fields.shift);
-      if (!c.fields.fps_from.empty()) options.Add("--fps", c.fields.fps_from + ":" + c.fields.fps_to);
+      if (!c.fields.fps_from.empty())
+        options.Add("--fps", c.fields.fps_from + ":" + c.fields.fps_to);
       if (!c.fields.sync_first.empty()) options.Add("--sync", c.fields.sync_first);
     } catch (const edits::EditOptionError& refusal) {
       console = refusal.what();
@@ -129,7 +130,8 @@ TEST(EditFields, ThePreviewShowsTheFirstAndLastTimesAndWhatGoes) {
   slower.fps_to = "23.976";
   slower.forced = edits::ForcedSubtitles::kNoForced;
   const Case cases[] = {
-      {"no edit", {},
+      {"no edit",
+       {},
        "First subtitle: 00:00:01.000 -> 00:00:01.000\rLast subtitle: 00:00:03.000 -> "
        "00:00:03.000\rLeft out: 0 before 00:00:00"},
       {"earlier: one goes", earlier,

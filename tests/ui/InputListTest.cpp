@@ -1,8 +1,10 @@
 // The input list as a workbench: what each row says of its input, the order
 // the user gives it (buttons, Alt+arrows, dragging), Save as and the question
 // when the outputs exist, and Qt's own options on the command line.
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -216,6 +218,69 @@ TEST_F(InputListTest, SaveAsNamesTheMergedPairAndExistingOutputsAreReplacedOrKep
   EXPECT_TRUE(Press("ButtonRemoveAll").empty());
   ASSERT_TRUE(Load({"B.idx", "A.idx"}).empty());
   EXPECT_EQ(form_.engine().MergedIdxPath(), dir_.File("B.Muxed.idx"));
+}
+
+TEST_F(InputListTest, TheEditDialogsValuesReachTheMergedPair) {
+  WritePair(dir_, "A", {"en"});
+  WritePair(dir_, "B", {"it"});
+  ASSERT_TRUE(Load({"A.idx", "B.idx"}).empty());
+  WaitForRows();
+  List()->setCurrentRow(1);
+  // F2 is the window's shortcut, taken while it is active.
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  QString preview_before;
+  QString preview_after;
+  {
+    ModalScript modals({[&](QWidget& modal) {
+      ASSERT_EQ(modal.objectName(), QStringLiteral("EditDialog"));
+      preview_before = Control<QLabel>(modal, "LabelEditPreview")->text();
+      Control<QComboBox>(modal, "ComboEditLanguage")->setCurrentText(QStringLiteral("German"));
+      Control<QLineEdit>(modal, "EditStreamName")->setText(QStringLiteral("Deutsch"));
+      // The preset fills From and To.
+      Control<QComboBox>(modal, "ComboEditPreset")->setCurrentIndex(2);
+      EXPECT_EQ(Control<QLineEdit>(modal, "EditFpsFrom")->text(), QStringLiteral("25"));
+      EXPECT_EQ(Control<QLineEdit>(modal, "EditFpsTo")->text(), QStringLiteral("23.976"));
+      Control<QLineEdit>(modal, "EditShift")->setText(QStringLiteral("+2s"));
+      preview_after = Control<QLabel>(modal, "LabelEditPreview")->text();
+      static_cast<QDialog&>(modal).accept();
+    }});
+    QTest::keyClick(List(), Qt::Key_F2);
+    EXPECT_TRUE(modals.StepsUsed());
+  }
+  EXPECT_EQ(preview_before,
+            QStringLiteral("First subtitle: 00:00:01.000 -> 00:00:01.000\nLast subtitle: "
+                           "00:00:02.000 -> 00:00:02.000\nLeft out: 0 before 00:00:00"));
+  // 1 s and 2 s, slowed by 25 / 23.976 and 2 s later.
+  EXPECT_EQ(preview_after,
+            QStringLiteral("First subtitle: 00:00:01.000 -> 00:00:03.043\nLast subtitle: "
+                           "00:00:02.000 -> 00:00:04.085\nLeft out: 0 before 00:00:00"));
+  EXPECT_EQ(List()->item(1)->text(),
+            QStringLiteral("B.idx - it Italian, 2 subtitles, 0 forced - edits: de, \"Deutsch\", "
+                           "+2.000 s, 25 -> 23.976"));
+
+  // A value the options refuse keeps the dialog open with their message.
+  {
+    ModalScript modals({[&](QWidget& modal) {
+      Control<QLineEdit>(modal, "EditFpsTo")->setText(QStringLiteral("26"));
+      static_cast<QDialog&>(modal).accept();
+      EXPECT_TRUE(modal.isVisible()) << "still open";
+      EXPECT_TRUE(Control<QLabel>(modal, "LabelEditPreview")->text().startsWith("--fps"));
+      static_cast<QDialog&>(modal).reject();
+    }});
+    Control<QPushButton>(form_, "ButtonEdit")->click();
+    EXPECT_TRUE(modals.StepsUsed());
+  }
+
+  const QString base = Path("A.Muxed");
+  EXPECT_EQ(Press("ButtonMux").size(), 1U);
+  const std::string merged = ReadFile(dir_.File("A.Muxed.idx"));
+  const std::size_t german = merged.find("id: de, index: 1");
+  ASSERT_NE(german, std::string::npos) << merged;
+  const std::string section = merged.substr(german);
+  EXPECT_NE(section.find("timestamp: 00:00:03:043"), std::string::npos) << section;
+  EXPECT_NE(section.find("timestamp: 00:00:04:085"), std::string::npos) << section;
+  EXPECT_NE(merged.find("Deutsch"), std::string::npos);
 }
 
 TEST(QtOptionsTest, QtsOwnOptionsAreNoInputs) {
