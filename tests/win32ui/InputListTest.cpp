@@ -12,6 +12,7 @@
 
 #include "io/WideText.h"
 #include "support/Fixtures.h"
+#include "win32ui/EditDialog.h"
 #include "win32ui/InputList.h"
 #include "win32ui/MainWindow.h"
 #include "win32ui/MessageLoop.h"
@@ -224,6 +225,50 @@ TEST_F(Win32InputListTest, RowsMarkWhatIsWrongAndTheUserOrdersThem) {
   ASSERT_EQ(closer_.shown().size(), 1U);
   EXPECT_EQ(closer_.shown()[0].text, a + " is already in the list.");
   EXPECT_EQ(testing::ListItems(list).size(), 3U);
+}
+
+TEST_F(Win32InputListTest, TheEditDialogsValuesReachTheMergedPair) {
+  const std::string a = testing::WritePair(dir_, "A", {"en"});
+  const std::string b = testing::WritePair(dir_, "B", {"it"});
+  testing::DropFiles(form_.Handle(), {a, b});
+  WaitForRows();
+  using Field = win32ui::EditDialog;
+  std::string preview;
+  int opened = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    ++opened;
+    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    ::SetWindowTextW(control(Field::kLanguage), L"German");
+    ::SetWindowTextW(control(Field::kShift), L"+2s");
+    // The preset fills From and To, as choosing it in the list does.
+    ::SendMessageW(control(Field::kPreset), CB_SETCURSEL, 2, 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Field::kPreset, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(control(Field::kPreset)));
+    EXPECT_EQ(testing::TextOf(control(Field::kFpsFrom)), "25");
+    EXPECT_EQ(testing::TextOf(control(Field::kFpsTo)), "23.976");
+    preview = testing::TextOf(control(Field::kPreview));
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ::SendMessageW(List(), LB_SETCURSEL, 1, 0);
+  // F2, as the system hands it to the list with the focus.
+  MSG f2{List(), WM_KEYDOWN, VK_F2, 0x003C0001, 0, {0, 0}};
+  win32ui::DispatchWindowMessage(f2);
+  EXPECT_EQ(opened, 1);
+  // 1 s and 2 s, slowed by 25 / 23.976 and 2 s later.
+  EXPECT_EQ(preview,
+            "First subtitle: 00:00:01.000 -> 00:00:03.043\r\nLast subtitle: 00:00:02.000 -> "
+            "00:00:04.085\r\nLeft out: 0 before 00:00:00");
+  EXPECT_EQ(Inputs().ShownText(1).substr(0, 12), L"B.idx - it I");
+  EXPECT_EQ(sys::Utf8FromWide(Inputs().TooltipText(1)), b);
+  EXPECT_EQ(testing::ListItems(List()), (std::vector<std::string>{a, b}));
+
+  ::SendMessageW(form_.Controls().Control("ButtonMux"), BM_CLICK, 0, 0);
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  const std::string merged = testing::ReadFile(dir_.File("A.Muxed.idx"));
+  const std::size_t german = merged.find("id: de, index: 1");
+  ASSERT_NE(german, std::string::npos) << merged;
+  EXPECT_NE(merged.find("timestamp: 00:00:03:043", german), std::string::npos) << merged;
+  EXPECT_NE(merged.find("timestamp: 00:00:04:085", german), std::string::npos) << merged;
 }
 
 }  // namespace
