@@ -125,15 +125,21 @@ TEST(DroppedInputs, FoldersAndSubFilesStandForTheirIndexes) {
   testing::WriteFile(dir.File("Films/Inner/G.idx"), "");
   ASSERT_TRUE(testing::MakeFolder(dir.File("Empty")));
 
-  const std::vector<std::string> dropped = {dir.File("F.idx"), dir.File("Films"),
-                                            dir.File("D.sub"), dir.File("E.sub"),
-                                            dir.File("Empty"), dir.File("Films/notes.txt")};
+  const std::vector<std::string> dropped = {
+      dir.File("F.idx"), dir.File("Films"),           dir.File("D.sub"),      dir.File("E.sub"),
+      dir.File("Empty"), dir.File("Films/notes.txt"), dir.File("Films/A.sub")};
   const DroppedInputs inputs = IndexesOfDrop(dropped);
+#ifdef _WIN32
+  // Names in any case are one file there: the exact name is found first.
+  const std::string d_index = dir.File("D.idx");
+#else
+  const std::string d_index = dir.File("D.IDX");
+#endif
   // A folder's in byte order, its subfolders left alone; a .sub's index in
   // any case; A.idx once, though its .sub came too.
-  EXPECT_EQ(inputs.indexes, (std::vector<std::string>{dir.File("F.idx"), dir.File("Films/A.idx"),
-                                                      dir.File("Films/B.IDX"),
-                                                      dir.File("Films/C.idx"), dir.File("D.IDX")}));
+  EXPECT_EQ(inputs.indexes,
+            (std::vector<std::string>{dir.File("F.idx"), dir.File("Films/A.idx"),
+                                      dir.File("Films/B.IDX"), dir.File("Films/C.idx"), d_index}));
   EXPECT_EQ(inputs.notes,
             (std::vector<std::string>{"The file " + dir.File("E.sub") + " has no .idx beside it.",
                                       "The folder " + dir.File("Empty") + " holds no .idx file."}));
