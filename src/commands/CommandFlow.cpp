@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "commands/DroppedInputs.h"
+#include "commands/InputEditFields.h"
 #include "core/Limits.h"
+#include "core/MuxTables.h"
 #include "core/ReportText.h"
 #include "core/Utf8.h"
 #include "forms/Forms.h"
@@ -40,7 +43,10 @@ CommandFlow::CommandFlow(CommandWindow& window, std::vector<std::string> argumen
       engine_(window),
       arguments_(std::move(arguments)),
       outlets_(std::move(outlets)),
-      idle_status_(forms::FindControl(forms::MainForm(), "LabelStatus").text) {}
+      idle_status_(forms::FindControl(forms::MainForm(), "LabelStatus").text),
+      reader_([this] { window_.PostInputsRead(); }) {}
+
+CommandFlow::~CommandFlow() { reader_.Stop(); }
 
 std::optional<std::string> CommandFlow::PreviewPath(int position) const {
   if (busy_ || position < 0 || position >= engine_.InputCount()) return std::nullopt;
@@ -63,6 +69,8 @@ void CommandFlow::FormActivate() {
                     EscapedControls(engine_.MergedIdxPath()) + "\n");
   }
   batch_exit_status_ = ExitStatus(outcome->kind);
+  // A window left open after the batch mode shows what its inputs are.
+  if (outcome->kind != MuxOutcome::Kind::kDone) ShowRows();
 }
 
 void CommandFlow::ButtonLoadVobsubsClick() {
@@ -74,15 +82,35 @@ void CommandFlow::ButtonLoadVobsubsClick() {
 }
 
 bool CommandFlow::FilesDropped(const std::vector<std::string>& paths) {
-  if (paths.empty()) return false;
+  if (paths.empty() || busy_) return false;
+  const DroppedInputs dropped = IndexesOfDrop(paths);
+  if (dropped.indexes.empty() && dropped.notes.empty()) return false;
   const CommandScope command(busy_);
-  if (!command) return false;
-  LoadFiles(paths);
+  if (!dropped.indexes.empty()) LoadFiles(dropped.indexes);
+  std::string notes;
+  for (const std::string& note : dropped.notes) notes += (notes.empty() ? "" : "\r") + note;
+  if (!notes.empty()) ShowMessage(notes);
   return true;
 }
 
-void CommandFlow::LoadFiles(const std::vector<std::string>& chosen) {
+void CommandFlow::LoadFiles(const std::vector<std::string>& given) {
   try {
+    // A file already listed, or given twice, is added once.
+    std::vector<std::string> chosen;
+    std::string already_listed;
+    for (const std::string& path : given) {
+      const auto same = [&](const std::string& other) { return SamePath(other, path); };
+      if (std::any_of(engine_.Inputs().begin(), engine_.Inputs().end(), same) ||
+          std::any_of(chosen.begin(), chosen.end(), same)) {
+        already_listed += (already_listed.empty() ? "" : "\r") + path + " is already in the list.";
+      } else {
+        chosen.push_back(path);
+      }
+    }
+    if (chosen.empty()) {
+      ShowMessage(already_listed);
+      return;
+    }
     // One path more than a table holds is enough to refuse.
     const std::vector<std::string> picked(
         chosen.begin(),
@@ -94,6 +122,8 @@ void CommandFlow::LoadFiles(const std::vector<std::string>& chosen) {
       return;
     }
     ShowListSummary(outcome.summary);
+    ShowRows();
+    if (!already_listed.empty()) ShowMessage(already_listed);
   } catch (const std::exception& failure) {
     ReportFailure(failure);
   }
@@ -106,6 +136,7 @@ void CommandFlow::ChangeList(Change&& change) {
   try {
     change();
     ShowListSummary(engine_.Summary());
+    ShowRows();
   } catch (const std::exception& failure) {
     ReportFailure(failure);
   }
@@ -117,13 +148,125 @@ void CommandFlow::ButtonRemoveSelectedVobsubClick() {
 }
 
 void CommandFlow::ButtonRemoveAllClick() {
-  ChangeList([&] { engine_.RemoveAllInputs(); });
+  ChangeList([&] {
+    engine_.RemoveAllInputs();
+    // A name chosen for this list's pair is not the next list's.
+    engine_.SetOutputPath(std::nullopt);
+  });
+}
+
+void CommandFlow::MoveInput(int from, int to) {
+  ChangeList([&] {
+    if (from < 0 || to < 0 || from >= engine_.InputCount() || to >= engine_.InputCount()) return;
+    engine_.MoveInput(from, to);
+    window_.SelectInput(to);
+  });
+}
+
+void CommandFlow::ButtonMoveUpClick() {
+  const int selected = window_.SelectedInput();
+  if (selected > 0) MoveInput(selected, selected - 1);
+}
+
+void CommandFlow::ButtonMoveDownClick() {
+  const int selected = window_.SelectedInput();
+  if (selected >= 0) MoveInput(selected, selected + 1);
+}
+
+void CommandFlow::InputDragged(int from, int to) { MoveInput(from, to); }
+
+void CommandFlow::ButtonEditClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  const int selected = window_.SelectedInput();
+  if (selected < 0 || selected >= engine_.InputCount()) return;
+  const std::string& path = engine_.Inputs()[static_cast<std::size_t>(selected)];
+  const auto facts = facts_.find(path);
+  if (facts == facts_.end() || facts->second.idx_path.empty()) {
+    ShowMessage(path + " is still being read.");
+    return;
+  }
+  CommandWindow::EditRequest request{path, facts->second, engine_.InputEditAt(selected), {}};
+  const auto first = facts_.find(engine_.Inputs().front());
+  if (first != facts_.end()) request.first_frame = first->second.frame_size;
+  std::optional<edits::InputEdits> chosen = window_.AskForEdits(request);
+  if (!chosen) return;
+  engine_.SetInputEdit(selected, *std::move(chosen));
+  ShowRows();
+  window_.SelectInput(selected);
+}
+
+void CommandFlow::ButtonSaveAsClick() {
+  const CommandScope command(busy_);
+  if (!command) return;
+  std::optional<std::string> chosen = window_.AskForOutput(engine_.MergedIdxPath());
+  if (!chosen || chosen->empty()) return;
+  if (!IsIndexName(*chosen)) *chosen += ".idx";
+  engine_.SetOutputPath(std::move(chosen));
+  window_.SetStatusText("Saving as " + engine_.MergedIdxPath());
 }
 
 void CommandFlow::ButtonMuxClick() {
   const CommandScope command(busy_);
   if (!command) return;
+  // Only a mux the list allows asks about its outputs; the others are refused as before.
+  while (engine_.InputCount() >= 2 && engine_.OutputsExist()) {
+    const std::string text = "The file " + ReplaceExtension(engine_.MergedIdxPath(), ".idx/sub") +
+                             " already exists.\rReplace them, or save the merged pair under "
+                             "another name?";
+    const auto answer = window_.AskWhenOutputsExist(text);
+    if (answer == CommandWindow::TakenAnswer::kCancel) return;
+    if (answer == CommandWindow::TakenAnswer::kReplace) {
+      engine_.ReplaceOutputs(true);
+      break;
+    }
+    std::optional<std::string> other = window_.AskForOutput(engine_.MergedIdxPath());
+    if (!other || other->empty()) return;
+    if (!IsIndexName(*other)) *other += ".idx";
+    engine_.SetOutputPath(std::move(other));
+  }
   static_cast<void>(engine_.ButtonMuxClick());
+}
+
+void CommandFlow::InputsRead() {
+  bool any = false;
+  for (InputFacts& facts : reader_.TakeRead()) {
+    // An input removed while it was read is forgotten.
+    const auto listed = std::find(engine_.Inputs().begin(), engine_.Inputs().end(), facts.idx_path);
+    if (listed == engine_.Inputs().end()) continue;
+    std::string path = facts.idx_path;
+    facts_.insert_or_assign(std::move(path), std::move(facts));
+    any = true;
+  }
+  if (any) ShowRows();
+}
+
+void CommandFlow::ShowRows() {
+  const std::vector<std::string>& paths = engine_.Inputs();
+  std::erase_if(facts_, [&](const auto& entry) {
+    return std::find(paths.begin(), paths.end(), entry.first) == paths.end();
+  });
+  std::vector<std::optional<InputFacts>> known;
+  for (const std::string& path : paths) {
+    const auto found = facts_.find(path);
+    if (found != facts_.end()) {
+      known.emplace_back(found->second);
+      continue;
+    }
+    known.emplace_back();
+    // Queued once: an entry without facts stands for an input being read.
+    facts_.emplace(path, InputFacts{});
+    reader_.Read(path);
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    // The placeholder of an input queued for reading shows as not read yet.
+    if (known[i] && known[i]->idx_path.empty()) known[i].reset();
+  }
+  std::vector<std::string> summaries;
+  for (int i = 0; i < engine_.InputCount(); ++i) {
+    summaries.push_back(EditsSummary(engine_.InputEditAt(i)));
+  }
+  window_.ShowInputRows(InputRows(paths, known, summaries));
 }
 
 void CommandFlow::ButtonAboutClick() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 
 #include "commands/BatchOutlets.h"
 #include "commands/CommandWindow.h"
+#include "commands/InputFacts.h"
+#include "commands/InputReader.h"
 #include "mux/Engine.h"
 
 namespace braidwell::commands {
@@ -28,6 +31,8 @@ class CommandFlow {
   CommandFlow(CommandWindow& window, std::vector<std::string> arguments, BatchOutlets outlets);
   CommandFlow(const CommandFlow&) = delete;
   CommandFlow& operator=(const CommandFlow&) = delete;
+  // StopReading() first.
+  ~CommandFlow();
 
   // The engine, which holds the input list the window shows.
   [[nodiscard]] Engine& engine() noexcept { return engine_; }
@@ -47,14 +52,39 @@ class CommandFlow {
   void FormActivate();
   // Load: the open dialog, then LoadFiles.
   void ButtonLoadVobsubsClick();
-  // Dropped .idx files (`paths`), loaded as Load loads the files chosen.
-  // Returns false, doing nothing, when there are none or a command runs.
+  // Dropped files and folders (`paths`): the index files they stand for
+  // (IndexesOfDrop), loaded as Load loads the files chosen, then a box with
+  // what could not be loaded. Returns false, doing nothing, when they stand
+  // for nothing or a command runs.
   bool FilesDropped(const std::vector<std::string>& paths);
   void ButtonRemoveSelectedVobsubClick();
   void ButtonRemoveAllClick();
+  // Move up and Move down: the selected item one place up or down, still
+  // selected; nothing at the list's end or with nothing selected.
+  void ButtonMoveUpClick();
+  void ButtonMoveDownClick();
+  // A row dragged from `from` to `to` within the list.
+  void InputDragged(int from, int to);
+  // Edit: the edit dialog of the selected input, whose edits it then
+  // replaces; nothing with nothing selected, a box while it is still read.
+  void ButtonEditClick();
+  // Save as: the save dialog, then the merged pair's .idx is the file chosen
+  // (".idx" added when its name lacks it), its .sub beside it, until the list
+  // is emptied.
+  void ButtonSaveAsClick();
   // The mux; its outcome is shown by then, a message box or the error report.
+  // When files have the outputs' names, the window asks first: replace them
+  // (once the new pair is complete), choose another name, or do nothing.
   void ButtonMuxClick();
   void ButtonAboutClick();
+
+  // The input reader has read inputs (PostInputsRead): their rows are shown.
+  void InputsRead();
+  // True while an input of the list is still being read for its row.
+  [[nodiscard]] bool ReadingInputs() const { return reader_.Busy(); }
+  // Ends the reading of inputs; the window calls it before it goes, so that
+  // the reader never posts to a window that is being destroyed.
+  void StopReading() noexcept { reader_.Stop(); }
 
   // The window's ShowMessage: the box, and in the batch mode a line on
   // standard error first.
@@ -71,10 +101,15 @@ class CommandFlow {
   void LoadFiles(const std::vector<std::string>& chosen);
   // The status line and the player warning after a list command.
   void ShowListSummary(const ListSummary& summary);
-  // Runs a list command's `change`, then shows the list's totals; a failure
-  // is reported.
+  // Runs a list command's `change`, then shows the list's totals and rows;
+  // a failure is reported.
   template <typename Change>
   void ChangeList(Change&& change);
+  // Shows every row of the list; queues for reading each input not yet read,
+  // and forgets what was read of inputs no longer listed.
+  void ShowRows();
+  // Moves the item at `from` to `to` and selects it there.
+  void MoveInput(int from, int to);
 
   CommandWindow& window_;
   Engine engine_;
@@ -86,6 +121,9 @@ class CommandFlow {
   int batch_exit_status_ = 0;
   // The status line between commands, for when the list cannot be counted.
   std::string idle_status_;
+  // What has been read of each listed input, by its path.
+  std::map<std::string, InputFacts> facts_;
+  InputReader reader_;  // last: stopped before anything above goes
 };
 
 }  // namespace braidwell::commands

@@ -2,11 +2,15 @@
 // the boxes, the dialogs and the parts of the window only the list commands touch.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "commands/InputFacts.h"
 #include "core/Window.h"
+#include "edits/InputEdits.h"
 
 namespace braidwell::commands {
 
@@ -19,6 +23,30 @@ class CommandWindow : public Window {
   [[nodiscard]] virtual std::vector<std::string> AskForInputs() = 0;
   // The position of the selected item of the input list; -1 when none is.
   [[nodiscard]] virtual int SelectedInput() const = 0;
+  // Selects the item at `position` and makes it the current one.
+  virtual void SelectInput(int position) = 0;
+  // What each item of the input list shows, one row per item in list order.
+  virtual void ShowInputRows(std::span<const InputRow> rows) = 0;
+  // Called on the input reader's thread: asks the window's thread to call
+  // CommandFlow::InputsRead() soon, through its queue of messages.
+  virtual void PostInputsRead() = 0;
+  // The save dialog for the merged pair's .idx, opening on `suggested`: the
+  // path chosen, or nothing when it was cancelled.
+  [[nodiscard]] virtual std::optional<std::string> AskForOutput(const std::string& suggested) = 0;
+  // What the edit dialog of one input is opened on.
+  struct EditRequest {
+    std::string idx_path;
+    InputFacts facts;                              // as read for its row
+    edits::InputEdits current;                     // its edits so far
+    std::optional<vobsub::FrameSize> first_frame;  // the first input's, for fitting to it
+  };
+  // The edit dialog (InputEditFields): the edits chosen, checked by
+  // EditsOfFields, or nothing when it was cancelled.
+  [[nodiscard]] virtual std::optional<edits::InputEdits> AskForEdits(
+      const EditRequest& request) = 0;
+  // What the user answers to `text`, which says that the outputs exist.
+  enum class TakenAnswer { kReplace, kOtherName, kCancel };
+  [[nodiscard]] virtual TakenAnswer AskWhenOutputsExist(std::string_view text) = 0;
   // Shows or hides the warning that players may not offer every stream.
   virtual void ShowPlayerWarning(bool shown) = 0;
   // The About window, modal; returns once it is closed.

@@ -24,6 +24,11 @@ void LinkNoReplace(sys::NativeFile file, const std::string& to) {
   throw IoError::FromOutputError(error, to);
 }
 
+void MoveReplacing(const std::string& from, const std::string& to) {
+  if (sys::Rename(from.c_str(), to.c_str()) != 0)
+    throw IoError::FromOutputError(sys::LastError(), to);
+}
+
 // Creates the file `path`: never one that exists, never through a link.
 void CreateHidden(const std::string& path) {
   const sys::NativeFile file = sys::Open(path.c_str(), sys::OpenMode::kCreateNew);
@@ -79,7 +84,11 @@ void PendingOutputs::CloseUnnamed() noexcept {
   unnamed_sub_ = unnamed_idx_ = sys::kNoFile;
 }
 
-void PendingOutputs::Commit() {
+void PendingOutputs::Commit(Naming naming) {
+  if (naming == Naming::kReplace) {
+    CommitReplacing();
+    return;
+  }
   if (unnamed_sub_ != sys::kNoFile) {
     LinkNoReplace(unnamed_sub_, final_sub_);
     try {
@@ -100,6 +109,28 @@ void PendingOutputs::Commit() {
     if (sys::Rename(final_sub_.c_str(), temp_sub_.c_str()) != 0) sys::Unlink(final_sub_.c_str());
     throw;
   }
+  committed_ = true;
+}
+
+void PendingOutputs::CommitReplacing() {
+  if (unnamed_sub_ != sys::kNoFile) {
+    // A file without a name can only be linked to a free name: a hidden one
+    // first, which is then moved over the final name.
+    const std::string stem = HiddenStemIn(FolderPart(final_sub_));
+    std::array<std::string, 2> hidden = {stem + ".sub", stem + ".idx"};
+    LinkNoReplace(unnamed_sub_, hidden[0]);
+    try {
+      LinkNoReplace(unnamed_idx_, hidden[1]);
+    } catch (...) {
+      sys::Unlink(hidden[0].c_str());
+      throw;
+    }
+    CloseUnnamed();
+    temp_sub_ = std::move(hidden[0]);
+    temp_idx_ = std::move(hidden[1]);
+  }
+  MoveReplacing(temp_sub_, final_sub_);
+  MoveReplacing(temp_idx_, final_idx_);
   committed_ = true;
 }
 

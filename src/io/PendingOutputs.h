@@ -43,13 +43,21 @@ class PendingOutputs {
     return {{{temp_sub_, final_sub_}, {temp_idx_, final_idx_}}};
   }
 
-  // Gives both files their final names. A final name that has appeared in the
-  // meantime is never overwritten: that throws OutputNameTaken and leaves neither
-  // output behind. Other failures throw IoError.
-  void Commit();
+  enum class Naming {
+    kNoReplace,  // a final name another file has is never taken over
+    kReplace,    // a regular file of a final name is replaced whole
+  };
+
+  // Gives both files their final names, the .sub first. kNoReplace: a final
+  // name that has appeared in the meantime is never overwritten; that throws
+  // OutputNameTaken and leaves neither output behind. kReplace: each file is
+  // moved over a file of its name in one step, so the old file stays whole
+  // until the new one, complete, takes its place. Other failures throw IoError.
+  void Commit(Naming naming = Naming::kNoReplace);
 
  private:
   void CloseUnnamed() noexcept;
+  void CommitReplacing();
 
   std::string final_sub_;
   std::string final_idx_;

@@ -93,7 +93,16 @@ MuxOutcome Engine::Refuse(const std::string& message) {
   return {MuxOutcome::Kind::kRefused, message, {}, {}};
 }
 
+bool Engine::OutputsExist() const {
+  return RegularFileExists(MergedIdxPath()) || RegularFileExists(MergedSubPath());
+}
+
 MuxOutcome Engine::ButtonMuxClick(MuxMode mode) {
+  // The user's leave to replace holds for this mux only.
+  struct ReplaceOnce {
+    bool& replace;
+    ~ReplaceOnce() { replace = false; }
+  } const replace_once{replace_outputs_};
   std::optional<PendingOutputs> outputs;
   const auto report = [&](const std::exception& failure) {
     // The controls are back by now; remove the outputs under way, then tell.
@@ -133,7 +142,8 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   };
   const MuxFindings found = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
   try {
-    outputs->Commit();
+    outputs->Commit(replace_outputs_ ? PendingOutputs::Naming::kReplace
+                                     : PendingOutputs::Naming::kNoReplace);
   } catch (const OutputNameTaken&) {
     // Another program wrote an output's name while the mux ran: refused as
     // if it had been there before, with nothing of the mux left behind.
@@ -173,7 +183,7 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   if (edit && count != 1) return Refuse(kSelectOneMessage);
   if (!edit && count < 2) return Refuse(kSelectTwoMessage);
 
-  if (RegularFileExists(MergedIdxPath()) || RegularFileExists(MergedSubPath())) {
+  if (!replace_outputs_ && OutputsExist()) {
     return Refuse(NameTakenMessage(MergedIdxPath()));
   }
 

@@ -50,6 +50,10 @@ class Engine {
   // Removes the item at `position`; a position outside the list removes nothing.
   void RemoveInput(int position);
   void RemoveAllInputs();
+  // Moves the item at `from` to `position` `to`, the items between shifting
+  // by one, with its edits; the list is shown anew. Positions outside the
+  // list move nothing.
+  void MoveInput(int from, int to);
   // The list's totals. Throws IoError for a file whose streams cannot be counted.
   [[nodiscard]] ListSummary Summary() const;
 
@@ -79,6 +83,17 @@ class Engine {
   // names them after the first input (FIRST.Muxed.idx and .sub, or
   // PAIR.Edited.idx and .sub for an edit).
   void SetOutputPath(std::optional<std::string> idx_path) { output_idx_ = std::move(idx_path); }
+  [[nodiscard]] const std::optional<std::string>& OutputPath() const noexcept {
+    return output_idx_;
+  }
+
+  // Whether the next mux may replace outputs whose names files have already:
+  // they are replaced once the new pair is written whole, and stay as they
+  // were when the mux fails or is refused. Off by default, when a mux refuses
+  // such names; a mux turns it off again, whatever its end.
+  void ReplaceOutputs(bool replace) noexcept { replace_outputs_ = replace; }
+  // True when a regular file has the name of either output of a mux of the list.
+  [[nodiscard]] bool OutputsExist() const;
 
   // Whether a mux keeps the first input's palette for all (packs change only
   // in their substream numbers), rather than each input's colours.
@@ -96,6 +111,12 @@ class Engine {
   [[nodiscard]] const std::vector<edits::InputEdits>& input_edits() const noexcept {
     return input_edits_;
   }
+  // The edits of the input at `position` of the list, replaced; a position
+  // off the list changes nothing. Edits move and go with their inputs when
+  // the list changes.
+  void SetInputEdit(int position, edits::InputEdits edits);
+  // The edits of the input at `position`: none for one without.
+  [[nodiscard]] edits::InputEdits InputEditAt(int position) const;
 
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
@@ -139,6 +160,7 @@ class Engine {
   bool fit_frames_ = false;
   MuxJob job_ = MuxJob::kMux;
   std::optional<std::string> output_idx_;
+  bool replace_outputs_ = false;
   std::vector<edits::InputEdits> input_edits_;
 };
 

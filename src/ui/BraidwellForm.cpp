@@ -24,9 +24,11 @@
 #include <optional>
 #include <utility>
 
+#include "commands/DroppedInputs.h"
 #include "ui/AboutWindow.h"
 #include "ui/Application.h"
 #include "ui/DescribedControls.h"
+#include "ui/EditDialog.h"
 #include "ui/InputListBox.h"
 #include "ui/KeyPresses.h"
 #include "ui/LayoutFit.h"
@@ -64,15 +66,13 @@ QPushButton* MakeButton(QWidget* parent, std::string_view name) {
   return button;
 }
 
-// The local .idx files among dropped items, in the order given; anything else
-// is left out. The extension is matched in any case, as the open dialog does.
-std::vector<std::string> IndexFilesIn(const QMimeData& data) {
+// The local files and folders among dropped items, in the order given; the
+// flow takes what stands for index files among them.
+std::vector<std::string> LocalPathsIn(const QMimeData& data) {
   std::vector<std::string> paths;
   for (const QUrl& url : data.urls()) {
     const QString path = url.toLocalFile();
-    if (path.endsWith(QStringLiteral(".idx"), Qt::CaseInsensitive)) {
-      paths.push_back(QFile::encodeName(path).toStdString());
-    }
+    if (!path.isEmpty()) paths.push_back(QFile::encodeName(path).toStdString());
   }
   return paths;
 }
@@ -109,7 +109,10 @@ TFormMain::TFormMain(std::vector<std::string> arguments, QWidget* parent, BatchS
   UpdateCommands();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() {
+  // The reader posts to this window: it stops while the window is whole.
+  flow_.StopReading();
+}
 
 void TFormMain::CreateControls() {
   LabelStatusInfo = MakeLabel(this, "LabelStatusInfo");
@@ -124,7 +127,12 @@ void TFormMain::CreateControls() {
   ButtonRemoveSelectedVobsub = MakeButton(GroupBoxVobsub, "ButtonRemoveSelectedVobsub");
   ListBoxInputVobsubs = new InputListBox(GroupBoxVobsub);
   Describe(*ListBoxInputVobsubs, Described("ListBoxInputVobsubs"));
+  ButtonMoveUp = MakeButton(GroupBoxVobsub, "ButtonMoveUp");
+  ButtonMoveDown = MakeButton(GroupBoxVobsub, "ButtonMoveDown");
+  ButtonEdit = MakeButton(GroupBoxVobsub, "ButtonEdit");
   ButtonRemoveAll = MakeButton(GroupBoxVobsub, "ButtonRemoveAll");
+
+  ButtonSaveAs = MakeButton(this, "ButtonSaveAs");
 
   ButtonMux = MakeButton(this, "ButtonMux");
   ButtonAbout = MakeButton(this, "ButtonAbout");
@@ -147,6 +155,25 @@ void TFormMain::CreateControls() {
   connect(ButtonRemoveSelectedVobsub, &QPushButton::clicked, this,
           &TFormMain::ButtonRemoveSelectedVobsubClick);
   connect(ButtonRemoveAll, &QPushButton::clicked, this, &TFormMain::ButtonRemoveAllClick);
+  connect(ButtonMoveUp, &QPushButton::clicked, this, &TFormMain::ButtonMoveUpClick);
+  connect(ButtonMoveDown, &QPushButton::clicked, this, &TFormMain::ButtonMoveDownClick);
+  connect(ButtonSaveAs, &QPushButton::clicked, this, &TFormMain::ButtonSaveAsClick);
+  connect(ButtonEdit, &QPushButton::clicked, this, &TFormMain::ButtonEditClick);
+  // Alt+Up and Alt+Down move the selected input, wherever the focus is.
+  for (const auto& [keys, slot] :
+       {std::pair{QKeySequence(Qt::ALT | Qt::Key_Up), &TFormMain::ButtonMoveUpClick},
+        std::pair{QKeySequence(Qt::ALT | Qt::Key_Down), &TFormMain::ButtonMoveDownClick},
+        std::pair{QKeySequence(Qt::Key_F2), &TFormMain::ButtonEditClick}}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, slot);
+  }
+  connect(ListBoxInputVobsubs, &InputListBox::MoveKeyPressed, this,
+          [this](int step) { step < 0 ? ButtonMoveUpClick() : ButtonMoveDownClick(); });
+  // Drawn anew once the drop is over, not inside Qt's handling of it.
+  connect(
+      ListBoxInputVobsubs, &InputListBox::RowDragged, this,
+      [this](int from, int to) { Guarded([&] { flow_.InputDragged(from, to); }); },
+      Qt::QueuedConnection);
   connect(ButtonMux, &QPushButton::clicked, this, &TFormMain::ButtonMuxClick);
   connect(ButtonAbout, &QPushButton::clicked, this, &TFormMain::ButtonAboutClick);
   // Ctrl+O loads as the button does, wherever the focus is in the window.
@@ -199,6 +226,7 @@ void TFormMain::FitToScreen() {
 void TFormMain::UpdateCommands() {
   ButtonMux->setEnabled(controls_enabled_ && engine().InputCount() >= 2);
   ButtonRemoveSelectedVobsub->setEnabled(controls_enabled_ && SelectedInput() >= 0);
+  ButtonSaveAs->setEnabled(controls_enabled_);
 }
 
 void TFormMain::FocusList() {
@@ -219,9 +247,10 @@ void TFormMain::FitToFont() {
                                    list.bottom() + 1 - list_top);
   // Buttons too narrow for their text grow, and the group and window with them.
   const int group_wider =
-      WidenButtonRow({ButtonLoadVobsubs, ButtonRemoveSelectedVobsub, ButtonRemoveAll});
+      std::max(WidenButtonRow({ButtonLoadVobsubs, ButtonRemoveSelectedVobsub, ButtonRemoveAll}),
+               WidenButtonRow({ButtonMoveUp, ButtonMoveDown, ButtonEdit}));
   GroupBoxVobsub->resize(GroupBoxVobsub->width() + group_wider, GroupBoxVobsub->height());
-  const int commands_wider = WidenButtonRow({ButtonMux, ButtonAbout});
+  const int commands_wider = WidenButtonRow({ButtonSaveAs, ButtonMux, ButtonAbout});
   GrowFixedSize(*this, std::max(group_wider, commands_wider), 0);
   ProgressBar->resize(width(), ProgressBar->height());
 }
@@ -376,16 +405,34 @@ void TFormMain::ButtonRemoveAllClick() {
   Guarded([&] { flow_.ButtonRemoveAllClick(); });
 }
 
+void TFormMain::ButtonMoveUpClick() {
+  Guarded([&] { flow_.ButtonMoveUpClick(); });
+}
+
+void TFormMain::ButtonMoveDownClick() {
+  Guarded([&] { flow_.ButtonMoveDownClick(); });
+}
+
+void TFormMain::ButtonSaveAsClick() {
+  Guarded([&] { flow_.ButtonSaveAsClick(); });
+}
+
+void TFormMain::ButtonEditClick() {
+  Guarded([&] { flow_.ButtonEditClick(); });
+}
+
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
   Guarded([&] {
-    if (!flow_.Busy() && !IndexFilesIn(*event->mimeData()).empty()) event->acceptProposedAction();
+    if (!flow_.Busy() && !commands::IndexesOfDrop(LocalPathsIn(*event->mimeData())).Empty()) {
+      event->acceptProposedAction();
+    }
   });
 }
 
 void TFormMain::dropEvent(QDropEvent* event) {
   // While a command runs, the drop does nothing.
   Guarded([&] {
-    if (flow_.FilesDropped(IndexFilesIn(*event->mimeData()))) event->acceptProposedAction();
+    if (flow_.FilesDropped(LocalPathsIn(*event->mimeData()))) event->acceptProposedAction();
   });
 }
 
@@ -405,6 +452,64 @@ std::vector<std::string> TFormMain::AskForInputs() {
 int TFormMain::SelectedInput() const {
   const QModelIndexList selected = ListBoxInputVobsubs->selectionModel()->selectedRows();
   return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void TFormMain::SelectInput(int position) { ListBoxInputVobsubs->setCurrentRow(position); }
+
+void TFormMain::ShowInputRows(std::span<const commands::InputRow> rows) {
+  ListBoxInputVobsubs->ShowRows(rows);
+}
+
+void TFormMain::PostInputsRead() {
+  QMetaObject::invokeMethod(
+      this, [this] { Guarded([&] { flow_.InputsRead(); }); }, Qt::QueuedConnection);
+}
+
+std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested) {
+  QFileDialog dialog(this, tr("Save the merged pair as"),
+                     QFile::decodeName(QByteArray::fromStdString(suggested)),
+                     QStringLiteral("*.idx"));
+  dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The question about files of that name comes from the mux, with its choices.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(QStringLiteral("idx"));
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  FocusList();
+  if (!chosen) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+std::optional<edits::InputEdits> TFormMain::AskForEdits(const EditRequest& request) {
+  EditDialog dialog(request, this);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  FocusList();
+  if (!accepted) return std::nullopt;
+  return dialog.Chosen();
+}
+
+commands::CommandWindow::TakenAnswer TFormMain::AskWhenOutputsExist(std::string_view text) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()))
+                      .replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("OutputsExistBox"));
+  QPushButton* replace = box.addButton(tr("&Replace"), QMessageBox::DestructiveRole);
+  replace->setObjectName(QStringLiteral("ButtonReplace"));
+  QPushButton* other = box.addButton(tr("&Other name..."), QMessageBox::AcceptRole);
+  other->setObjectName(QStringLiteral("ButtonOtherName"));
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.adjustSize();
+  PlaceOverOwner(box, this);
+  box.exec();
+  box.hide();
+  FocusList();
+  if (box.clickedButton() == replace) return TakenAnswer::kReplace;
+  if (box.clickedButton() == other) return TakenAnswer::kOtherName;
+  return TakenAnswer::kCancel;
 }
 
 void TFormMain::ShowPlayerWarning(bool shown) { LabelWarning->setVisible(shown); }

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,8 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   // The program's exit status as the console program's: 0 when the batch mode
   // muxed or had nothing to do, 1 after it was refused, 2 after it failed.
   [[nodiscard]] int BatchExitStatus() const noexcept { return flow_.BatchExitStatus(); }
+  // True while an input of the list is still being read for its row.
+  [[nodiscard]] bool ReadingInputs() const { return flow_.ReadingInputs(); }
 
   // The window as the engine sees it; its boxes go through the command flow.
   void ShowInputAdded(const std::string& path) override;
@@ -78,6 +82,15 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   // The window as the command flow draws it.
   [[nodiscard]] std::vector<std::string> AskForInputs() override;
   [[nodiscard]] int SelectedInput() const override;
+  void SelectInput(int position) override;
+  void ShowInputRows(std::span<const commands::InputRow> rows) override;
+  // Posts the call of the flow's InputsRead to the window's thread.
+  void PostInputsRead() override;
+  [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override;
+  // The edit dialog (EditDialog), modal.
+  [[nodiscard]] std::optional<edits::InputEdits> AskForEdits(const EditRequest& request) override;
+  // A box with "&Replace", "&Other name..." and "Cancel", Cancel the default.
+  [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override;
   void ShowPlayerWarning(bool shown) override;
   void ShowAbout() override;
   void ShowMessageBox(std::string_view text) override;
@@ -99,6 +112,10 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   void ButtonAboutClick();
   void FormActivate();
   void ButtonRemoveAllClick();
+  void ButtonMoveUpClick();
+  void ButtonMoveDownClick();
+  void ButtonSaveAsClick();
+  void ButtonEditClick();
 
  private:
   void CreateControls();
@@ -133,6 +150,10 @@ class TFormMain : public QWidget, public commands::CommandWindow {
   QProgressBar* ProgressBar = nullptr;
   InputListBox* ListBoxInputVobsubs = nullptr;
   QPushButton* ButtonRemoveAll = nullptr;
+  QPushButton* ButtonMoveUp = nullptr;
+  QPushButton* ButtonMoveDown = nullptr;
+  QPushButton* ButtonSaveAs = nullptr;
+  QPushButton* ButtonEdit = nullptr;
   QLabel* LabelWarning = nullptr;
   TFormAbout* FormAbout = nullptr;  // a window of its own, owned through Qt's parent link
 

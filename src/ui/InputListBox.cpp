@@ -2,7 +2,12 @@
 #include "ui/InputListBox.h"
 
 #include <QByteArray>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPen>
 #include <QStyledItemDelegate>
@@ -52,17 +57,86 @@ InputListBox::InputListBox(QWidget* parent) : QListWidget(parent) {
   setTextElideMode(Qt::ElideMiddle);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setItemDelegate(new PathDelegate(this));
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
 }
 
 void InputListBox::AppendPath(const std::string& path) {
   const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
   auto item = std::make_unique<QListWidgetItem>(shown);
   item->setToolTip(shown);
+  item->setData(kPathRole, shown);
   addItem(item.release());  // the list owns its items
   // The focus may have come while the list was empty: it shows on the first item.
   if (hasFocus() && !currentIndex().isValid()) {
     selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
   }
+}
+
+void InputListBox::ShowRows(std::span<const commands::InputRow> rows) {
+  for (int i = 0; i < count() && i < static_cast<int>(rows.size()); ++i) {
+    const commands::InputRow& row = rows[static_cast<std::size_t>(i)];
+    QListWidgetItem* shown = item(i);
+    shown->setText(QString::fromStdString(row.text));
+    shown->setToolTip(QString::fromStdString(row.tooltip));
+    QFont font = this->font();
+    font.setBold(row.leads);
+    shown->setFont(font);
+  }
+}
+
+QStringList InputListBox::mimeTypes() const { return {QString::fromLatin1(kRowFormat)}; }
+
+QMimeData* InputListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+  if (items.isEmpty()) return nullptr;
+  auto data = std::make_unique<QMimeData>();
+  data->setData(QString::fromLatin1(kRowFormat), QByteArray::number(row(items.front())));
+  return data.release();  // the drag owns it
+}
+
+void InputListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (!event->mimeData()->hasFormat(QString::fromLatin1(kRowFormat))) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void InputListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (!event->mimeData()->hasFormat(QString::fromLatin1(kRowFormat))) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void InputListBox::dropEvent(QDropEvent* event) {
+  bool parsed = false;
+  const int from = event->mimeData()->data(QString::fromLatin1(kRowFormat)).toInt(&parsed);
+  if (!parsed) {
+    event->ignore();
+    return;
+  }
+  // Dropped on a row: that row's place; below the last row: the end.
+  const QModelIndex on = indexAt(event->position().toPoint());
+  const int to = on.isValid() ? on.row() : count() - 1;
+  // The list is drawn anew from the engine's order; Qt must remove nothing.
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
+  if (from >= 0 && from < count() && to != from) emit RowDragged(from, to);
+}
+
+void InputListBox::keyPressEvent(QKeyEvent* event) {
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (arrow && event->modifiers() == Qt::AltModifier) {
+    event->accept();
+    emit MoveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void InputListBox::focusInEvent(QFocusEvent* event) {

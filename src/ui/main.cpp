@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/BraidwellForm.h"
 #include "ui/NoDisplay.h"
+#include "ui/QtOptions.h"
 
 int main(int argc, char* argv[]) {
   // The arguments byte for byte, taken before Qt removes the options it knows
@@ -29,7 +30,8 @@ int main(int argc, char* argv[]) {
   const braidwell::sys::ConsoleOutput console;
   QApplication application(argc, argv);
   braidwell::ui::SetApplicationIdentity(application);
-  braidwell::ui::TFormMain form_main(std::move(arguments), nullptr,
+  // Qt's own options (-style, -reverse ...) went to Qt; they are no inputs.
+  braidwell::ui::TFormMain form_main(braidwell::ui::WithoutQtOptions(arguments), nullptr,
                                      {&std::cout, &std::cerr, console.ErrIsTerminal()});
   form_main.show();
   const int status = QApplication::exec();

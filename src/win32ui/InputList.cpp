@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "io/WideText.h"
 #include "win32ui/BuiltForm.h"
 
 namespace braidwell::win32ui {
@@ -167,7 +168,40 @@ RECT InputList::TextRect(const RECT& item) const {
 
 std::wstring InputList::ShownText(HDC dc, int position, const RECT& item) const {
   const RECT text = TextRect(item);
+  const auto at = static_cast<std::size_t>(position);
+  if (position >= 0 && at < rows_.size() && !rows_[at].text.empty()) {
+    // A row begins with its marks and file name: its end goes first.
+    std::wstring shown = rows_[at].text;
+    shown.append(kEllipsisRoom + 1, L'\0');
+    RECT rect{0, 0, std::max<LONG>(text.right - text.left, 0), SHRT_MAX};
+    ::DrawTextW(dc, shown.data(), -1, &rect,
+                DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_CALCRECT);
+    shown.resize(std::wcslen(shown.c_str()));
+    return shown;
+  }
   return ElidedPath(dc, PathAt(position), text.right - text.left);
+}
+
+void InputList::SetRows(std::span<const commands::InputRow> rows) {
+  rows_.clear();
+  for (const commands::InputRow& row : rows) {
+    std::wstring tooltip;
+    for (const wchar_t c : sys::WideFromUtf8(row.tooltip)) {
+      if (c == L'\n') tooltip += L'\r';
+      tooltip += c;
+    }
+    rows_.push_back({sys::WideFromUtf8(row.text), std::move(tooltip)});
+  }
+  // The tip under the mouse may say something else now.
+  tip_item_ = -1;
+  TrackMouse(last_mouse_);
+  ::InvalidateRect(list_, nullptr, TRUE);
+}
+
+std::wstring InputList::TooltipText(int position) const {
+  const auto at = static_cast<std::size_t>(position);
+  if (position >= 0 && at < rows_.size() && !rows_[at].tooltip.empty()) return rows_[at].tooltip;
+  return PathAt(position);
 }
 
 std::wstring InputList::ShownText(int position) const {
@@ -257,7 +291,7 @@ void InputList::TrackMouse(POINT at) {
       rect = nearest_rect;
     }
   }
-  std::wstring text = item >= 0 ? PathAt(item) : std::wstring();
+  std::wstring text = item >= 0 ? TooltipText(item) : std::wstring();
   if (item == tip_item_ && text == tip_text_ && ::EqualRect(&rect, &tip_rect_)) return;
   tip_item_ = item;
   tip_text_ = text;

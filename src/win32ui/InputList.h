@@ -5,10 +5,13 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/HandlerGuard.h"
+#include "commands/InputFacts.h"
 
 namespace braidwell::win32ui {
 
@@ -35,9 +38,14 @@ class InputList {
   // (highlighted when selected, grey when the list is disabled) and a dotted
   // focus frame on the item that has the focus.
   void DrawItem(const DRAWITEMSTRUCT& item) const;
-  // The text the item at `position` is drawn with: its path, elided to the
-  // item's width.
+  // The text the item at `position` is drawn with: its row once known (its
+  // path before), elided to the item's width.
   [[nodiscard]] std::wstring ShownText(int position) const;
+  // What the items show, one row per item from the first; an item without a
+  // row shows its path.
+  void SetRows(std::span<const commands::InputRow> rows);
+  // The tooltip of the item at `position`: its row's, or its path.
+  [[nodiscard]] std::wstring TooltipText(int position) const;
   // Fits the rows and the tooltip to the list's font; after it changed.
   void FitFont();
   [[nodiscard]] HWND Tooltips() const noexcept { return tooltips_; }
@@ -55,6 +63,11 @@ class InputList {
 
   HWND list_;
   const commands::FailureReport report_failure_;
+  struct ShownRow {
+    std::wstring text;
+    std::wstring tooltip;
+  };
+  std::vector<ShownRow> rows_;
   HWND tooltips_ = nullptr;
   // What the tool stands for now: the item (or -1), its path and rectangle.
   int tip_item_ = -1;

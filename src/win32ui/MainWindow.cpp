@@ -6,11 +6,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <stdexcept>
 #include <utility>
 
 #include "io/WideText.h"
+#include "win32ui/EditDialog.h"
 #include "win32ui/MessageBoxOver.h"
 #include "win32ui/MessageLoop.h"
 #include "win32ui/ScreenPlace.h"
@@ -42,13 +42,6 @@ std::wstring BoxText(std::string_view text) {
     if (wide[i] == L'\r' && (i + 1 == wide.size() || wide[i + 1] != L'\n')) shown += L'\n';
   }
   return shown;
-}
-
-bool EndsInIdx(std::wstring_view path) {
-  constexpr std::wstring_view kIdx = L".idx";
-  if (path.size() < kIdx.size()) return false;
-  return std::equal(kIdx.begin(), kIdx.end(), path.end() - kIdx.size(),
-                    [](wchar_t wanted, wchar_t c) { return wanted == std::towlower(c); });
 }
 
 // The files chosen in an open dialog that allows many: the folder, then each
@@ -110,6 +103,9 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
   if (window_ == nullptr) throw std::runtime_error("Cannot create the main window");
   controls_.emplace(Form(), window_, instance);
   input_list_.emplace(ControlNamed("ListBoxInputVobsubs"), report_failure_);
+  // Rows are dragged to another place in the list.
+  ::MakeDragList(ControlNamed("ListBoxInputVobsubs"));
+  drag_message_ = ::RegisterWindowMessageW(DRAGLISTMSGSTRING);
   ::SendMessageW(ControlNamed("ProgressBar"), PBM_SETRANGE32, 0, 100);
   Layout(::GetDpiForWindow(window_));
   UpdateCommands();
@@ -117,6 +113,8 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
 }
 
 TFormMain::~TFormMain() {
+  // The reader posts to this window: it stops while the window is whole.
+  flow_.StopReading();
   previews_.clear();
   FormAbout.reset();
   input_list_.reset();
@@ -275,7 +273,8 @@ void TFormMain::ShowMessageBox(std::string_view text) {
 void TFormMain::SetControlsEnabled(bool enabled) {
   controls_enabled_ = enabled;
   for (const char* name : {"GroupBoxVobsub", "ButtonLoadVobsubs", "ListBoxInputVobsubs",
-                           "ButtonRemoveAll", "ButtonAbout"}) {
+                           "ButtonMoveUp", "ButtonMoveDown", "ButtonEdit", "ButtonRemoveAll",
+                           "ButtonSaveAs", "ButtonAbout"}) {
     ::EnableWindow(ControlNamed(name), enabled ? TRUE : FALSE);
   }
   UpdateCommands();
@@ -302,7 +301,25 @@ LRESULT CALLBACK TFormMain::WindowProc(HWND window, UINT message, WPARAM w, LPAR
 }
 
 LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
+  if (drag_message_ != 0 && message == drag_message_) {
+    return OnListDrag(*reinterpret_cast<const DRAGLISTINFO*>(l));
+  }
   switch (message) {
+    case kMoveUpKey:
+      ButtonMoveUpClick();
+      return 0;
+    case kMoveDownKey:
+      ButtonMoveDownClick();
+      return 0;
+    case kInputsRead:
+      flow_.InputsRead();
+      return 0;
+    case kEditDialogOpened:
+      if (edit_dialog_opened_) edit_dialog_opened_(reinterpret_cast<HWND>(l));
+      return 0;
+    case kEditKey:
+      ButtonEditClick();
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(w), HIWORD(w));
       return 0;
@@ -385,18 +402,58 @@ void TFormMain::OnCommand(int id, int code) {
     ButtonMuxClick();
   } else if (id == IdOf("ButtonAbout")) {
     ButtonAboutClick();
+  } else if (id == IdOf("ButtonMoveUp")) {
+    ButtonMoveUpClick();
+  } else if (id == IdOf("ButtonMoveDown")) {
+    ButtonMoveDownClick();
+  } else if (id == IdOf("ButtonSaveAs")) {
+    ButtonSaveAsClick();
+  } else if (id == IdOf("ButtonEdit")) {
+    ButtonEditClick();
+  }
+}
+
+LRESULT TFormMain::OnListDrag(const DRAGLISTINFO& drag) {
+  const HWND list = ControlNamed("ListBoxInputVobsubs");
+  // The row under the cursor; below the last row, the last.
+  const auto row_at = [&](POINT at) {
+    ::ScreenToClient(list, &at);
+    const auto hit =
+        static_cast<DWORD>(::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y)));
+    const auto count = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+    if (count == 0 || at.y < 0) return -1;
+    return HIWORD(hit) == 0 ? static_cast<int>(LOWORD(hit)) : count - 1;
+  };
+  switch (drag.uNotification) {
+    case DL_BEGINDRAG:
+      drag_from_ = row_at(drag.ptCursor);
+      return drag_from_ >= 0 && !flow_.Busy() ? TRUE : FALSE;
+    case DL_DRAGGING:
+      ::DrawInsert(window_, list, row_at(drag.ptCursor));
+      return DL_MOVECURSOR;
+    case DL_DROPPED: {
+      ::DrawInsert(window_, list, -1);
+      const int to = row_at(drag.ptCursor);
+      if (drag_from_ >= 0 && to >= 0 && to != drag_from_) flow_.InputDragged(drag_from_, to);
+      drag_from_ = -1;
+      return 0;
+    }
+    default:  // DL_CANCELDRAG
+      ::DrawInsert(window_, list, -1);
+      drag_from_ = -1;
+      return 0;
   }
 }
 
 void TFormMain::OnDropFiles(HDROP drop) {
-  // The local .idx files among the dropped items, in the order given; the
-  // extension is matched in any case, as the open dialog does.
+  // The dropped files and folders, in the order given; the flow takes what
+  // stands for index files among them.
   std::vector<std::string> dropped;
   const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    if (EndsInIdx(path)) dropped.push_back(sys::Utf8FromWide(path));
+    dropped.push_back(sys::Utf8FromWide(path));
   }
   ::DragFinish(drop);
   // While a command runs, the drop does nothing.
@@ -424,6 +481,14 @@ void TFormMain::ButtonRemoveSelectedVobsubClick() { flow_.ButtonRemoveSelectedVo
 
 void TFormMain::ButtonRemoveAllClick() { flow_.ButtonRemoveAllClick(); }
 
+void TFormMain::ButtonMoveUpClick() { flow_.ButtonMoveUpClick(); }
+
+void TFormMain::ButtonMoveDownClick() { flow_.ButtonMoveDownClick(); }
+
+void TFormMain::ButtonSaveAsClick() { flow_.ButtonSaveAsClick(); }
+
+void TFormMain::ButtonEditClick() { flow_.ButtonEditClick(); }
+
 // --- The window as the command flow draws it ----------------------------------------------
 
 std::vector<std::string> TFormMain::AskForInputs() {
@@ -445,6 +510,63 @@ std::vector<std::string> TFormMain::AskForInputs() {
 int TFormMain::SelectedInput() const {
   // LB_ERR (-1) when nothing is selected.
   return static_cast<int>(::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0));
+}
+
+void TFormMain::SelectInput(int position) {
+  ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_SETCURSEL, static_cast<WPARAM>(position),
+                 0);
+}
+
+void TFormMain::ShowInputRows(std::span<const commands::InputRow> rows) {
+  input_list_->SetRows(rows);
+}
+
+void TFormMain::PostInputsRead() { ::PostMessageW(window_, kInputsRead, 0, 0); }
+
+std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested) {
+  std::wstring buffer = Wide(suggested);
+  buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32 * 1024), L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = L"*.idx\0*.idx\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.lpstrDefExt = L"idx";
+  dialog.lpstrTitle = L"Save the merged pair as";
+  // The question about files of that name comes from the mux, with its choices.
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  const bool chosen = ::GetSaveFileNameW(&dialog) != 0;
+  FocusList();
+  if (!chosen) return std::nullopt;
+  return sys::Utf8FromWide(buffer.c_str());
+}
+
+std::optional<edits::InputEdits> TFormMain::AskForEdits(const EditRequest& request) {
+  EditDialog dialog(instance_, window_, request, report_failure_);
+  if (edit_dialog_opened_) {
+    // Once the dialog's loop runs, as a user meets it.
+    ::PostMessageW(window_, kEditDialogOpened, 0, reinterpret_cast<LPARAM>(dialog.Handle()));
+  }
+  std::optional<edits::InputEdits> chosen = dialog.ShowModal();
+  FocusList();
+  return chosen;
+}
+
+commands::CommandWindow::TakenAnswer TFormMain::AskWhenOutputsExist(std::string_view text) {
+  const std::wstring shown =
+      BoxText(std::string(text) + "\r\rYes: replace them. No: choose another name.");
+  const int answer =
+      ShowBoxOver(window_, shown, kBoxTitle, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3);
+  FocusList();
+  switch (answer) {
+    case IDYES:
+      return TakenAnswer::kReplace;
+    case IDNO:
+      return TakenAnswer::kOtherName;
+    default:
+      return TakenAnswer::kCancel;
+  }
 }
 
 void TFormMain::ShowPlayerWarning(bool shown) {

@@ -6,10 +6,14 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+// After windows.h: the drag list.
+#include <commctrl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,7 +79,25 @@ class TFormMain final : public commands::CommandWindow {
   // The window as the command flow draws it.
   [[nodiscard]] std::vector<std::string> AskForInputs() override;
   [[nodiscard]] int SelectedInput() const override;
+  void SelectInput(int position) override;
+  void ShowInputRows(std::span<const commands::InputRow> rows) override;
+  // Posts kInputsRead to the window; safe on any thread.
+  void PostInputsRead() override;
+  [[nodiscard]] std::optional<std::string> AskForOutput(const std::string& suggested) override;
+  // The edit dialog (EditDialog), modal; `edit_dialog_opened` runs once it shows.
+  [[nodiscard]] std::optional<edits::InputEdits> AskForEdits(const EditRequest& request) override;
+  // For tests: runs with each edit dialog once it is on screen, before its
+  // messages are handed out.
+  void OnEditDialog(std::function<void(HWND dialog)> opened) {
+    edit_dialog_opened_ = std::move(opened);
+  }
+  // A box with Yes (replace), No (another name) and Cancel, which is also
+  // what closing it answers.
+  [[nodiscard]] TakenAnswer AskWhenOutputsExist(std::string_view text) override;
   void ShowPlayerWarning(bool shown) override;
+
+  // True while an input of the list is still being read for its row.
+  [[nodiscard]] bool ReadingInputs() const { return flow_.ReadingInputs(); }
   void ShowAbout() override;
   void ShowMessageBox(std::string_view text) override;
   void ShowErrorBox(std::string_view text) override;
@@ -85,6 +107,9 @@ class TFormMain final : public commands::CommandWindow {
   LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
+  // A drag of a row of the list (DRAGLISTMSGSTRING); returns what the
+  // notification asks for.
+  LRESULT OnListDrag(const DRAGLISTINFO& drag);
   [[nodiscard]] HWND ControlNamed(std::string_view name) const;
   // Places the controls for `dpi`, fits the list to its font and the window
   // to its monitor's work area (FitToScreen).
@@ -107,6 +132,10 @@ class TFormMain final : public commands::CommandWindow {
   void ButtonRemoveAllClick();
   void ButtonMuxClick();
   void ButtonAboutClick();
+  void ButtonMoveUpClick();
+  void ButtonMoveDownClick();
+  void ButtonSaveAsClick();
+  void ButtonEditClick();
 
   HINSTANCE instance_;
   ProgramOutlets outlets_;
@@ -123,6 +152,10 @@ class TFormMain final : public commands::CommandWindow {
   std::vector<std::unique_ptr<PreviewWindow>> previews_;
   bool shown_before_ = false;
   bool controls_enabled_ = true;
+  // The message a drag list sends its parent, and the row being dragged.
+  UINT drag_message_ = 0;
+  int drag_from_ = -1;
+  std::function<void(HWND dialog)> edit_dialog_opened_;
   std::chrono::steady_clock::time_point last_messages_{};
 };
 

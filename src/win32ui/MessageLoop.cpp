@@ -34,6 +34,20 @@ bool IsReadOnlyMemo(HWND window) {
 }  // namespace
 
 void DispatchWindowMessage(MSG& message) {
+  if (message.message == WM_SYSKEYDOWN && (message.wParam == VK_UP || message.wParam == VK_DOWN)) {
+    const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && HasClass(root, L"BraidwellMain")) {
+      ::SendMessageW(root, message.wParam == VK_UP ? kMoveUpKey : kMoveDownKey, 0, 0);
+      return;
+    }
+  }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F2) {
+    const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && HasClass(root, L"BraidwellMain")) {
+      ::SendMessageW(root, kEditKey, 0, 0);
+      return;
+    }
+  }
   if (message.message == WM_KEYDOWN) {
     const HWND focus = ::GetFocus();
     if (message.wParam == VK_RETURN && focus != nullptr && IsPushButton(focus)) {

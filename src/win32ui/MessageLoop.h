@@ -13,12 +13,21 @@ inline constexpr UINT kListEnterKey = WM_APP + 3;
 inline constexpr UINT kFormActivate = WM_APP + 2;
 // Sent to the main window when Ctrl+O is pressed in it.
 inline constexpr UINT kLoadKey = WM_APP + 4;
+// Sent to the main window for Alt+Up and Alt+Down pressed in it.
+inline constexpr UINT kMoveUpKey = WM_APP + 5;
+inline constexpr UINT kMoveDownKey = WM_APP + 6;
+// Posted to the main window by the input reader's thread: inputs have been read.
+inline constexpr UINT kInputsRead = WM_APP + 7;
+// Sent to the main window for F2 pressed in it: the edit dialog.
+inline constexpr UINT kEditKey = WM_APP + 8;
+// Posted by the main window to itself once an edit dialog is up (for tests).
+inline constexpr UINT kEditDialogOpened = WM_APP + 9;
 
 // Hands one message out: Enter presses the push button that has the focus,
-// Delete and Enter in a list tell its parent, Ctrl+O tells the main window,
-// Page Up and Page Down go to the preview window they are pressed in, Tab and
-// the arrows move the focus (Tab out of a read-only text box too), Alt and a
-// button's marked letter press it.
+// Delete and Enter in a list tell its parent, Ctrl+O, Alt+Up, Alt+Down and F2
+// go to the main window they are pressed in, Page Up and Page Down go to the
+// preview window they are pressed in, Tab and the arrows move the focus (Tab
+// out of a read-only text box too), Alt and a button's marked letter press it.
 void DispatchWindowMessage(MSG& message);
 
 // Hands out the messages waiting now, then returns. Returns false when the

@@ -103,7 +103,11 @@ TEST_F(FontFitTest, MainWindowShowsEveryTextWhole) {
   EXPECT_TRUE(group->contentsRect().contains(list->geometry())) << "the list lies in the frame";
   ExpectButtonsShowTheirTexts(form_, {{"ButtonLoadVobsubs", 65},
                                       {"ButtonRemoveSelectedVobsub", 105},
+                                      {"ButtonMoveUp", 85},
+                                      {"ButtonMoveDown", 85},
+                                      {"ButtonEdit", 75},
                                       {"ButtonRemoveAll", 75},
+                                      {"ButtonSaveAs", 90},
                                       {"ButtonMux", 90},
                                       {"ButtonAbout", 90}});
   Control<QLabel>(form_, "LabelWarning")->show();

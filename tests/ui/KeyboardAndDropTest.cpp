@@ -223,6 +223,33 @@ TEST_F(KeyboardAndDropTest, DroppedIndexFilesAreLoadedInTheirOrder) {
   EXPECT_EQ(Items().size(), 3);
 }
 
+TEST_F(KeyboardAndDropTest, ADroppedFolderBringsItsIndexesAndADroppedSubItsIndex) {
+  ASSERT_TRUE(MakeFolder(dir_.File("Films")));
+  WritePair(dir_, "Films/C", {"de"});
+  WritePair(dir_, "Films/A", {"en"});
+  WritePair(dir_, "Films/B", {"it"});
+  WritePair(dir_, "D", {"el"});
+  WriteFile(dir_.File("Lonely.sub"), "");
+  ASSERT_TRUE(MakeFolder(dir_.File("Empty")));
+
+  // The folder's in name order, the .sub's index, and a box for what is not there.
+  const Dropped dropped = Drop({"Films", "D.sub", "Lonely.sub", "Empty"});
+  EXPECT_TRUE(dropped.accepted_enter);
+  EXPECT_EQ(Items(), (QStringList{Path("Films/A.idx"), Path("Films/B.idx"), Path("Films/C.idx"),
+                                  Path("D.idx")}));
+  EXPECT_EQ(dropped.boxes,
+            (std::vector<Box>{{"message", "Braidwell",
+                               "The file " + Path("Lonely.sub") + " has no .idx beside it.\n" +
+                                   "The folder " + Path("Empty") + " holds no .idx file."}}));
+  EXPECT_EQ(Status(), StatusLine(4, 4));
+
+  // Dropped again: nothing is listed twice.
+  EXPECT_EQ(
+      Drop({"D.idx"}).boxes,
+      (std::vector<Box>{{"message", "Braidwell", Path("D.idx") + " is already in the list."}}));
+  EXPECT_EQ(Items().size(), 4);
+}
+
 TEST_F(KeyboardAndDropTest, DropsKeepTheLimitsOfLoad) {
   QStringList names;
   for (int i = 0; i < 100; ++i) {

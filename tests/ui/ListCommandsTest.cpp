@@ -64,10 +64,11 @@ TEST_F(ListCommandsTest, LoadAddsTheChosenFilesInTheDialogsOrder) {
   EXPECT_EQ(Status(), StatusLine(2, 3));
   EXPECT_FALSE(WarningShown());
 
-  // The same file again stands twice and counts twice.
-  EXPECT_TRUE(Load({"B.idx"}).empty());
-  EXPECT_EQ(Items(), expected + QStringList{expected[0]});
-  EXPECT_EQ(Status(), StatusLine(3, 5));
+  // The same file again is not added twice: the box says so, the list stays.
+  EXPECT_EQ(Load({"B.idx"}),
+            (std::vector<Box>{{"message", "Braidwell", expected[0] + " is already in the list."}}));
+  EXPECT_EQ(Items(), expected);
+  EXPECT_EQ(Status(), StatusLine(2, 3));
 }
 
 TEST_F(ListCommandsTest, CancellingTheDialogChangesNothing) {
@@ -167,7 +168,7 @@ TEST_F(ListCommandsTest, RemoveSelectedDeletesTheSelectedItemOnly) {
   EXPECT_FALSE(WarningShown());
 }
 
-TEST_F(ListCommandsTest, LongPathsAreElidedInTheMiddleWithTheWholePathAsTooltip) {
+TEST_F(ListCommandsTest, LongRowsAreElidedInTheMiddleWithTheWholePathInTheTooltip) {
   // A long folder name in front of the file name, the only part that differs.
   const std::string folder(150, 'x');
   ASSERT_TRUE(std::filesystem::create_directory(dir_.File(folder)));
@@ -184,10 +185,15 @@ TEST_F(ListCommandsTest, LongPathsAreElidedInTheMiddleWithTheWholePathAsTooltip)
   const QString short_path = QString::fromStdString(dir_.File("short.idx"));
   ASSERT_EQ(Items(), (QStringList{long_path, short_path}));
   ASSERT_GT(List()->fontMetrics().horizontalAdvance(long_path), List()->viewport()->width());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_.ReadingInputs(); }));
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
     const QListWidgetItem& item = *List()->item(row);
-    EXPECT_EQ(item.toolTip(), item.text()) << "the whole path";
+    EXPECT_TRUE(item.toolTip().startsWith(Items()[row] + u'\n') || item.toolTip() == Items()[row])
+        << "the whole path first";
+    EXPECT_TRUE(item.text().contains(row == 0 ? QStringLiteral("Film.en.idx - en English")
+                                              : QStringLiteral("short.idx - en English")))
+        << "the file name first, without its folder: " << item.text().toStdString();
     // The item is drawn in the list's width, so the elide mode shortens it there.
     EXPECT_LE(List()->visualItemRect(&item).right(), List()->viewport()->rect().right());
   }

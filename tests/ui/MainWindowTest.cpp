@@ -46,9 +46,18 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
        "Delete",
        true},
       // Its top edge is checked below: it lies under the group's title.
-      {"ListBoxInputVobsubs", "GroupBoxVobsub", {8, 16, 369, 249}, "", "", true},
+      {"ListBoxInputVobsubs", "GroupBoxVobsub", {8, 16, 369, 219}, "", "", true},
+      {"ButtonMoveUp", "GroupBoxVobsub", {8, 242, 85, 25}, "Move &up", "Alt+Up", true},
+      {"ButtonMoveDown", "GroupBoxVobsub", {98, 242, 85, 25}, "Move &down", "Alt+Down", true},
+      {"ButtonEdit", "GroupBoxVobsub", {304, 242, 75, 25}, "&Edit...", "F2", true},
       {"ButtonRemoveAll", "GroupBoxVobsub", {304, 272, 75, 25}, "Remove &All", "", true},
       // The commands and the bar at the bottom edge.
+      {"ButtonSaveAs",
+       "FormMain",
+       {16, 320, 90, 25},
+       "Sa&ve as...",
+       "The merged pair's name and folder",
+       true},
       {"ButtonMux", "FormMain", {152, 320, 90, 25}, "&Mux", "", true},
       {"ButtonAbout", "FormMain", {308, 320, 90, 25}, "A&bout", "", true},
       {"ProgressBar", "FormMain", {0, 388, 406, 13}, "", "", true},
@@ -124,13 +133,14 @@ TEST_F(MainWindowTest, LayoutMatchesTheForm) {
 TEST_F(MainWindowTest, TabOrderRunsThroughTheGroupThenTheCommands) {
   QStringList order;
   QWidget* widget = Control<QWidget>(form_, "ButtonLoadVobsubs");
-  for (int steps = 0; steps < 40 && order.size() < 6; ++steps) {
+  for (int steps = 0; steps < 40 && order.size() < 10; ++steps) {
     if (widget->focusPolicy() & Qt::TabFocus) order << widget->objectName();
     widget = widget->nextInFocusChain();
   }
   EXPECT_EQ(order,
             (QStringList{"ButtonLoadVobsubs", "ButtonRemoveSelectedVobsub", "ListBoxInputVobsubs",
-                         "ButtonRemoveAll", "ButtonMux", "ButtonAbout"}));
+                         "ButtonMoveUp", "ButtonMoveDown", "ButtonEdit", "ButtonRemoveAll",
+                         "ButtonSaveAs", "ButtonMux", "ButtonAbout"}));
 }
 
 TEST_F(MainWindowTest, StartsCentredOnTheDesktop) {

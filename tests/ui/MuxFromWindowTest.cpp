@@ -101,13 +101,16 @@ TEST_F(MuxFromWindowTest, StatusTextsShowInOrderWhileTheControlsAreDisabled) {
 }
 
 TEST_F(MuxFromWindowTest, RefusalsAndFailuresLeaveTheWindowUsable) {
-  // A second mux of the same first input is refused.
+  // A second mux of the same first input asks first; its default, Cancel,
+  // writes nothing.
   ASSERT_EQ(Press("ButtonMux").size(), 1u);
   Bar()->setValue(1);
   const QString base = QString::fromStdString(dir_.File("A"));
   EXPECT_EQ(Press("ButtonMux"),
-            (std::vector<Box>{
-                {"message", "Braidwell", "The file " + base + ".Muxed.idx/sub already exists."}}));
+            (std::vector<Box>{{"QMessageBox", "Braidwell",
+                               "The file " + base +
+                                   ".Muxed.idx/sub already exists.\nReplace them, or save the "
+                                   "merged pair under another name?"}}));
   EXPECT_EQ(Bar()->value(), 1) << "the refusal leaves the bar";
   std::remove(dir_.File("A.Muxed.sub").c_str());
   std::remove(dir_.File("A.Muxed.idx").c_str());

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <ostream>
 
+#include "ui/InputListBox.h"
 #include "ui/MessageDialog.h"
 
 namespace braidwell::testing {
@@ -132,7 +133,10 @@ QString MainWindowTest::Status() const { return Control<QLabel>(form_, "LabelSta
 QStringList MainWindowTest::Items() const {
   QStringList items;
   const auto* list = Control<QListWidget>(form_, "ListBoxInputVobsubs");
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  // The paths the items stand for; what they show is their rows.
+  for (int i = 0; i < list->count(); ++i) {
+    items << list->item(i)->data(ui::InputListBox::kPathRole).toString();
+  }
   return items;
 }
 

@@ -1,8 +1,10 @@
 // The input list: long paths drawn elided in the middle with the file name
-// kept, the whole path of the item under the mouse as tooltip, no sideways
-// scrolling.
+// kept, each row saying what its input is with the whole path of the item
+// under the mouse as tooltip, no sideways scrolling, and the order the user
+// gives it.
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +12,10 @@
 
 #include "io/WideText.h"
 #include "support/Fixtures.h"
+#include "win32ui/EditDialog.h"
 #include "win32ui/InputList.h"
 #include "win32ui/MainWindow.h"
+#include "win32ui/MessageLoop.h"
 #include "win32ui/Win32TestSupport.h"
 
 namespace braidwell {
@@ -73,6 +77,13 @@ class Win32InputListTest : public ::testing::Test {
     ::SendMessageW(List(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
     return testing::ToolText(Inputs().Tooltips(), List(), win32ui::InputList::kToolId);
   }
+  // Hands out messages until every listed input is read and its row shown.
+  void WaitForRows() {
+    while (form_.ReadingInputs()) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      testing::PumpMessages();
+    }
+  }
   RECT ItemRect(int position) const {
     RECT rect{};
     ::SendMessageW(List(), LB_GETITEMRECT, static_cast<WPARAM>(position),
@@ -89,7 +100,7 @@ class Win32InputListTest : public ::testing::Test {
   testing::ModalCloser closer_;
 };
 
-TEST_F(Win32InputListTest, ALongPathIsDrawnElidedWithTheWholePathAsTooltip) {
+TEST_F(Win32InputListTest, ARowShowsTheFileNameFirstWithTheWholePathAsTooltip) {
   // A long folder name in front of the file name, the only part that differs.
   const std::string folder(150, 'x');
   ASSERT_TRUE(testing::MakeFolder(dir_.File(folder)));
@@ -97,39 +108,167 @@ TEST_F(Win32InputListTest, ALongPathIsDrawnElidedWithTheWholePathAsTooltip) {
   const std::string short_path = testing::WritePair(dir_, "short", {"en"});
   testing::DropFiles(form_.Handle(), {long_path, short_path});
   ASSERT_EQ(testing::ListItems(List()), (std::vector<std::string>{long_path, short_path}));
+  WaitForRows();
 
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(List(), GWL_STYLE));
   EXPECT_EQ(style & WS_HSCROLL, 0U) << "nothing is hidden sideways";
   EXPECT_NE(style & LBS_OWNERDRAWFIXED, 0U);
 
-  // Drawn in the list's width, the long path keeps its start and its file name.
+  // The file name first, without the folder, which would not fit.
   const RECT item = ItemRect(0);
   HDC dc = ::GetDC(List());
   const HGDIOBJ earlier =
       ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(List(), WM_GETFONT, 0, 0)));
-  const std::wstring whole = sys::WideFromUtf8(long_path);
   const std::wstring shown = Inputs().ShownText(0);
-  EXPECT_GT(WidthOf(dc, whole), item.right - item.left) << "the whole path does not fit";
+  EXPECT_GT(WidthOf(dc, sys::WideFromUtf8(long_path)), item.right - item.left);
   EXPECT_LE(WidthOf(dc, shown), item.right - item.left);
   ::SelectObject(dc, earlier);
   ::ReleaseDC(List(), dc);
-  EXPECT_TRUE(shown.starts_with(whole.substr(0, 3))) << sys::Utf8FromWide(shown);
-  EXPECT_TRUE(shown.ends_with(L"\\Film.en.idx")) << sys::Utf8FromWide(shown);
-  EXPECT_NE(shown.find(L"..."), std::wstring::npos) << sys::Utf8FromWide(shown);
+  EXPECT_EQ(shown, L"[First] Film.en.idx - en English, 2 subtitles, 0 forced");
+  EXPECT_EQ(Inputs().ShownText(1), L"short.idx - en English, 2 subtitles, 0 forced");
 
-  // Each item's tooltip is its whole path; below the items there is none.
-  EXPECT_EQ(TooltipAt(Middle(ItemRect(0))), long_path);
+  // Each item's tooltip starts with its whole path; below the items there is none.
+  const std::string leads = "\r\nFirst: names the output and gives its header and default stream";
+  EXPECT_EQ(TooltipAt(Middle(ItemRect(0))), long_path + leads);
   EXPECT_EQ(TooltipAt(Middle(ItemRect(1))), short_path);
   const RECT last = ItemRect(1);
   EXPECT_EQ(TooltipAt({last.left + 1, last.bottom + 2}), "");
 
-  // With the mouse still, the item that moves under it brings its own path.
-  EXPECT_EQ(TooltipAt(Middle(ItemRect(0))), long_path);
+  // With the mouse still, the item that moves under it brings its own tip.
+  EXPECT_EQ(TooltipAt(Middle(ItemRect(0))), long_path + leads);
   ::SendMessageW(List(), LB_SETCURSEL, 0, 0);
   ::SendMessageW(form_.Controls().Control("ButtonRemoveSelectedVobsub"), BM_CLICK, 0, 0);
   EXPECT_EQ(testing::ToolText(Inputs().Tooltips(), List(), win32ui::InputList::kToolId),
-            short_path);
+            short_path + leads);
   EXPECT_TRUE(closer_.shown().empty());
+}
+
+TEST_F(Win32InputListTest, RowsMarkWhatIsWrongAndTheUserOrdersThem) {
+  const std::string a = testing::WritePair(dir_, "A", {"en"});
+  const std::string b = testing::WritePair(dir_, "B", {"it"});
+  const std::string c = testing::WritePair(dir_, "C", {"el"});
+  ASSERT_TRUE(testing::RemoveFile(dir_.File("B.sub")));
+  testing::DropFiles(form_.Handle(), {a, b, c});
+  WaitForRows();
+  EXPECT_EQ(Inputs().ShownText(1), L"(!) B.idx - it Italian, 2 subtitles - no .sub");
+  EXPECT_EQ(sys::Utf8FromWide(Inputs().TooltipText(1)), b + "\r\nno .sub");
+
+  const HWND list = List();
+  const auto point_of = [&](int row) {
+    POINT at = Middle(ItemRect(row));
+    ::ClientToScreen(list, &at);
+    return at;
+  };
+  enum class Step { kButtonUp, kButtonDown, kAltUp, kAltDown, kDrag };
+  struct Case {
+    const char* name;
+    Step step;
+    int row;  // selected first, or dragged
+    int to;   // the row a drag ends on
+    std::vector<std::string> order;
+    LRESULT selected_after;
+  };
+  const Case cases[] = {
+      {"Move up", Step::kButtonUp, 2, 0, {a, c, b}, 1},
+      {"Alt+Up", Step::kAltUp, 1, 0, {c, a, b}, 0},
+      {"Move down", Step::kButtonDown, 0, 0, {a, c, b}, 1},
+      {"Alt+Down", Step::kAltDown, 1, 0, {a, b, c}, 2},
+      {"Alt+Down on the last", Step::kAltDown, 2, 0, {a, b, c}, 2},
+      {"the last dragged onto the first", Step::kDrag, 2, 0, {c, a, b}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(k.row), 0);
+    ::SetFocus(list);
+    const auto click = [&](const char* name) {
+      ::SendMessageW(form_.Controls().Control(name), BM_CLICK, 0, 0);
+    };
+    const auto alt_key = [&](WPARAM key) {
+      // As the system hands Alt with an arrow to the window with the focus.
+      MSG message{list, WM_SYSKEYDOWN, key, 0x20000001, 0, {0, 0}};
+      win32ui::DispatchWindowMessage(message);
+    };
+    switch (k.step) {
+      case Step::kButtonUp:
+        click("ButtonMoveUp");
+        break;
+      case Step::kButtonDown:
+        click("ButtonMoveDown");
+        break;
+      case Step::kAltUp:
+        alt_key(VK_UP);
+        break;
+      case Step::kAltDown:
+        alt_key(VK_DOWN);
+        break;
+      case Step::kDrag: {
+        // The drag list's notifications, as comctl32 sends them to the parent.
+        const UINT drag = ::RegisterWindowMessageW(DRAGLISTMSGSTRING);
+        DRAGLISTINFO info{DL_BEGINDRAG, list, point_of(k.row)};
+        ASSERT_EQ(::SendMessageW(form_.Handle(), drag, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+        info = {DL_DRAGGING, list, point_of(k.to)};
+        ::SendMessageW(form_.Handle(), drag, 0, reinterpret_cast<LPARAM>(&info));
+        info = {DL_DROPPED, list, point_of(k.to)};
+        ::SendMessageW(form_.Handle(), drag, 0, reinterpret_cast<LPARAM>(&info));
+        break;
+      }
+    }
+    EXPECT_EQ(testing::ListItems(list), k.order);
+    EXPECT_EQ(form_.engine().Inputs(), k.order);
+    EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), k.selected_after);
+    EXPECT_TRUE(Inputs().ShownText(0).starts_with(L"[First] ")) << "the first leads";
+  }
+  EXPECT_TRUE(closer_.shown().empty());
+
+  // The same file dropped again is not listed twice.
+  testing::DropFiles(form_.Handle(), {a});
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  EXPECT_EQ(closer_.shown()[0].text, a + " is already in the list.");
+  EXPECT_EQ(testing::ListItems(list).size(), 3U);
+}
+
+TEST_F(Win32InputListTest, TheEditDialogsValuesReachTheMergedPair) {
+  const std::string a = testing::WritePair(dir_, "A", {"en"});
+  const std::string b = testing::WritePair(dir_, "B", {"it"});
+  testing::DropFiles(form_.Handle(), {a, b});
+  WaitForRows();
+  using Field = win32ui::EditDialog;
+  std::string preview;
+  int opened = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    ++opened;
+    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    ::SetWindowTextW(control(Field::kLanguage), L"German");
+    ::SetWindowTextW(control(Field::kShift), L"+2s");
+    // The preset fills From and To, as choosing it in the list does.
+    ::SendMessageW(control(Field::kPreset), CB_SETCURSEL, 2, 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Field::kPreset, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(control(Field::kPreset)));
+    EXPECT_EQ(testing::TextOf(control(Field::kFpsFrom)), "25");
+    EXPECT_EQ(testing::TextOf(control(Field::kFpsTo)), "23.976");
+    preview = testing::TextOf(control(Field::kPreview));
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ::SendMessageW(List(), LB_SETCURSEL, 1, 0);
+  // F2, as the system hands it to the list with the focus.
+  MSG f2{List(), WM_KEYDOWN, VK_F2, 0x003C0001, 0, {0, 0}};
+  win32ui::DispatchWindowMessage(f2);
+  EXPECT_EQ(opened, 1);
+  // 1 s and 2 s, slowed by 25 / 23.976 and 2 s later.
+  EXPECT_EQ(preview,
+            "First subtitle: 00:00:01.000 -> 00:00:03.043\r\nLast subtitle: 00:00:02.000 -> "
+            "00:00:04.085\r\nLeft out: 0 before 00:00:00");
+  EXPECT_EQ(Inputs().ShownText(1).substr(0, 12), L"B.idx - it I");
+  EXPECT_EQ(sys::Utf8FromWide(Inputs().TooltipText(1)), b);
+  EXPECT_EQ(testing::ListItems(List()), (std::vector<std::string>{a, b}));
+
+  ::SendMessageW(form_.Controls().Control("ButtonMux"), BM_CLICK, 0, 0);
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  const std::string merged = testing::ReadFile(dir_.File("A.Muxed.idx"));
+  const std::size_t german = merged.find("id: de, index: 1");
+  ASSERT_NE(german, std::string::npos) << merged;
+  EXPECT_NE(merged.find("timestamp: 00:00:03:043", german), std::string::npos) << merged;
+  EXPECT_NE(merged.find("timestamp: 00:00:04:085", german), std::string::npos) << merged;
 }
 
 }  // namespace

@@ -46,7 +46,12 @@ BOOL CALLBACK ModalCloser::CloseIfModal(HWND window, LPARAM self) {
     RECT frame;
     ::GetWindowRect(window, &frame);
     closer->shown_.push_back({TextOf(window), TextOf(::GetDlgItem(window, 0xFFFF)), frame});
-    ::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(closer->answer_), 0);
+    int answer = closer->answer_;
+    if (!closer->answers_.empty()) {
+      answer = closer->answers_.front();
+      closer->answers_.erase(closer->answers_.begin());
+    }
+    ::PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(answer), 0);
     if (closer->then_close_ != nullptr) ::PostMessageW(closer->then_close_, WM_CLOSE, 0, 0);
   } else if (kind == "BraidwellAbout") {
     RECT frame;

@@ -30,6 +30,8 @@ class ModalCloser {
   ModalCloser& operator=(const ModalCloser&) = delete;
 
   [[nodiscard]] const std::vector<Shown>& shown() const noexcept { return shown_; }
+  // The next box is closed with the button `id` (IDYES, IDNO ...) instead of `answer`.
+  void AnswerNext(int id) { answers_.push_back(id); }
 
  private:
   static void CALLBACK Look(HWND window, UINT message, UINT_PTR id, DWORD time);
@@ -39,6 +41,7 @@ class ModalCloser {
   int answer_;
   HWND timer_window_ = nullptr;
   std::vector<Shown> shown_;
+  std::vector<int> answers_;
 };
 
 // The outlets of a window under test: each line and page is recorded.

@@ -120,11 +120,45 @@ TEST_F(Win32CommandsTest, MuxShowsItsStatusBarAndFinalMessage) {
             (std::vector<int>{0x20, 0x20, 0x21, 0x21}));
   EXPECT_NE(::IsWindowEnabled(Control("ButtonMux")), 0) << "the controls are back";
 
-  // A second mux is refused: the outputs exist.
+  // A second mux asks first, the outputs existing; closing the box cancels it.
   Click("ButtonMux");
   ASSERT_EQ(closer_.shown().size(), 2U);
   EXPECT_EQ(closer_.shown()[1].text,
-            "The file " + dir_.File("Film.en.Muxed") + ".idx/sub" + " already exists.");
+            "The file " + dir_.File("Film.en.Muxed") + ".idx/sub" +
+                " already exists.\r\nReplace them, or save the merged pair under another "
+                "name?\r\n\r\nYes: replace them. No: choose another name.");
+  EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(sub)),
+            (std::vector<int>{0x20, 0x20, 0x21, 0x21}))
+      << "the outputs stay";
+}
+
+TEST_F(Win32CommandsTest, OutputsThatExistAreReplacedOnlyWhenTheNewPairIsComplete) {
+  const std::string en = testing::WritePair(dir_, "Film.en", {"en"});
+  const std::string it = testing::WritePair(dir_, "Film.it", {"it"});
+  const std::string sub = dir_.File("Film.en.Muxed.sub");
+  const std::string idx = dir_.File("Film.en.Muxed.idx");
+  testing::WriteFile(sub, "old sub");
+  testing::WriteFile(idx, "old idx");
+  testing::DropFiles(form_.Handle(), {en, it});
+
+  // Yes, but the mux fails: the old pair stays.
+  ASSERT_TRUE(testing::RemoveFile(dir_.File("Film.it.sub")));
+  closer_.AnswerNext(IDYES);
+  Click("ButtonMux");
+  ASSERT_EQ(closer_.shown().size(), 2U);
+  EXPECT_EQ(closer_.shown()[1].text, dir_.File("Film.it.sub") + ": File not found.");
+  EXPECT_EQ(testing::ReadFile(sub), "old sub");
+  EXPECT_EQ(testing::ReadFile(idx), "old idx");
+
+  // Yes with the pair whole: replaced.
+  testing::WritePair(dir_, "Film.it", {"it"});
+  closer_.AnswerNext(IDYES);
+  Click("ButtonMux");
+  ASSERT_EQ(closer_.shown().size(), 4U);
+  EXPECT_EQ(closer_.shown()[3].text, "All done !\r\nGenerated Files : \r\n" + sub + "\r\n" + idx);
+  EXPECT_EQ(testing::SubstreamNumbers(testing::ReadFile(sub)),
+            (std::vector<int>{0x20, 0x20, 0x21, 0x21}));
+  EXPECT_TRUE(testing::ReadFile(idx).starts_with("# VobSub index file"));
 }
 
 TEST_F(Win32CommandsTest, MoreThan32StreamsShowTheWarningBeforeAndAfterTheMux) {

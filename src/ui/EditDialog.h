@@ -1,0 +1,56 @@
+// The edit dialog of one input: for its streams, what the console options
+// change (language, name, default, shift, frame rate, sync points, forced
+// subtitles, fitting to the first input's frame), with what the edits do to
+// its times shown as the fields change.
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+#include "commands/CommandWindow.h"
+#include "commands/InputEditFields.h"
+#include "edits/InputEdits.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace braidwell::ui {
+
+class EditDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Opened on `request`'s input and its edits so far.
+  EditDialog(const commands::CommandWindow::EditRequest& request, QWidget* parent);
+
+  // The edits once OK closed the dialog with fields that read; nothing before.
+  [[nodiscard]] const std::optional<edits::InputEdits>& Chosen() const noexcept { return chosen_; }
+
+ public slots:
+  // OK: the fields read into edits close the dialog; a field that does not
+  // read keeps it open, its message in the preview's place.
+  void accept() override;
+
+ private:
+  [[nodiscard]] commands::EditFields Fields() const;
+  void ShowPreview();
+
+  commands::CommandWindow::EditRequest request_;
+  std::optional<edits::InputEdits> chosen_;
+  QComboBox* language_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QCheckBox* default_ = nullptr;
+  QLineEdit* shift_ = nullptr;
+  QComboBox* preset_ = nullptr;
+  QLineEdit* fps_from_ = nullptr;
+  QLineEdit* fps_to_ = nullptr;
+  QLineEdit* sync_first_ = nullptr;
+  QLineEdit* sync_second_ = nullptr;
+  QComboBox* forced_ = nullptr;
+  QCheckBox* fit_frame_ = nullptr;
+  QLabel* preview_ = nullptr;
+};
+
+}  // namespace braidwell::ui

@@ -1,0 +1,258 @@
+// The edit dialog of one input, drawn with the Win32 API.
+#include "win32ui/EditDialog.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "io/Paths.h"
+#include "io/WideText.h"
+#include "win32ui/BuiltForm.h"
+#include "win32ui/MessageLoop.h"
+#include "win32ui/WindowProcedure.h"
+
+namespace braidwell::win32ui {
+namespace {
+
+constexpr wchar_t kClassName[] = L"BraidwellEdit";
+// The layout's units, scaled for the owner's dots per inch.
+constexpr int kWidth = 420;
+constexpr int kLabelWidth = 100;
+constexpr int kRow = 26;
+
+std::wstring Wide(std::string_view text) { return sys::WideFromUtf8(text); }
+
+std::string TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return sys::Utf8FromWide(text);
+}
+
+// A carriage return alone starts a new line in the engine's texts; a static control wants CR LF.
+std::wstring LinesOf(std::string_view text) {
+  std::wstring shown;
+  for (const wchar_t c : Wide(text)) {
+    shown += c;
+    if (c == L'\r') shown += L'\n';
+  }
+  return shown;
+}
+
+std::string Trimmed(std::string text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+}  // namespace
+
+EditDialog::EditDialog(HINSTANCE instance, HWND owner,
+                       const commands::CommandWindow::EditRequest& request,
+                       commands::FailureReport report)
+    : owner_(owner), request_(request), report_failure_(std::move(report)) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &EditDialog::WindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kClassName;
+  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+
+  const UINT dpi = ::GetDpiForWindow(owner);
+  const auto px = [&](int units) { return Scale(units, dpi); };
+  const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());
+  const int height = 13 * kRow + 120;
+  RECT frame{0, 0, px(kWidth), px(height)};
+  ::AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME, dpi);
+  window_ = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
+                              (L"Edit " + Wide(file)).c_str(), WS_CAPTION | WS_SYSMENU,
+                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                              frame.bottom - frame.top, owner, nullptr, instance, this);
+  if (window_ == nullptr) throw std::runtime_error("Cannot create the edit dialog");
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi);
+  font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
+
+  const commands::EditFields fields = commands::FieldsOfEdits(request_.current);
+  int top = 8;
+  const auto make = [&](const wchar_t* kind, DWORD style, const std::wstring& text, int id,
+                        int left, int width, int height_units = 22) {
+    HWND control = ::CreateWindowExW(
+        kind == std::wstring_view(L"EDIT") ? WS_EX_CLIENTEDGE : 0, kind, text.c_str(),
+        WS_CHILD | WS_VISIBLE | style, px(left), px(top), px(width), px(height_units), window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return control;
+  };
+  const auto label = [&](const wchar_t* text) {
+    make(L"STATIC", 0, text, -1, 8, kLabelWidth - 12);
+  };
+  const int field_left = kLabelWidth;
+  const int field_width = kWidth - kLabelWidth - 8;
+  const auto edit_row = [&](const wchar_t* caption, Field id, const std::string& text) {
+    label(caption);
+    make(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, Wide(text), id, field_left, field_width);
+    top += kRow;
+  };
+  label(L"&Language:");
+  HWND language = make(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"",
+                       kLanguage, field_left, field_width, 200);
+  for (const wchar_t* name : {L"English", L"French", L"German", L"Italian", L"Spanish", L"Greek",
+                              L"Dutch", L"Portuguese", L"Swedish", L"Polish", L"Russian"}) {
+    ::SendMessageW(language, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  }
+  ::SetWindowTextW(language, Wide(fields.language).c_str());
+  top += kRow;
+  edit_row(L"Stream &name:", kName, fields.name);
+  HWND make_default =
+      make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+           L"Its first stream is the merged pair's &default", kDefault, field_left, field_width);
+  ::SendMessageW(make_default, BM_SETCHECK, fields.make_default ? BST_CHECKED : BST_UNCHECKED, 0);
+  top += kRow;
+  edit_row(L"&Shift:", kShift, fields.shift);
+  label(L"Frame &rate:");
+  HWND preset =
+      make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kPreset, field_left, field_width, 200);
+  ::SendMessageW(preset, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"As typed"));
+  for (const auto& each : commands::kFrameRatePresets) {
+    ::SendMessageW(preset, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(each.name).c_str()));
+  }
+  ::SendMessageW(preset, CB_SETCURSEL, 0, 0);
+  top += kRow;
+  edit_row(L"From:", kFpsFrom, fields.fps_from);
+  edit_row(L"To:", kFpsTo, fields.fps_to);
+  edit_row(L"Sync point &1:", kSyncFirst, fields.sync_first);
+  edit_row(L"Sync point &2:", kSyncSecond, fields.sync_second);
+  label(L"F&orced:");
+  HWND forced =
+      make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kForced, field_left, field_width, 120);
+  for (const wchar_t* choice : {L"Every subtitle", L"Forced subtitles only", L"Without forced"}) {
+    ::SendMessageW(forced, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
+  }
+  ::SendMessageW(forced, CB_SETCURSEL, static_cast<WPARAM>(fields.forced), 0);
+  top += kRow;
+  const std::wstring first_frame = request_.first_frame
+                                       ? std::to_wstring(request_.first_frame->width) + L"x" +
+                                             std::to_wstring(request_.first_frame->height)
+                                       : L"unknown";
+  HWND fit = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+                  L"&Fit to the first input's frame (" + first_frame + L")", kFitFrame, field_left,
+                  field_width);
+  ::SendMessageW(fit, BM_SETCHECK, fields.fit_frame ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::EnableWindow(fit, request_.first_frame ? TRUE : FALSE);
+  top += kRow;
+  make(L"STATIC", 0, L"", kPreview, 8, kWidth - 16, 3 * 16 + 8);
+  top += 3 * 16 + 16;
+  make(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, L"OK", IDOK, kWidth - 170, 75, 25);
+  make(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, L"Cancel", IDCANCEL, kWidth - 87, 75, 25);
+  ShowPreview();
+}
+
+EditDialog::~EditDialog() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+  if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+std::optional<edits::InputEdits> EditDialog::ShowModal() {
+  RECT owner_frame;
+  RECT frame;
+  ::GetWindowRect(owner_, &owner_frame);
+  ::GetWindowRect(window_, &frame);
+  // Over its owner.
+  ::SetWindowPos(window_, nullptr, owner_frame.left + 16, owner_frame.top + 16, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::EnableWindow(owner_, FALSE);
+  ::ShowWindow(window_, SW_SHOW);
+  ::SetFocus(Control(kLanguage));
+  open_ = true;
+  static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
+  open_ = false;
+  ::EnableWindow(owner_, TRUE);
+  ::ShowWindow(window_, SW_HIDE);
+  ::SetActiveWindow(owner_);
+  return chosen_;
+}
+
+LRESULT CALLBACK EditDialog::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  return ForwardToOwner(window, message, w, l, &EditDialog::window_, &EditDialog::HandleMessage,
+                        &EditDialog::report_failure_);
+}
+
+LRESULT EditDialog::HandleMessage(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CLOSE:
+      open_ = false;
+      return 0;
+    case WM_COMMAND: {
+      const int id = LOWORD(w);
+      const int code = HIWORD(w);
+      if (id == IDOK) {
+        Accept();
+      } else if (id == IDCANCEL) {
+        open_ = false;
+      } else if (id == kPreset && code == CBN_SELCHANGE) {
+        const auto chosen = ::SendMessageW(Control(kPreset), CB_GETCURSEL, 0, 0);
+        if (chosen >= 1) {
+          const auto& preset = commands::kFrameRatePresets[static_cast<std::size_t>(chosen - 1)];
+          ::SetWindowTextW(Control(kFpsFrom), Wide(preset.from).c_str());
+          ::SetWindowTextW(Control(kFpsTo), Wide(preset.to).c_str());
+        }
+      } else if (code == EN_CHANGE || code == CBN_SELCHANGE || code == CBN_EDITCHANGE ||
+                 code == BN_CLICKED) {
+        ShowPreview();
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, w, l);
+}
+
+commands::EditFields EditDialog::Fields() const {
+  commands::EditFields fields;
+  fields.language = Trimmed(TextOf(Control(kLanguage)));
+  fields.name = TextOf(Control(kName));
+  fields.make_default = ::SendMessageW(Control(kDefault), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  fields.shift = Trimmed(TextOf(Control(kShift)));
+  fields.fps_from = Trimmed(TextOf(Control(kFpsFrom)));
+  fields.fps_to = Trimmed(TextOf(Control(kFpsTo)));
+  fields.sync_first = Trimmed(TextOf(Control(kSyncFirst)));
+  fields.sync_second = Trimmed(TextOf(Control(kSyncSecond)));
+  const auto forced = ::SendMessageW(Control(kForced), CB_GETCURSEL, 0, 0);
+  fields.forced = static_cast<edits::ForcedSubtitles>(forced < 0 ? 0 : forced);
+  fields.fit_frame = ::SendMessageW(Control(kFitFrame), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return fields;
+}
+
+void EditDialog::ShowPreview() {
+  if (Control(kPreview) == nullptr) return;  // the controls are being made
+  // A half-typed field is no failure: its message shows until it reads.
+  std::string text;
+  try {
+    text = commands::EditsPreview(request_.facts,
+                                  commands::EditsOfFields(Fields(), request_.first_frame));
+  } catch (const std::exception& refusal) {
+    text = refusal.what();
+  }
+  ::SetWindowTextW(Control(kPreview), LinesOf(text).c_str());
+}
+
+void EditDialog::Accept() {
+  try {
+    chosen_ = commands::EditsOfFields(Fields(), request_.first_frame);
+  } catch (const std::exception& refusal) {
+    ::SetWindowTextW(Control(kPreview), LinesOf(refusal.what()).c_str());
+    return;
+  }
+  open_ = false;
+}
+
+}  // namespace braidwell::win32ui

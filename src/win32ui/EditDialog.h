@@ -1,0 +1,69 @@
+// The edit dialog of one input, as the Qt window's: for its streams, what the
+// console options change, with what the edits do to its times shown as the
+// fields change.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "commands/CommandWindow.h"
+#include "commands/HandlerGuard.h"
+#include "commands/InputEditFields.h"
+
+namespace braidwell::win32ui {
+
+class EditDialog {
+ public:
+  // The window's controls by what they hold, their identifiers from 100 on.
+  enum Field : int {
+    kLanguage = 100,
+    kName,
+    kDefault,
+    kShift,
+    kPreset,
+    kFpsFrom,
+    kFpsTo,
+    kSyncFirst,
+    kSyncSecond,
+    kForced,
+    kFitFrame,
+    kPreview,
+  };
+
+  // Made hidden, owned by `owner`, on `request`'s input and its edits so far.
+  // What its handlers throw goes to `report`.
+  EditDialog(HINSTANCE instance, HWND owner, const commands::CommandWindow::EditRequest& request,
+             commands::FailureReport report);
+  EditDialog(const EditDialog&) = delete;
+  EditDialog& operator=(const EditDialog&) = delete;
+  ~EditDialog();
+
+  // Shows the dialog over its owner, which is disabled meanwhile; returns the
+  // edits once OK closed it with fields that read, nothing when it was
+  // cancelled, closed or the program asked to end. A field that does not read
+  // keeps it open, its message in the preview's place.
+  [[nodiscard]] std::optional<edits::InputEdits> ShowModal();
+
+  [[nodiscard]] HWND Handle() const noexcept { return window_; }
+  [[nodiscard]] HWND Control(Field field) const { return ::GetDlgItem(window_, field); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
+  [[nodiscard]] commands::EditFields Fields() const;
+  void ShowPreview();
+  void Accept();
+
+  HWND owner_;
+  commands::CommandWindow::EditRequest request_;
+  const commands::FailureReport report_failure_;
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  bool open_ = false;
+  std::optional<edits::InputEdits> chosen_;
+};
+
+}  // namespace braidwell::win32ui
