@@ -272,9 +272,9 @@ void TFormMain::ShowMessageBox(std::string_view text) {
 
 void TFormMain::SetControlsEnabled(bool enabled) {
   controls_enabled_ = enabled;
-  for (const char* name : {"GroupBoxVobsub", "ButtonLoadVobsubs", "ListBoxInputVobsubs",
-                           "ButtonMoveUp", "ButtonMoveDown", "ButtonEdit", "ButtonRemoveAll",
-                           "ButtonSaveAs", "ButtonAbout"}) {
+  for (const char* name :
+       {"GroupBoxVobsub", "ButtonLoadVobsubs", "ListBoxInputVobsubs", "ButtonMoveUp",
+        "ButtonMoveDown", "ButtonEdit", "ButtonRemoveAll", "ButtonSaveAs", "ButtonAbout"}) {
     ::EnableWindow(ControlNamed(name), enabled ? TRUE : FALSE);
   }
   UpdateCommands();
