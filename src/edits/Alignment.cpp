@@ -8,7 +8,7 @@
 #include <limits>
 #include <numeric>
 
-#include "core/Int128.h"
+#include "edits/TimeMap.h"
 
 namespace braidwell::edits {
 namespace {
@@ -553,15 +553,16 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   return alignment;
 }
 
+TimeEdits AlignedTimeEdits(const Alignment& alignment) {
+  TimeEdits edits;
+  edits.speed = Speed{alignment.speed_num, alignment.speed_den};
+  edits.shift_ms = alignment.offset_ms;
+  edits.cuts = alignment.cuts;
+  return edits;
+}
+
 std::int64_t MapAlignedMs(const Alignment& alignment, std::int64_t ms) {
-  const Int128 num = Int128{ms} * alignment.speed_num;
-  const Int128 den{alignment.speed_den};
-  std::int64_t mapped =
-      FloorDivide(num + num + den, den + den).ClampedToInt64() + alignment.offset_ms;
-  for (const AlignmentCut& cut : alignment.cuts) {
-    if (ms >= cut.at_ms) mapped += cut.shift_ms;
-  }
-  return mapped;
+  return TimeMap(AlignedTimeEdits(alignment)).MapMs(ms);
 }
 
 }  // namespace braidwell::edits

@@ -20,12 +20,7 @@ struct TimedSubtitle {
 
 // From input time `at_ms` on, times move `shift_ms` further (earlier when
 // negative): a scene one release has and the other lacks.
-struct AlignmentCut {
-  std::int64_t at_ms = 0;
-  std::int64_t shift_ms = 0;
-
-  friend bool operator==(const AlignmentCut&, const AlignmentCut&) = default;
-};
+using AlignmentCut = TimeCut;
 
 // Where an input's times belong in the reference's, as MapAlignedMs() applies it.
 struct Alignment {
@@ -60,8 +55,13 @@ struct Alignment {
 [[nodiscard]] Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
                                        std::span<const TimedSubtitle> input);
 
-// Input time `ms` mapped through `alignment`: round(ms * speed), a half
-// upward, plus the offset, plus the shift of every cut at or before `ms`.
+// The time edits that apply `alignment`: its speed, its offset as the shift,
+// its cuts.
+[[nodiscard]] TimeEdits AlignedTimeEdits(const Alignment& alignment);
+
+// Input time `ms` mapped through `alignment` as TimeMap maps it: round(ms *
+// speed), a half upward, plus the offset, plus the shift of every cut at or
+// before `ms`, held below the time the next piece begins at.
 [[nodiscard]] std::int64_t MapAlignedMs(const Alignment& alignment, std::int64_t ms);
 
 }  // namespace braidwell::edits
