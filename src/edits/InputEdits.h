@@ -76,6 +76,17 @@ struct TimeEdits {
   }
 };
 
+// The stream an input's timing is aligned to: a stream of a reference pair,
+// whose times count as its own time edits move them.
+struct AlignTo {
+  // The reference's index; empty: the mux's reference stream, which the
+  // engine names before the mux starts.
+  std::string idx_path;
+  std::string sub_path;  // the reference's .sub, which the engine finds
+  int stream = 0;        // of the reference's own streams, from 0
+  TimeEdits reference_time;
+};
+
 // Which subtitles of the input stay: forced ones start with the command 0x00
 // instead of 0x01.
 enum class ForcedSubtitles { kAll, kForcedOnly, kNoForced };
@@ -86,12 +97,15 @@ struct InputEdits {
   // The stream of this input that becomes the merged pair's default.
   std::optional<int> default_stream;
   TimeEdits time;
+  // Its times found from a reference's and applied as `time` is: never
+  // together with a time edit of its own.
+  std::optional<AlignTo> align;
   ForcedSubtitles forced = ForcedSubtitles::kAll;
   // The frame its pictures are moved into (its size: line then says so).
   std::optional<vobsub::FrameSize> frame;
 
   [[nodiscard]] bool Changes() const {
-    return !languages.empty() || !names.empty() || default_stream || time.Changes() ||
+    return !languages.empty() || !names.empty() || default_stream || time.Changes() || align ||
            forced != ForcedSubtitles::kAll || frame;
   }
 };

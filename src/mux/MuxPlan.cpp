@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "edits/FrameFit.h"
 #include "edits/IndexEdits.h"
+#include "edits/InputAlignment.h"
 #include "edits/RetimingEditor.h"
 #include "edits/SubtitleTimes.h"
 #include "edits/TimeMap.h"
@@ -45,6 +46,22 @@ std::optional<std::vector<vobsub::Palette>> PalettesOf(
 }
 
 }  // namespace
+
+InputAlignment AlignInput(const edits::AlignTo& to, std::size_t input, const std::string& sub_path,
+                          const vobsub::PairIndex& index) {
+  InputAlignment aligned;
+  aligned.found = edits::AlignToReference(to, sub_path, index);
+  if (aligned.found.confident) {
+    aligned.report = AlignmentReport{to.idx_path, aligned.found};
+  } else {
+    MuxWarning& warning = aligned.warning.emplace();
+    warning.kind = MuxWarning::Kind::kNotAligned;
+    warning.input = input;
+    warning.reference = to.idx_path;
+    warning.why = aligned.found.why_not;
+  }
+  return aligned;
+}
 
 class MuxPlanner::Steps {
  public:
@@ -122,8 +139,16 @@ class MuxPlanner::Steps {
       report.bytes_changed = editors_[i]->BytesChanged();
       const std::vector<int> unreadable = editors_[i]->UnreadableLines();
       if (!unreadable.empty()) {
-        plan_.warnings.push_back(
-            {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0, unreadable});
+        plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed,
+                                  i,
+                                  false,
+                                  false,
+                                  false,
+                                  0,
+                                  0,
+                                  unreadable,
+                                  {},
+                                  {}});
       }
     }
     return std::move(plan_);
@@ -210,10 +235,18 @@ class MuxPlanner::Steps {
   // Writes the edits of input `i` into its index, just read, and plans the
   // bytes of its .sub that carry the subtitles' times.
   void EditInput(std::size_t i) {
-    const edits::InputEdits& asked = edits_[i];
+    edits::InputEdits asked = edits_[i];
     vobsub::IndexText& text = texts_.back();
     EditReport& report = plan_.edit_reports.emplace_back();
     report.input = i;
+    if (asked.align) {
+      // Its times are found now, and moved as a time edit moves them.
+      InputAlignment aligned =
+          AlignInput(*asked.align, i, sub_paths_[i], vobsub::ReadPairIndex(text));
+      report.alignment = std::move(aligned.report);
+      if (aligned.warning) plan_.warnings.push_back(std::move(*aligned.warning));
+      if (aligned.found.confident) asked.time = edits::AlignedTimeEdits(aligned.found);
+    }
     report.asked = asked;
     if (!asked.time.Changes() && asked.forced == edits::ForcedSubtitles::kAll) {
       text = edits::EditIndex(text, asked);
@@ -240,8 +273,16 @@ class MuxPlanner::Steps {
     // Every kept line moves; a picture that cannot be read keeps its own times.
     report.subtitles_moved = times.counts.edited + times.counts.unreadable;
     if (!times.unreadable_lines.empty()) {
-      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0,
-                                times.unreadable_lines});
+      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed,
+                                i,
+                                false,
+                                false,
+                                false,
+                                0,
+                                0,
+                                times.unreadable_lines,
+                                {},
+                                {}});
     }
     report.bytes_changed = times.counts.bytes_changed;
     report.dropped_before_zero = times.counts.dropped_before_zero;
@@ -400,11 +441,11 @@ class MuxPlanner::Steps {
       const bool size = settings_[i].size != first.size && !fitted;
       if (palette || size) {
         plan_.warnings.push_back(
-            {MuxWarning::Kind::kPictureSettings, i, palette, size, fit_frames_, 0, 0, {}});
+            {MuxWarning::Kind::kPictureSettings, i, palette, size, fit_frames_, 0, 0, {}, {}, {}});
       }
       if (index::CustomColoursDiffer(first, settings_[i])) {
         plan_.warnings.push_back(
-            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}});
+            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}, {}, {}});
       }
     }
     for (const EditReport& report : plan_.edit_reports) {
@@ -416,6 +457,8 @@ class MuxPlanner::Steps {
                                 true,
                                 0,
                                 report.frame_fit->counts.not_fitting,
+                                {},
+                                {},
                                 {}});
     }
     if (merged != nullptr && merged->not_fitted > 0) {
@@ -426,12 +469,22 @@ class MuxPlanner::Steps {
                                 false,
                                 merged->colours_shown,
                                 merged->not_fitted,
+                                {},
+                                {},
                                 {}});
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       if (pictures[i].unreadable_lines.empty()) continue;
-      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures, i, false, false, false, 0, 0,
-                                pictures[i].unreadable_lines});
+      plan_.warnings.push_back({MuxWarning::Kind::kUnreadablePictures,
+                                i,
+                                false,
+                                false,
+                                false,
+                                0,
+                                0,
+                                pictures[i].unreadable_lines,
+                                {},
+                                {}});
     }
   }
 

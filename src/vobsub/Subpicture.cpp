@@ -167,6 +167,15 @@ bool IsForced(const UnitLayout& layout) {
   });
 }
 
+std::optional<std::uint16_t> StopDelay(const UnitLayout& layout) {
+  for (const ControlSequence& sequence : layout.sequences) {
+    for (const ControlCommand& command : layout.CommandsOf(sequence)) {
+      if (command.code == static_cast<std::uint8_t>(Command::kStop)) return sequence.delay;
+    }
+  }
+  return std::nullopt;
+}
+
 UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit) {
   UnitLayout layout;
   ReadUnitLayout(unit, layout);
