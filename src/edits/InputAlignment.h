@@ -19,8 +19,8 @@ namespace braidwell::edits {
 // or never stops ends where it starts; a line whose time does not parse is
 // left out. Throws IoError.
 [[nodiscard]] std::vector<TimedSubtitle> ReadStreamTimes(const std::string& sub_path,
-                                                         const vobsub::PairIndex& index,
-                                                         int stream, const TimeMap& map);
+                                                         const vobsub::PairIndex& index, int stream,
+                                                         const TimeMap& map);
 
 // How the input whose index is `input` and whose .sub is at `input_sub` lines
 // up with the stream `to` names: found from the input's first stream, whose

@@ -246,6 +246,12 @@ class MuxPlanner::Steps {
       report.alignment = std::move(aligned.report);
       if (aligned.warning) plan_.warnings.push_back(std::move(*aligned.warning));
       if (aligned.found.confident) asked.time = edits::AlignedTimeEdits(aligned.found);
+      asked.align.reset();
+      if (!aligned.found.confident && !asked.Changes()) {
+        // Left as it is: the warning says so, and there is nothing to report.
+        plan_.edit_reports.pop_back();
+        return;
+      }
     }
     report.asked = asked;
     if (!asked.time.Changes() && asked.forced == edits::ForcedSubtitles::kAll) {
