@@ -56,8 +56,8 @@ struct FilmPairs {
 FilmPairs WriteFilmPairs(const TempDir& dir, unsigned seed, int lines, const Retiming& retiming) {
   std::mt19937 random(seed);
   const auto film = testing::MakeFilm(random, lines);
-  FilmPairs pairs{testing::WriteTimedPair(dir, "R", film, "en"), {},
-                  testing::Retime(film, retiming, random)};
+  FilmPairs pairs{
+      testing::WriteTimedPair(dir, "R", film, "en"), {}, testing::Retime(film, retiming, random)};
   pairs.copy = testing::WriteTimedPair(dir, "C", pairs.retimed.subtitles, "it");
   return pairs;
 }
@@ -145,8 +145,7 @@ TEST(AlignPrograms, TheMuxAlignsAnInputToTheFirst) {
   const Case cases[] = {
       {"an offset", 21, 400, Moved(1, 3200),
        "C: aligned to R: \\+3\\.[12]\\d\\d s; \\d+ of \\d+ subtitles match a subtitle of R"},
-      {"a frame rate and a cut", 22, 700,
-       Moved(25 / kFilm, 1200, {{1'500'000, 20'000, false}}),
+      {"a frame rate and a cut", 22, 700, Moved(25 / kFilm, 1200, {{1'500'000, 20'000, false}}),
        "C: aligned to R: 25 \u2192 23\\.976 fps, \\+1\\.[12]\\d\\d s, one cut at "
        "00:\\d\\d:\\d\\d\\.\\d{3} \\(\\+(19|20)\\.\\d{3} s\\); \\d+ of \\d+ subtitles match a "
        "subtitle of R"},
@@ -226,10 +225,9 @@ TEST(AlignPrograms, DryRunsAndUnrelatedFilmsChangeNothing) {
   const ProgramRun dry = Mux({"--dry-run", pairs.reference, "--align", pairs.copy});
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out, "");
-  EXPECT_EQ(dry.err.rfind("braidwell-mux: " + pairs.copy + ": aligned to " + pairs.reference +
-                              ": +",
-                          0),
-            0u)
+  EXPECT_EQ(
+      dry.err.rfind("braidwell-mux: " + pairs.copy + ": aligned to " + pairs.reference + ": +", 0),
+      0u)
       << dry.err;
   EXPECT_EQ(dir.Entries(), before);
 
@@ -275,26 +273,52 @@ TEST(AlignPrograms, RefusesWhatItCannotAlign) {
   const std::string& r = pairs.reference;
   const std::string& c = pairs.copy;
   const Case cases[] = {
-      {"an alignment and a shift", false, {r, "--align", "--shift", "1s", c}, 1,
+      {"an alignment and a shift",
+       false,
+       {r, "--align", "--shift", "1s", c},
+       1,
        "braidwell-mux: --align cannot go with --shift: the alignment finds the times itself\n"},
-      {"a frame rate, then an alignment", false, {r, "--fps", "25:film", "--align", c}, 1,
+      {"a frame rate, then an alignment",
+       false,
+       {r, "--fps", "25:film", "--align", c},
+       1,
        "braidwell-mux: --align cannot go with --fps: the alignment finds the times itself\n"},
-      {"an alignment to a pair and a sync point", true, {"--align-to", r, "--sync", "1s=2s", c}, 1,
+      {"an alignment to a pair and a sync point",
+       true,
+       {"--align-to", r, "--sync", "1s=2s", c},
+       1,
        "braidwell-edit: --align-to cannot go with --sync: the alignment finds the times itself\n"},
-      {"the reference aligned to itself", false, {"--align", r, c}, 1,
+      {"the reference aligned to itself",
+       false,
+       {"--align", r, c},
+       1,
        "braidwell-mux: --align: " + r +
            " holds the reference stream (0 of the merged pair); align the others to it\n"},
-      {"a reference stream the mux lacks", false, {"--align-to-stream", "2", r, "--align", c}, 1,
+      {"a reference stream the mux lacks",
+       false,
+       {"--align-to-stream", "2", r, "--align", c},
+       1,
        "braidwell-mux: --align-to-stream: the merged pair has no stream 2 (its streams are 0 to "
        "1)\n"},
-      {"a reference stream the pair lacks", true,
-       {"--align-to-stream", "1", "--align-to", r, c}, 1,
+      {"a reference stream the pair lacks",
+       true,
+       {"--align-to-stream", "1", "--align-to", r, c},
+       1,
        "braidwell-edit: --align-to-stream: " + r + " has no stream 1 (its streams are 0 to 0)\n"},
-      {"no stream number", false, {"--align-to-stream", "x", r, "--align", c}, 1,
+      {"no stream number",
+       false,
+       {"--align-to-stream", "x", r, "--align", c},
+       1,
        "braidwell-mux: --align-to-stream needs a stream number, not x\n"},
-      {"a dry run of nothing", false, {"--dry-run", r, c}, 1,
+      {"a dry run of nothing",
+       false,
+       {"--dry-run", r, c},
+       1,
        "braidwell-mux: --dry-run: it reports alignments; give --align before an input\n"},
-      {"an edit aligned to nothing", true, {"--align", c}, 1,
+      {"an edit aligned to nothing",
+       true,
+       {"--align", c},
+       1,
        "braidwell-edit: --align: name the pair to align to, with --align-to REF.idx\n"},
   };
   const std::vector<std::string> before = dir.Entries();
