@@ -16,7 +16,8 @@ namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame] [INPUT OPTIONS]\n"
+    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame]\n"
+    "                     [--align-to-stream N] [--dry-run] [INPUT OPTIONS]\n"
     "                     FIRST.idx [INPUT OPTIONS] SECOND.idx\n"
     "                     [[INPUT OPTIONS] MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
@@ -32,8 +33,9 @@ constexpr char kUsage[] =
     "                 the first's (720x480 and 720x576) into the first's frame,\n"
     "                 each keeping its distance to the nearer edge (top or\n"
     "                 bottom); the pictures keep their size\n"
-    "  --align-to-stream N  align the inputs given --align to stream N of the\n"
-    "                 merged numbering (from 0) instead of the first input's first\n"
+    "  --align-to-stream N\n"
+    "                 align the inputs given --align to stream N of the merged\n"
+    "                 numbering (from 0), not to the first input's first stream\n"
     "  --dry-run      find and report the alignments --align asks for, and write\n"
     "                 nothing\n"
     "  -h, --help     show this text\n"
