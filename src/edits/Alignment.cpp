@@ -24,6 +24,7 @@ constexpr double kBinMs = 200;
 constexpr int kVoteBins = 6;
 constexpr int kWindowLines = 24;
 constexpr int kWindowStep = 12;
+static_assert(kWindowLines == 2 * kWindowStep, "a stretch is two halves");
 constexpr int kMaxCandidates = 64;
 // The path: each start or end costs its distance to the nearest reference
 // one, up to 1 s (then 1); a cut costs as much as four unmatched times.
@@ -118,29 +119,46 @@ struct Votes {
 // the offsets that stand out of what chance gives.
 Votes Vote(const Times& reference, const Times& input, double factor) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
-  std::vector<int> counts(static_cast<std::size_t>(bins));
-  std::vector<int> scratch;
-  Votes votes;
-  const int n = static_cast<int>(input.lines.size());
-  for (int first = 0; first < n; first += kWindowStep) {
-    const int last = std::min(n, first + kWindowLines);
-    if (last - first < kWindowStep && first > 0) break;
-    std::fill(counts.begin(), counts.end(), 0);
-    ++votes.stretches;
+  // A stretch is two halves, and each half belongs to two stretches: each
+  // half's votes are counted once, and a stretch's are its halves' sums.
+  struct Half {
+    std::vector<int> counts;
     int entries = 0;
-    double middle = 0;
-    for (int j = first; j < last; ++j) {
+    double times = 0;  // the sum of its scaled times
+  };
+  const int n = static_cast<int>(input.lines.size());
+  const auto count_half = [&](int from, Half& half) {
+    half.counts.assign(static_cast<std::size_t>(bins), 0);
+    half.entries = 0;
+    half.times = 0;
+    for (int j = from; j < std::min(n, from + kWindowStep); ++j) {
       for (int kind = 0; kind < 2; ++kind) {
         const double x = factor * TimeOf(input.lines[static_cast<std::size_t>(j)], kind);
         const std::vector<double>& refs = ReferenceOf(reference, kind);
         auto it = std::lower_bound(refs.begin(), refs.end(), x - kMaxOffsetMs);
         for (; it != refs.end() && *it <= x + kMaxOffsetMs; ++it) {
-          ++counts[static_cast<std::size_t>((*it - x + kMaxOffsetMs) / kBinMs)];
-          ++entries;
+          ++half.counts[static_cast<std::size_t>((*it - x + kMaxOffsetMs) / kBinMs)];
+          ++half.entries;
         }
-        middle += x;
+        half.times += x;
       }
     }
+  };
+  std::vector<int> counts(static_cast<std::size_t>(bins));
+  std::vector<int> scratch;
+  Votes votes;
+  Half early;
+  Half late;
+  count_half(0, early);
+  for (int first = 0; first < n; first += kWindowStep) {
+    const int last = std::min(n, first + kWindowLines);
+    if (last - first < kWindowStep && first > 0) break;
+    ++votes.stretches;
+    count_half(first + kWindowStep, late);
+    for (std::size_t b = 0; b < counts.size(); ++b) counts[b] = early.counts[b] + late.counts[b];
+    const int entries = early.entries + late.entries;
+    double middle = early.times + late.times;
+    std::swap(early, late);
     middle /= 2 * (last - first);
     // The sums of kVoteBins bins from each bin on, and the two best apart.
     std::vector<int>& sums = scratch;

@@ -27,20 +27,19 @@ std::vector<TimedSubtitle> ReadStreamTimes(const std::string& sub_path,
   {
     std::vector<std::uint8_t> scratch;
     vobsub::UnitLayout layout;
-    const vobsub::SubPart whole{sub_path, 0, {}, {}};
-    vobsub::LaidOutSub(std::span(&whole, 1))
-        .ForEachUnit(
-            refs,
-            [&](const vobsub::GatheredUnit& unit, std::size_t r) {
-              if (!unit.complete()) return;
-              vobsub::ReadUnitLayout(unit.Placed(scratch), layout);
-              if (layout.fault != vobsub::UnitFault::kNone) return;
-              if (const auto delay = vobsub::StopDelay(layout)) {
-                shown_ms.emplace(refs[r].filepos,
-                                 map.MapDuration(std::int64_t{*delay} * kDelayTick) / kTicksPerMs);
-              }
-            },
-            vobsub::UnitBytes::kHeadAndControls);
+    // Only the packs of the stream's own units are read.
+    vobsub::ForEachNamedUnit(
+        sub_path, refs,
+        [&](const vobsub::GatheredUnit& unit, std::size_t r) {
+          if (!unit.complete()) return;
+          vobsub::ReadUnitLayout(unit.Placed(scratch), layout);
+          if (layout.fault != vobsub::UnitFault::kNone) return;
+          if (const auto delay = vobsub::StopDelay(layout)) {
+            shown_ms.emplace(refs[r].filepos,
+                             map.MapDuration(std::int64_t{*delay} * kDelayTick) / kTicksPerMs);
+          }
+        },
+        vobsub::UnitBytes::kHeadAndControls);
   }
   std::vector<TimedSubtitle> times;
   times.reserve(refs.size());
