@@ -1,6 +1,5 @@
-// Aligning a stream with a reference: votes of start and end differences per
-// stretch of lines for the speed and the offsets, a best path through those
-// offsets with a price per cut, then least squares on the matched times.
+// Aligning a stream with a reference: stretches' votes for speed and offsets,
+// a best path with a price per cut, then a fit to the times it matches.
 #include "edits/Alignment.h"
 
 #include <algorithm>

@@ -49,9 +49,9 @@ struct Alignment {
 // in either makes an alignment that is not confident. The speed is one of
 // the frame rate changes between 23.976 (24000/1001), 24 and 25 frames per
 // second, or a clock drift of at most 0.6 %, or none; the offset at most 10
-// minutes either way. An input stretch the reference lacks is mapped as the
-// times before its cut, so a subtitle inside one may come out after the
-// cut's first. Never throws but std::bad_alloc.
+// minutes either way. A subtitle inside an input stretch the reference lacks
+// is held at the time of the first one after its cut (MapAlignedMs), so that
+// the order holds. Never throws but std::bad_alloc.
 [[nodiscard]] Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
                                        std::span<const TimedSubtitle> input);
 

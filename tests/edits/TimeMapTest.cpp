@@ -15,6 +15,12 @@ TimeEdits Rates(double from, double to) {
   return edits;
 }
 
+TimeEdits Speeds(std::int64_t num, std::int64_t den) {
+  TimeEdits edits;
+  edits.speed = Speed{num, den};
+  return edits;
+}
+
 TimeEdits Shift(std::int64_t ms) {
   TimeEdits edits;
   edits.shift_ms = ms;
@@ -161,6 +167,8 @@ TEST(TimeMap, RefusesEditsItCannotMake) {
        "A frame rate must be more than 0 and at most 1000 frames per second"},
       {"a fractional frame rate of no known kind", Rates(23.5, 25),
        "Frame rate 23.5 is neither a whole number nor 23.976, 29.97 or 59.94"},
+      {"a speed of nothing", Speeds(0, 1000), "A speed must be more than 0"},
+      {"a speed backwards", Speeds(1001, -1000), "A speed must be more than 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
