@@ -8,6 +8,7 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "cli/ConsoleProgram.h"
 #include "cli/PairPrograms.h"
@@ -123,6 +124,25 @@ void RecordShare(const char* name, double share) {
   ::testing::Test::RecordProperty(key, text);
 }
 
+// `text` as a regular expression that matches it alone (a Windows path's
+// backslashes among what it escapes).
+std::string Literal(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// Replaces every `from` in `text` by `to`.
+void Replace(std::string& text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
 Retiming Moved(double speed, double offset_ms, std::vector<testing::SceneChange> scenes = {}) {
   Retiming retiming;
   retiming.speed = speed;
@@ -140,18 +160,18 @@ TEST(AlignPrograms, TheMuxAlignsAnInputToTheFirst) {
     unsigned seed;
     int lines;
     Retiming retiming;
-    const char* report;  // the report line's pattern, R and C standing for the paths
+    const char* report;  // the report line's pattern, <R> and <C> standing for the paths
   };
   const Case cases[] = {
       {"an offset", 21, 400, Moved(1, 3200),
-       "C: aligned to R: \\+3\\.[12]\\d\\d s; \\d+ of \\d+ subtitles match a subtitle of R"},
+       "<C>: aligned to <R>: \\+3\\.[12]\\d\\d s; \\d+ of \\d+ subtitles match a subtitle of <R>"},
       {"a frame rate and a cut", 22, 700, Moved(25 / kFilm, 1200, {{1'500'000, 20'000, false}}),
-       "C: aligned to R: 25 \u2192 23\\.976 fps, \\+1\\.[12]\\d\\d s, one cut at "
+       "<C>: aligned to <R>: 25 \u2192 23\\.976 fps, \\+1\\.[12]\\d\\d s, one cut at "
        "00:\\d\\d:\\d\\d\\.\\d{3} \\(\\+(19|20)\\.\\d{3} s\\); \\d+ of \\d+ subtitles match a "
-       "subtitle of R"},
+       "subtitle of <R>"},
       {"a scene only the copy has", 23, 700, Moved(1, -2500, {{1'800'000, 15'000, true}}),
-       "C: aligned to R: -2\\.[45]\\d\\d s, one cut at 00:\\d\\d:\\d\\d\\.\\d{3} "
-       "\\(-1(4|5)\\.\\d{3} s\\); \\d+ of \\d+ subtitles match a subtitle of R"},
+       "<C>: aligned to <R>: -2\\.[45]\\d\\d s, one cut at 00:\\d\\d:\\d\\d\\.\\d{3} "
+       "\\(-1(4|5)\\.\\d{3} s\\); \\d+ of \\d+ subtitles match a subtitle of <R>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,8 +182,8 @@ TEST(AlignPrograms, TheMuxAlignsAnInputToTheFirst) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, dir.File("M.sub") + "\n" + merged + "\n");
     std::string pattern = std::string("braidwell-mux: ") + c.report + "\n";
-    pattern = std::regex_replace(pattern, std::regex("\\bR\\b"), pairs.reference);
-    pattern = std::regex_replace(pattern, std::regex("\\bC\\b"), pairs.copy);
+    Replace(pattern, "<R>", Literal(pairs.reference));
+    Replace(pattern, "<C>", Literal(pairs.copy));
     EXPECT_TRUE(std::regex_match(run.err, std::regex(pattern))) << run.err;
 
     const LineTimes times = ReadLineTimes(merged, 1);
