@@ -164,19 +164,28 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
     sums.resize(static_cast<std::size_t>(bins - kVoteBins + 1));
     int sum = std::accumulate(counts.begin(), counts.begin() + kVoteBins, 0);
     int best = 0;
+    int best_sum = sum;
     for (std::size_t b = 0; b < sums.size(); ++b) {
       sums[b] = sum;
-      if (sum > sums[static_cast<std::size_t>(best)]) best = static_cast<int>(b);
+      if (sum > best_sum) {
+        best = static_cast<int>(b);
+        best_sum = sum;
+      }
       if (b + kVoteBins < counts.size()) sum += counts[b + kVoteBins] - counts[b];
     }
+    // The first highest at least kVoteBins from the best, on either side: two
+    // plain searches, which the bins' count makes worth keeping simple.
     int second = -1;
-    for (int b = 0; b < static_cast<int>(sums.size()); ++b) {
-      if (std::abs(b - best) >= kVoteBins &&
-          (second < 0 ||
-           sums[static_cast<std::size_t>(b)] > sums[static_cast<std::size_t>(second)])) {
-        second = b;
+    const auto search = [&](int from, int to) {
+      if (from >= to) return;
+      const auto at = std::max_element(sums.begin() + from, sums.begin() + to) - sums.begin();
+      if (second < 0 ||
+          sums[static_cast<std::size_t>(at)] > sums[static_cast<std::size_t>(second)]) {
+        second = static_cast<int>(at);
       }
-    }
+    };
+    search(0, best - kVoteBins + 1);
+    search(best + kVoteBins, static_cast<int>(sums.size()));
     // Chance spreads the entries evenly: a peak must stand four deviations
     // above that.
     const double chance = static_cast<double>(entries) * kVoteBins / bins;
