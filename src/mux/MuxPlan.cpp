@@ -45,6 +45,15 @@ std::optional<std::vector<vobsub::Palette>> PalettesOf(
   return palettes;
 }
 
+// The warning that the pictures of `lines` of input `input` keep their own times.
+MuxWarning NotRetimed(std::size_t input, std::vector<int> lines) {
+  MuxWarning warning;
+  warning.kind = MuxWarning::Kind::kPicturesNotRetimed;
+  warning.input = input;
+  warning.lines = std::move(lines);
+  return warning;
+}
+
 }  // namespace
 
 InputAlignment AlignInput(const edits::AlignTo& to, std::size_t input, const std::string& sub_path,
@@ -139,16 +148,7 @@ class MuxPlanner::Steps {
       report.bytes_changed = editors_[i]->BytesChanged();
       const std::vector<int> unreadable = editors_[i]->UnreadableLines();
       if (!unreadable.empty()) {
-        plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed,
-                                  i,
-                                  false,
-                                  false,
-                                  false,
-                                  0,
-                                  0,
-                                  unreadable,
-                                  {},
-                                  {}});
+        plan_.warnings.push_back(NotRetimed(i, unreadable));
       }
     }
     return std::move(plan_);
@@ -279,16 +279,7 @@ class MuxPlanner::Steps {
     // Every kept line moves; a picture that cannot be read keeps its own times.
     report.subtitles_moved = times.counts.edited + times.counts.unreadable;
     if (!times.unreadable_lines.empty()) {
-      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed,
-                                i,
-                                false,
-                                false,
-                                false,
-                                0,
-                                0,
-                                times.unreadable_lines,
-                                {},
-                                {}});
+      plan_.warnings.push_back(NotRetimed(i, times.unreadable_lines));
     }
     report.bytes_changed = times.counts.bytes_changed;
     report.dropped_before_zero = times.counts.dropped_before_zero;
