@@ -240,6 +240,8 @@ TEST(AlignPrograms, DryRunsAndUnrelatedFilmsChangeNothing) {
   const FilmPairs pairs = WriteFilmPairs(dir, 25, 400, Moved(1, 5000));
   std::mt19937 random(26);
   const std::string other = testing::WriteTimedPair(dir, "O", testing::MakeFilm(random, 400), "el");
+  // A dry run writes nothing, so the outputs' name being taken is no matter.
+  testing::WriteFile(dir.File("R.Muxed.idx"), "theirs");
   const std::vector<std::string> before = dir.Entries();
 
   const ProgramRun dry = Mux({"--dry-run", pairs.reference, "--align", pairs.copy});
