@@ -1,5 +1,6 @@
 #include "cli/ConsoleProgram.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,7 +16,8 @@ namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame] [INPUT OPTIONS]\n"
+    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame]\n"
+    "                     [--align-to-stream N] [--dry-run] [INPUT OPTIONS]\n"
     "                     FIRST.idx [INPUT OPTIONS] SECOND.idx\n"
     "                     [[INPUT OPTIONS] MORE.idx ...]\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
@@ -31,6 +33,11 @@ constexpr char kUsage[] =
     "                 the first's (720x480 and 720x576) into the first's frame,\n"
     "                 each keeping its distance to the nearer edge (top or\n"
     "                 bottom); the pictures keep their size\n"
+    "  --align-to-stream N\n"
+    "                 align the inputs given --align to stream N of the merged\n"
+    "                 numbering (from 0), not to the first input's first stream\n"
+    "  --dry-run      find and report the alignments --align asks for, and write\n"
+    "                 nothing\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -48,6 +55,10 @@ constexpr char kUsage[] =
     "                       stretch between two points (not with --shift)\n"
     "  --forced-only        keep only the forced subtitles\n"
     "  --no-forced          leave the forced subtitles out\n"
+    "  --align              find the input's offset, frame rate and cuts from its\n"
+    "                       subtitles' times against the reference stream and apply\n"
+    "                       them (not with --shift, --fps or --sync)\n"
+    "  --align-to REF.idx   the same against the first stream of REF.idx\n"
     "\n"
     "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
@@ -59,6 +70,8 @@ constexpr KnownOption kOwnOptions[] = {
     {.name = "-o", .takes_value = true},
     {.name = "--keep-palette"},
     {.name = "--fit-frame"},
+    {.name = "--align-to-stream", .takes_value = true},
+    {.name = "--dry-run"},
 };
 
 int UsageError(std::ostream& err, const std::string& what) {
@@ -74,6 +87,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   std::optional<std::string> output_path;
   bool keep_palette = false;
   bool fit_frame = false;
+  bool dry_run = false;
+  int align_reference = 0;
   std::vector<edits::EditOptions> input_options(parsed.paths.size());
   std::string after_last;  // input options with no input after them, as written
   for (const OptionMet& option : parsed.options) {
@@ -93,6 +108,12 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     if (option.name == "--keep-palette") keep_palette = true;
     if (option.name == "--fit-frame") fit_frame = true;
+    if (option.name == "--dry-run") dry_run = true;
+    if (option.name == "--align-to-stream") {
+      const auto stream = StreamNumber(option.value);
+      if (!stream) return UsageError(err, std::string(kNotAStream) + option.value);
+      align_reference = *stream;
+    }
     if (!edits::EditOptions::IsEditOption(option.name)) continue;
     if (option.paths_before == parsed.paths.size()) {
       after_last.append(" ").append(option.name);
@@ -111,6 +132,11 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   }
   std::vector<edits::InputEdits> input_edits;
   for (const edits::EditOptions& options : input_options) input_edits.push_back(options.edits());
+  if (dry_run && std::ranges::none_of(input_edits, [](const edits::InputEdits& edits) {
+        return edits.align.has_value();
+      })) {
+    return UsageError(err, "--dry-run: it reports alignments; give --align before an input");
+  }
   try {
     edits::CheckOneDefault(input_edits);
   } catch (const edits::EditOptionError& refused) {
@@ -123,6 +149,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   engine.KeepFirstPalette(keep_palette);
   engine.FitFrames(fit_frame);
   engine.SetInputEdits(std::move(input_edits));
+  engine.SetAlignReference(align_reference);
+  engine.SetDryRun(dry_run);
   return RunMuxCommand(
       engine, window, [&] { return engine.FormActivate(parsed.paths); }, out, err, kUsage);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "cli/Interruption.h"
+#include "core/Limits.h"
 #include "core/Utf8.h"
 #include "io/Sys.h"
 #include "mux/BatchReport.h"
@@ -23,6 +24,8 @@ constexpr KnownOption kEditOptions[] = {
     {.name = "--sync", .takes_value = true},
     {.name = "--forced-only"},
     {.name = "--no-forced"},
+    {.name = "--align"},
+    {.name = "--align-to", .takes_value = true},
 };
 
 }  // namespace
@@ -31,6 +34,16 @@ std::vector<KnownOption> WithEditOptions(std::span<const KnownOption> own) {
   std::vector<KnownOption> options(own.begin(), own.end());
   options.insert(options.end(), std::begin(kEditOptions), std::end(kEditOptions));
   return options;
+}
+
+std::optional<int> StreamNumber(std::string_view value) {
+  if (value.empty() || value.size() > 3 || !std::ranges::all_of(value, vobsub::IsDigit)) {
+    return std::nullopt;
+  }
+  int stream = 0;
+  for (const char c : value) stream = stream * 10 + (c - '0');
+  if (stream >= kMaxStreams) return std::nullopt;
+  return stream;
 }
 
 bool EndsInIdx(const std::string& path) {
@@ -55,7 +68,7 @@ int RunMuxCommand(Engine& engine, ConsoleWindow& window,
     // Interrupted after the outputs got their names: they are ours, and the
     // run did not finish, so they go too.
     window.EndStatus();
-    if (outcome && outcome->kind == MuxOutcome::Kind::kDone) {
+    if (outcome && outcome->kind == MuxOutcome::Kind::kDone && outcome->wrote) {
       sys::Unlink(engine.MergedSubPath().c_str());
       sys::Unlink(engine.MergedIdxPath().c_str());
     }
@@ -68,7 +81,7 @@ int RunMuxCommand(Engine& engine, ConsoleWindow& window,
   // Warnings come before the outputs, so that whoever reads both sees them first.
   window.ShowReports(outcome->edits);
   window.ShowWarnings(outcome->warnings);
-  if (outcome->kind == MuxOutcome::Kind::kDone) {
+  if (outcome->kind == MuxOutcome::Kind::kDone && outcome->wrote) {
     out << EscapedControls(engine.MergedSubPath()) << '\n'
         << EscapedControls(engine.MergedIdxPath()) << '\n';
   }

@@ -43,6 +43,11 @@ constexpr char kUsage[] =
     "                       stretch between two points (not with --shift)\n"
     "  --forced-only        keep only the forced subtitles\n"
     "  --no-forced          leave the forced subtitles out\n"
+    "  --align-to REF.idx   find the pair's offset, frame rate and cuts from its\n"
+    "                       subtitles' times against the first stream of REF.idx\n"
+    "                       and apply them (not with --shift, --fps or --sync)\n"
+    "  --align-to-stream N  against stream N of REF.idx instead (from 0)\n"
+    "  --dry-run            find and report the alignment, and write nothing\n"
     "  --fit-frame WxH      move the subtitles into a frame of W x H (720x576 for\n"
     "                       PAL, 720x480 for NTSC), each keeping its distance to\n"
     "                       the nearer of the top and bottom; the pictures are not\n"
@@ -58,6 +63,8 @@ constexpr KnownOption kOwnOptions[] = {
     {.name = "--version", .other_name = "-V"},
     {.name = "-o", .takes_value = true},
     {.name = "--fit-frame", .takes_value = true},
+    {.name = "--align-to-stream", .takes_value = true},
+    {.name = "--dry-run"},
 };
 
 // The frame of --fit-frame: W x H, each 1 to 4096 (a display area's 12 bits).
@@ -85,6 +92,8 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
   edits::EditOptions options;
   std::optional<vobsub::FrameSize> frame;
   bool edit_given = false;
+  bool dry_run = false;
+  int align_reference = 0;
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
       out << kUsage;
@@ -99,6 +108,16 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
         return UsageError(err, "-o needs a path ending in .idx, not " + option.value);
       }
       output_path = option.value;
+    }
+    if (option.name == "--dry-run") dry_run = true;
+    if (option.name == "--align-to-stream") {
+      const auto stream = StreamNumber(option.value);
+      if (!stream) return UsageError(err, std::string(kNotAStream) + option.value);
+      align_reference = *stream;
+    }
+    if (option.name == "--align") {
+      // One pair has no other to align to but the one named.
+      return UsageError(err, "--align: name the pair to align to, with --align-to REF.idx");
     }
     if (option.name == "--fit-frame") {
       frame = FrameOf(option.value);
@@ -129,12 +148,17 @@ int RunEdit(const std::vector<std::string>& arguments, std::ostream& out, std::o
   edits::InputEdits asked = options.edits();
   asked.frame = frame;
   if (!asked.Changes()) return UsageError(err, "nothing to do: the edits change nothing");
+  if (dry_run && !asked.align) {
+    return UsageError(err, "--dry-run: it reports an alignment; give --align-to REF.idx");
+  }
 
   ConsoleWindow window(err, err_is_terminal, kEditProgram);
   Engine engine(window);
   engine.SetJob(MuxJob::kEdit);
   engine.SetOutputPath(output_path);
   engine.SetInputEdits({asked});
+  engine.SetAlignReference(align_reference);
+  engine.SetDryRun(dry_run);
   return RunMuxCommand(
       engine, window,
       [&]() -> std::optional<MuxOutcome> {

@@ -1,6 +1,5 @@
-// Aligning a stream with a reference: votes of start and end differences per
-// stretch of lines for the speed and the offsets, a best path through those
-// offsets with a price per cut, then least squares on the matched times.
+// Aligning a stream with a reference: stretches' votes for speed and offsets,
+// a best path with a price per cut, then a fit to the times it matches.
 #include "edits/Alignment.h"
 
 #include <algorithm>
@@ -8,7 +7,7 @@
 #include <limits>
 #include <numeric>
 
-#include "core/Int128.h"
+#include "edits/TimeMap.h"
 
 namespace braidwell::edits {
 namespace {
@@ -24,6 +23,7 @@ constexpr double kBinMs = 200;
 constexpr int kVoteBins = 6;
 constexpr int kWindowLines = 24;
 constexpr int kWindowStep = 12;
+static_assert(kWindowLines == 2 * kWindowStep, "a stretch is two halves");
 constexpr int kMaxCandidates = 64;
 // The path: each start or end costs its distance to the nearest reference
 // one, up to 1 s (then 1); a cut costs as much as four unmatched times.
@@ -118,48 +118,74 @@ struct Votes {
 // the offsets that stand out of what chance gives.
 Votes Vote(const Times& reference, const Times& input, double factor) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
-  std::vector<int> counts(static_cast<std::size_t>(bins));
-  std::vector<int> scratch;
-  Votes votes;
-  const int n = static_cast<int>(input.lines.size());
-  for (int first = 0; first < n; first += kWindowStep) {
-    const int last = std::min(n, first + kWindowLines);
-    if (last - first < kWindowStep && first > 0) break;
-    std::fill(counts.begin(), counts.end(), 0);
-    ++votes.stretches;
+  // A stretch is two halves, and each half belongs to two stretches: each
+  // half's votes are counted once, and a stretch's are its halves' sums.
+  struct Half {
+    std::vector<int> counts;
     int entries = 0;
-    double middle = 0;
-    for (int j = first; j < last; ++j) {
+    double times = 0;  // the sum of its scaled times
+  };
+  const int n = static_cast<int>(input.lines.size());
+  const auto count_half = [&](int from, Half& half) {
+    half.counts.assign(static_cast<std::size_t>(bins), 0);
+    half.entries = 0;
+    half.times = 0;
+    for (int j = from; j < std::min(n, from + kWindowStep); ++j) {
       for (int kind = 0; kind < 2; ++kind) {
         const double x = factor * TimeOf(input.lines[static_cast<std::size_t>(j)], kind);
         const std::vector<double>& refs = ReferenceOf(reference, kind);
         auto it = std::lower_bound(refs.begin(), refs.end(), x - kMaxOffsetMs);
         for (; it != refs.end() && *it <= x + kMaxOffsetMs; ++it) {
-          ++counts[static_cast<std::size_t>((*it - x + kMaxOffsetMs) / kBinMs)];
-          ++entries;
+          ++half.counts[static_cast<std::size_t>((*it - x + kMaxOffsetMs) / kBinMs)];
+          ++half.entries;
         }
-        middle += x;
+        half.times += x;
       }
     }
+  };
+  std::vector<int> counts(static_cast<std::size_t>(bins));
+  std::vector<int> scratch;
+  Votes votes;
+  Half early;
+  Half late;
+  count_half(0, early);
+  for (int first = 0; first < n; first += kWindowStep) {
+    const int last = std::min(n, first + kWindowLines);
+    if (last - first < kWindowStep && first > 0) break;
+    ++votes.stretches;
+    count_half(first + kWindowStep, late);
+    for (std::size_t b = 0; b < counts.size(); ++b) counts[b] = early.counts[b] + late.counts[b];
+    const int entries = early.entries + late.entries;
+    double middle = early.times + late.times;
+    std::swap(early, late);
     middle /= 2 * (last - first);
     // The sums of kVoteBins bins from each bin on, and the two best apart.
     std::vector<int>& sums = scratch;
     sums.resize(static_cast<std::size_t>(bins - kVoteBins + 1));
     int sum = std::accumulate(counts.begin(), counts.begin() + kVoteBins, 0);
     int best = 0;
+    int best_sum = sum;
     for (std::size_t b = 0; b < sums.size(); ++b) {
       sums[b] = sum;
-      if (sum > sums[static_cast<std::size_t>(best)]) best = static_cast<int>(b);
+      if (sum > best_sum) {
+        best = static_cast<int>(b);
+        best_sum = sum;
+      }
       if (b + kVoteBins < counts.size()) sum += counts[b + kVoteBins] - counts[b];
     }
+    // The first highest at least kVoteBins from the best, on either side: two
+    // plain searches, which the bins' count makes worth keeping simple.
     int second = -1;
-    for (int b = 0; b < static_cast<int>(sums.size()); ++b) {
-      if (std::abs(b - best) >= kVoteBins &&
-          (second < 0 ||
-           sums[static_cast<std::size_t>(b)] > sums[static_cast<std::size_t>(second)])) {
-        second = b;
+    const auto search = [&](int from, int to) {
+      if (from >= to) return;
+      const auto at = std::max_element(sums.begin() + from, sums.begin() + to) - sums.begin();
+      if (second < 0 ||
+          sums[static_cast<std::size_t>(at)] > sums[static_cast<std::size_t>(second)]) {
+        second = static_cast<int>(at);
       }
-    }
+    };
+    search(0, best - kVoteBins + 1);
+    search(best + kVoteBins, static_cast<int>(sums.size()));
     // Chance spreads the entries evenly: a peak must stand four deviations
     // above that.
     const double chance = static_cast<double>(entries) * kVoteBins / bins;
@@ -354,6 +380,36 @@ int Match(const Times& reference, const Times& input, const Fit& fit,
   return lines;
 }
 
+// The mean of sorted values from the `low`-th to the `high`-th (one past).
+double MeanOf(const std::vector<double>& sorted, std::size_t low, std::size_t high) {
+  double sum = 0;
+  for (std::size_t i = low; i < high; ++i) sum += sorted[i];
+  return sum / static_cast<double>(high - low);
+}
+
+// The centre of `values` (not empty; sorted here), chosen by how heavy their
+// tails are (Hogg's adaptive estimate): light tails, as a subtitler's evenly
+// spread timing gives, are best centred between their far ends (the 3rd and
+// 97th percentiles); normal ones by the mean; heavier ones by trimmed means,
+// down to the median. Each is far nearer than the others on its own kind.
+double AdaptiveCentre(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const std::size_t tail = std::max<std::size_t>(1, n / 20);
+  const std::size_t half = std::max<std::size_t>(1, n / 2);
+  const double spread = MeanOf(values, n - half, n) - MeanOf(values, 0, half);
+  const double weight =
+      spread > 0 ? (MeanOf(values, n - tail, n) - MeanOf(values, 0, tail)) / spread : 0;
+  if (n < 20 || weight <= 0) return MeanOf(values, 0, n);
+  if (weight < 2.2) {
+    const std::size_t low = n * 3 / 100;
+    return (values[low] + values[n - 1 - low]) / 2;
+  }
+  if (weight <= 2.9) return MeanOf(values, 0, n);
+  const std::size_t trim = weight <= 3.4 ? n / 4 : (n - 1) / 2;
+  return MeanOf(values, trim, n - trim);
+}
+
 // Least squares on the matched times: one speed (unless `fixed_speed`), an
 // offset per segment; then how near a matched time lies, from their spread.
 void Refine(const Times& reference, const Times& input, Fit& fit, bool fixed_speed) {
@@ -376,8 +432,14 @@ void Refine(const Times& reference, const Times& input, Fit& fit, bool fixed_spe
       }
     }
     if (!fixed_speed && sxx > 0) fit.speed = sxy / sxx;
+    // Each segment's offset is the median of its matched differences: a
+    // careless subtitler's wrong matches pull a mean tens of ms aside.
+    std::vector<double> differences;
     for (std::size_t g = 0; g < pairs.size(); ++g) {
-      if (!pairs[g].empty()) fit.segments[g].offset_ms = mean_r[g] - fit.speed * mean_t[g];
+      if (pairs[g].empty()) continue;
+      differences.clear();
+      for (const auto& [t, r] : pairs[g]) differences.push_back(r - fit.speed * t);
+      fit.segments[g].offset_ms = AdaptiveCentre(differences);
     }
     std::vector<double> residuals;
     for (std::size_t g = 0; g < pairs.size(); ++g) {
@@ -393,6 +455,99 @@ void Refine(const Times& reference, const Times& input, Fit& fit, bool fixed_spe
     fit.speed_error = sxx > 0 ? spread / std::sqrt(sxx) : 0;
   }
   fit.matched_lines = Match(reference, input, fit, nullptr);
+}
+
+// How far input line `j`'s start and end lie from their nearest reference
+// times under the fit's speed and `offset`, each up to the match distance.
+double LineCost(const Times& reference, const Times& input, const Fit& fit, int j, double offset) {
+  double sum = 0;
+  for (int kind = 0; kind < 2; ++kind) {
+    const double at = fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + offset;
+    sum += std::min(std::abs(ToNearest(ReferenceOf(reference, kind), at)), fit.match_ms);
+  }
+  return sum;
+}
+
+// Joins a segment to a neighbour while one gains less by its own offset than
+// a cut costs (kCutPrice unmatched times): a careless subtitler's timing lets
+// chance give a short stretch an offset a little aside, which a cut there
+// and another back would follow.
+void PruneCuts(const Times& reference, const Times& input, Fit& fit) {
+  const double price = kCutPrice * fit.match_ms;
+  while (fit.segments.size() > 1) {
+    double least = price;
+    std::size_t worst = 0;
+    std::size_t into = 0;
+    for (std::size_t g = 0; g < fit.segments.size(); ++g) {
+      const Segment& segment = fit.segments[g];
+      double own = 0;
+      for (int j = segment.first; j < segment.last; ++j) {
+        own += LineCost(reference, input, fit, j, segment.offset_ms);
+      }
+      for (const std::size_t n : {g - 1, g + 1}) {
+        if (n >= fit.segments.size()) continue;  // g - 1 wraps round for g = 0
+        double theirs = 0;
+        for (int j = segment.first; j < segment.last; ++j) {
+          theirs += LineCost(reference, input, fit, j, fit.segments[n].offset_ms);
+        }
+        if (theirs - own < least) {
+          least = theirs - own;
+          worst = g;
+          into = n;
+        }
+      }
+    }
+    if (least >= price) return;
+    Segment& neighbour = fit.segments[into];
+    neighbour.first = std::min(neighbour.first, fit.segments[worst].first);
+    neighbour.last = std::max(neighbour.last, fit.segments[worst].last);
+    fit.segments.erase(fit.segments.begin() + static_cast<std::ptrdiff_t>(worst));
+  }
+}
+
+// Moves each cut to where it leaves its two neighbouring segments' times
+// nearest their reference times under the fit, each time costing its
+// distance up to the match distance: the path's cost, capped at a second,
+// may let a careless subtitler's chance matches start a segment early.
+void PlaceCuts(const Times& reference, const Times& input, Fit& fit) {
+  const auto cost = [&](int j, double offset) {
+    return LineCost(reference, input, fit, j, offset);
+  };
+  for (std::size_t g = 1; g < fit.segments.size(); ++g) {
+    Segment& before = fit.segments[g - 1];
+    Segment& after = fit.segments[g];
+    // Every line from the earlier one's second to the later one's last: the
+    // lines from the cut on take the later offset.
+    // A cut that moves times earlier holds the lines before it that would
+    // come out after its first (TimeMap): each held one costs as an
+    // unmatched line does, so that one chance match does not hold many.
+    const auto held = [&](int at) {
+      if (after.offset_ms >= before.offset_ms) return 0.0;
+      const double begins =
+          fit.speed * input.lines[static_cast<std::size_t>(at)].start_ms + after.offset_ms;
+      int count = 0;
+      for (int j = at - 1; j >= before.first; --j) {
+        const double t = static_cast<double>(input.lines[static_cast<std::size_t>(j)].start_ms);
+        if (fit.speed * t + before.offset_ms <= begins) break;
+        ++count;
+      }
+      return 2 * fit.match_ms * count;
+    };
+    double total = 0;
+    for (int j = before.first + 1; j < after.last; ++j) total += cost(j, after.offset_ms);
+    double best = total + held(before.first + 1);
+    int best_at = before.first + 1;
+    for (int at = before.first + 1; at + 1 < after.last; ++at) {
+      total += cost(at, before.offset_ms) - cost(at, after.offset_ms);
+      const double with_held = total + held(at + 1);
+      if (with_held < best) {
+        best = with_held;
+        best_at = at + 1;
+      }
+    }
+    before.last = best_at;
+    after.first = best_at;
+  }
 }
 
 // Joins neighbouring segments whose offsets differ by less than a cut shows.
@@ -499,6 +654,13 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
     fit.speed = nearest->Factor();
     Refine(ref, in, fit, true);
     JoinClose(fit.segments);
+  }
+  if (fit.segments.size() > 1) {
+    PruneCuts(ref, in, fit);
+    PlaceCuts(ref, in, fit);
+    Refine(ref, in, fit, exact);
+  }
+  if (exact) {
   } else if (std::abs(fit.speed / nearest->Factor() - 1) > kMaxDrift) {
     return no_match(fit.matched_lines);
   }
@@ -553,15 +715,16 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   return alignment;
 }
 
+TimeEdits AlignedTimeEdits(const Alignment& alignment) {
+  TimeEdits edits;
+  edits.speed = Speed{alignment.speed_num, alignment.speed_den};
+  edits.shift_ms = alignment.offset_ms;
+  edits.cuts = alignment.cuts;
+  return edits;
+}
+
 std::int64_t MapAlignedMs(const Alignment& alignment, std::int64_t ms) {
-  const Int128 num = Int128{ms} * alignment.speed_num;
-  const Int128 den{alignment.speed_den};
-  std::int64_t mapped =
-      FloorDivide(num + num + den, den + den).ClampedToInt64() + alignment.offset_ms;
-  for (const AlignmentCut& cut : alignment.cuts) {
-    if (ms >= cut.at_ms) mapped += cut.shift_ms;
-  }
-  return mapped;
+  return TimeMap(AlignedTimeEdits(alignment)).MapMs(ms);
 }
 
 }  // namespace braidwell::edits

@@ -20,12 +20,7 @@ struct TimedSubtitle {
 
 // From input time `at_ms` on, times move `shift_ms` further (earlier when
 // negative): a scene one release has and the other lacks.
-struct AlignmentCut {
-  std::int64_t at_ms = 0;
-  std::int64_t shift_ms = 0;
-
-  friend bool operator==(const AlignmentCut&, const AlignmentCut&) = default;
-};
+using AlignmentCut = TimeCut;
 
 // Where an input's times belong in the reference's, as MapAlignedMs() applies it.
 struct Alignment {
@@ -54,14 +49,19 @@ struct Alignment {
 // in either makes an alignment that is not confident. The speed is one of
 // the frame rate changes between 23.976 (24000/1001), 24 and 25 frames per
 // second, or a clock drift of at most 0.6 %, or none; the offset at most 10
-// minutes either way. An input stretch the reference lacks is mapped as the
-// times before its cut, so a subtitle inside one may come out after the
-// cut's first. Never throws but std::bad_alloc.
+// minutes either way. A subtitle inside an input stretch the reference lacks
+// is held at the time of the first one after its cut (MapAlignedMs), so that
+// the order holds. Never throws but std::bad_alloc.
 [[nodiscard]] Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
                                        std::span<const TimedSubtitle> input);
 
-// Input time `ms` mapped through `alignment`: round(ms * speed), a half
-// upward, plus the offset, plus the shift of every cut at or before `ms`.
+// The time edits that apply `alignment`: its speed, its offset as the shift,
+// its cuts.
+[[nodiscard]] TimeEdits AlignedTimeEdits(const Alignment& alignment);
+
+// Input time `ms` mapped through `alignment` as TimeMap maps it: round(ms *
+// speed), a half upward, plus the offset, plus the shift of every cut at or
+// before `ms`, held below the time the next piece begins at.
 [[nodiscard]] std::int64_t MapAlignedMs(const Alignment& alignment, std::int64_t ms);
 
 }  // namespace braidwell::edits

@@ -128,12 +128,34 @@ std::pair<StreamChoice, std::string_view> SplitStream(std::string_view option,
 }  // namespace
 
 bool EditOptions::IsEditOption(std::string_view option) {
-  constexpr std::string_view kOptions[] = {"--language", "--name", "--default",     "--shift",
-                                           "--fps",      "--sync", "--forced-only", "--no-forced"};
+  constexpr std::string_view kOptions[] = {
+      "--language", "--name",        "--default",   "--shift", "--fps",
+      "--sync",     "--forced-only", "--no-forced", "--align", "--align-to"};
   return std::ranges::find(kOptions, option) != std::end(kOptions);
 }
 
 void EditOptions::Add(std::string_view option, std::string_view value) {
+  // An alignment finds the times itself: a time edit beside it would be
+  // undone or doubled, so the two are refused together, in either order.
+  const bool aligning = option == "--align" || option == "--align-to";
+  const bool timing = option == "--shift" || option == "--fps" || option == "--sync";
+  if ((aligning && time_given_) || (timing && edits_.align)) {
+    throw EditOptionError((aligning ? std::string(option) : align_option_) + " cannot go with " +
+                          (aligning ? time_option_ : std::string(option)) +
+                          ": the alignment finds the times itself");
+  }
+  if (timing) {
+    time_given_ = true;
+    time_option_ = option;
+  }
+  if (aligning) {
+    if (option == "--align-to" && value.empty()) {
+      throw EditOptionError("--align-to: the reference's path is empty");
+    }
+    edits_.align = AlignTo{std::string(value), {}, 0, {}};
+    align_option_ = option;
+    return;
+  }
   if (option == "--language") {
     const auto [stream, written] = SplitStream(option, value);
     const auto code = vobsub::TwoLetterCode(written);

@@ -1,9 +1,10 @@
-// The command-line options that edit one input (--language, --name, --default,
-// --shift, --fps, --sync, --forced-only, --no-forced): their values read into InputEdits.
+// The command-line options that edit one input (--language, --shift, --align
+// and the others EditOptions::Add reads): their values read into InputEdits.
 #pragma once
 
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "edits/InputEdits.h"
@@ -37,7 +38,11 @@ class EditOptions {
   //                        exact (24000/1001 ...);
   //   --sync OLD=NEW       TIME=TIME, unsigned; at most twice, the old times
   //                        different; not with --shift;
-  //   --forced-only, --no-forced  not both.
+  //   --forced-only, --no-forced  not both;
+  //   --align              align the input to the mux's reference stream;
+  //   --align-to PATH      align it to stream 0 of the pair at PATH instead
+  //                        (the engine may name another); neither with
+  //                        --shift, --fps or --sync, a later one overriding.
   // S is a stream number below kMaxStreams; whether the input has it is for
   // CheckStreamChoices. For --language, --name, --default, --shift and --fps a
   // later option overrides an earlier one. Throws EditOptionError for a bad
@@ -49,6 +54,10 @@ class EditOptions {
  private:
   InputEdits edits_;
   bool shift_given_ = false;  // a --shift of 0 still rules out --sync
+  // The first time edit and the alignment given, for a refusal to name.
+  bool time_given_ = false;
+  std::string time_option_;
+  std::string align_option_;
 };
 
 // Throws EditOptionError when an edit of the input at `path`, which has

@@ -39,8 +39,10 @@ Picture ReadPicture(const vobsub::GatheredUnit& unit, std::vector<std::uint8_t>&
   return picture;
 }
 
-void MovePicture(const Picture& picture, const TimeMap& map, std::int64_t time,
+void MovePicture(const Picture& picture, const TimeMap& whole_map, std::int64_t time,
                  std::vector<subdata::BytePatch>& patches) {
+  // Its line's piece moves all its stamps, whichever side of a cut they lie.
+  const TimeMap map = whole_map.PieceAt(time);
   for (const DelayBytes& bytes : picture.delays) {
     const std::int64_t delay = map.MapDuration(bytes.delay);
     if (delay > kMaxDelay) {

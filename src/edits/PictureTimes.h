@@ -37,8 +37,8 @@ struct Picture {
 [[nodiscard]] Picture ReadPicture(const vobsub::GatheredUnit& unit,
                                   std::vector<std::uint8_t>& scratch, vobsub::UnitLayout& layout);
 
-// Appends the patches that move `picture` through `map` (only bytes whose
-// value changes): its stamps (a time before zero taken as zero, past 33 bits
+// Appends the patches that move `picture` through `map`'s piece at `time`
+// (only bytes whose value changes): its stamps (a time before zero taken as zero, past 33 bits
 // coming round again) and its delays (MapDuration). Throws EditError when a
 // delay would pass 65535 ticks, naming the subtitle by `time` (ms).
 void MovePicture(const Picture& picture, const TimeMap& map, std::int64_t time,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 #include <string>
 
@@ -69,6 +70,12 @@ bool Fits64(std::int64_t rate_num, std::int64_t rate_den, std::int64_t sync_num,
 }  // namespace
 
 TimeMap::TimeMap(const TimeEdits& edits) {
+  SetAffine(edits);
+  fits_64_ = Fits64(rate_num_, rate_den_, sync_num_, sync_den_, anchor_ms_, base_ms_);
+  SetCuts(edits.cuts);
+}
+
+void TimeMap::SetAffine(const TimeEdits& edits) {
   if (edits.frame_rate) {
     const Fraction from = FrameRate(edits.frame_rate->from);
     const Fraction to = FrameRate(edits.frame_rate->to);
@@ -76,25 +83,27 @@ TimeMap::TimeMap(const TimeEdits& edits) {
     rate_num_ = rate.num;
     rate_den_ = rate.den;
   }
+  if (edits.speed) {
+    if (edits.speed->num <= 0 || edits.speed->den <= 0) {
+      throw EditError("A speed must be more than 0");
+    }
+    const Fraction speed = Lowest(edits.speed->num, edits.speed->den);
+    const Fraction rate = Lowest(rate_num_ * speed.num, rate_den_ * speed.den);
+    rate_num_ = rate.num;
+    rate_den_ = rate.den;
+  }
   if (!edits.sync.empty() && edits.shift_ms != 0) {
     throw EditError("Give either sync points or a shift, not both");
   }
   if (edits.sync.size() > 2) throw EditError("At most two sync points can be given");
-  const auto set_fit = [this] {
-    fits_64_ = Fits64(rate_num_, rate_den_, sync_num_, sync_den_, anchor_ms_, base_ms_);
-  };
   if (edits.sync.empty()) {
     base_ms_ = edits.shift_ms;
-    set_fit();
     return;
   }
   SyncPoint first = edits.sync.front();
   anchor_ms_ = first.old_ms;
   base_ms_ = first.new_ms;
-  if (edits.sync.size() == 1) {
-    set_fit();
-    return;
-  }
+  if (edits.sync.size() == 1) return;
   SyncPoint second = edits.sync.back();
   if (second.old_ms < first.old_ms) std::swap(first, second);
   if (second.old_ms == first.old_ms) {
@@ -111,10 +120,66 @@ TimeMap::TimeMap(const TimeEdits& edits) {
   sync_den_ = stretch.den;
   anchor_ms_ = first.old_ms;
   base_ms_ = first.new_ms;
-  set_fit();
+}
+
+void TimeMap::SetCuts(std::span<const TimeCut> cuts) {
+  std::vector<TimeCut> sorted(cuts.begin(), cuts.end());
+  std::ranges::stable_sort(sorted, {}, &TimeCut::at_ms);
+  std::int64_t shift = 0;
+  for (const TimeCut& cut : sorted) {
+    shift += cut.shift_ms;
+    if (!cuts_.empty() && cuts_.back().at_ms == cut.at_ms) {
+      cuts_.back().shift_ms = shift;
+    } else {
+      cuts_.push_back({cut.at_ms, shift, std::nullopt});
+    }
+  }
+  // From the last piece back: each piece's times hold below where every
+  // later piece begins.
+  std::optional<std::int64_t> ceiling;
+  for (auto piece = cuts_.rbegin(); piece != cuts_.rend(); ++piece) {
+    piece->ceiling_ms = ceiling;
+    const std::int64_t begins = MapAffine(piece->at_ms, 1) + piece->shift_ms;
+    ceiling = ceiling ? std::min(*ceiling, begins) : begins;
+  }
+  ceiling_ms_ = ceiling;
+}
+
+const TimeMap::Piece* TimeMap::PieceOf(std::int64_t t, std::int64_t unit) const {
+  const auto after = std::upper_bound(cuts_.begin(), cuts_.end(), t,
+                                      [unit](std::int64_t time, const Piece& piece) {
+                                        return Int128{time} < Int128{piece.at_ms} * unit;
+                                      });
+  return after == cuts_.begin() ? nullptr : &*std::prev(after);
 }
 
 std::int64_t TimeMap::Map(std::int64_t t, std::int64_t unit) const {
+  const std::int64_t moved = MapAffine(t, unit);
+  if (cuts_.empty() && !ceiling_ms_) return moved;
+  const Piece* piece = PieceOf(t, unit);
+  const Int128 shifted = Int128{moved} + Int128{piece ? piece->shift_ms : 0} * unit;
+  const std::optional<std::int64_t>& ceiling = piece ? piece->ceiling_ms : ceiling_ms_;
+  if (ceiling && Int128{*ceiling} * unit < shifted)
+    return (Int128{*ceiling} * unit).ClampedToInt64();
+  return shifted.ClampedToInt64();
+}
+
+TimeMap TimeMap::PieceAt(std::int64_t ms) const {
+  TimeMap piece;
+  piece.rate_num_ = rate_num_;
+  piece.rate_den_ = rate_den_;
+  piece.sync_num_ = sync_num_;
+  piece.sync_den_ = sync_den_;
+  piece.anchor_ms_ = anchor_ms_;
+  piece.base_ms_ = base_ms_;
+  const Piece* found = PieceOf(ms, 1);
+  piece.base_ms_ += found ? found->shift_ms : 0;
+  piece.ceiling_ms_ = found ? found->ceiling_ms : ceiling_ms_;
+  piece.fits_64_ = Fits64(rate_num_, rate_den_, sync_num_, sync_den_, anchor_ms_, piece.base_ms_);
+  return piece;
+}
+
+std::int64_t TimeMap::MapAffine(std::int64_t t, std::int64_t unit) const {
   // A map is asked once or twice for every subtitle: the usual one (a frame
   // rate and a shift) stays in 64 bits, where Int128's products cost more
   // than the rest of a line's edit.

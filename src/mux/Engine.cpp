@@ -23,6 +23,7 @@
 #include "mux/MuxPlan.h"
 #include "mux/PlanFeed.h"
 #include "subdata/MuxSubData.h"
+#include "vobsub/PairIndex.h"
 #include "vobsub/SubFileLookup.h"
 
 namespace braidwell {
@@ -134,13 +135,15 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   auto start = MayMuxStart();
   if (auto* refused = std::get_if<MuxOutcome>(&start)) return *std::move(refused);
   const MuxStart& inputs = std::get<MuxStart>(start);
+  if (dry_run_) return DryRun(mode, inputs);
 
   std::optional<ControlsDisabled> controls;
   const auto copy_begins = [&] {
     controls.emplace(window_);
     SetStatus("Muxing *.SUB...");
   };
-  const MuxFindings found = WriteMergedPair(inputs.stream_counts, outputs, copy_begins);
+  const MuxFindings found =
+      WriteMergedPair(inputs.stream_counts, inputs.edits, outputs, copy_begins);
   try {
     outputs->Commit(replace_outputs_ ? PendingOutputs::Naming::kReplace
                                      : PendingOutputs::Naming::kNoReplace);
@@ -183,7 +186,8 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
   if (edit && count != 1) return Refuse(kSelectOneMessage);
   if (!edit && count < 2) return Refuse(kSelectTwoMessage);
 
-  if (!replace_outputs_ && OutputsExist()) {
+  // A dry run writes nothing, so no name can be taken.
+  if (!dry_run_ && !replace_outputs_ && OutputsExist()) {
     return Refuse(NameTakenMessage(MergedIdxPath()));
   }
 
@@ -223,10 +227,82 @@ std::variant<MuxOutcome, Engine::MuxStart> Engine::MayMuxStart() {
     window_.SetProgressPosition(0);
     return refused;
   }
+  start.edits = input_edits_;
+  if (const auto refusal = NameAlignmentReferences(start)) return Refuse(*refusal);
   return start;
 }
 
+std::optional<std::string> Engine::NameAlignmentReferences(MuxStart& start) const {
+  for (std::size_t i = 0; i < start.edits.size() && i < start.stream_counts.size(); ++i) {
+    std::optional<edits::AlignTo>& to = start.edits[i].align;
+    if (!to) continue;
+    if (!to->idx_path.empty()) {
+      // A pair of its own: braidwell-edit's reference, or one outside the mux.
+      const int streams = index::CountStreams(to->idx_path, window_);
+      if (align_reference_ >= streams) {
+        return "--align-to-stream: " + to->idx_path + " has no stream " +
+               std::to_string(align_reference_) + " (its streams are 0 to " +
+               std::to_string(streams - 1) + ")";
+      }
+      to->sub_path = vobsub::FindSubPath(to->idx_path);
+      to->stream = align_reference_;
+      continue;
+    }
+    // The merged numbering: which input holds the stream, and which of its own it is.
+    std::size_t k = 0;
+    int stream = align_reference_;
+    while (k < start.stream_counts.size() && stream >= start.stream_counts[k]) {
+      stream -= start.stream_counts[k++];
+    }
+    if (k == start.stream_counts.size()) {
+      return "--align-to-stream: the merged pair has no stream " +
+             std::to_string(align_reference_) + " (its streams are 0 to " +
+             std::to_string(start.streams - 1) + ")";
+    }
+    if (k == i) {
+      return "--align: " + tables_.IdxPaths[i] + " holds the reference stream (" +
+             std::to_string(align_reference_) + " of the merged pair); align the others to it";
+    }
+    to->idx_path = tables_.IdxPaths[k];
+    to->sub_path = tables_.SubPaths[k];
+    to->stream = stream;
+    // The reference's times as its own time edits move them, unless it is
+    // aligned itself: then as written.
+    if (k < start.edits.size() && !start.edits[k].align) to->reference_time = start.edits[k].time;
+  }
+  return std::nullopt;
+}
+
+MuxOutcome Engine::DryRun(MuxMode mode, const MuxStart& start) {
+  SetStatus("Aligning...");
+  MuxFindings found;
+  for (std::size_t i = 0; i < start.edits.size() && i < start.stream_counts.size(); ++i) {
+    if (!start.edits[i].align) continue;
+    InputAlignment aligned = AlignInput(*start.edits[i].align, i, tables_.SubPaths[i],
+                                        vobsub::ReadPairIndex(tables_.IdxPaths[i]));
+    if (aligned.report) {
+      EditReport& report = found.edits.emplace_back();
+      report.input = i;
+      report.alignment = std::move(aligned.report);
+    }
+    if (aligned.warning) found.warnings.push_back(std::move(*aligned.warning));
+  }
+  MuxOutcome outcome{MuxOutcome::Kind::kDone, {}, {}, {}};
+  outcome.wrote = false;
+  for (const MuxWarning& warning : found.warnings) {
+    outcome.warnings.push_back(MuxWarningText(warning, tables_.IdxPaths));
+  }
+  for (const EditReport& report : found.edits) {
+    outcome.edits.push_back(EditReportText(report, tables_.IdxPaths));
+  }
+  SetStatus("Nothing written (a dry run)");
+  if (mode == MuxMode::kBatch) window_.Terminate();
+  window_.SetProgressPosition(0);
+  return outcome;
+}
+
 Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
+                                            std::span<const edits::InputEdits> edits,
                                             std::optional<PendingOutputs>& outputs,
                                             const std::function<void()>& copy_begins) {
   // Each .sub is opened once: the plan and the copy see one file of one size.
@@ -238,7 +314,7 @@ Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
   }
   PlanFeed feed;
   MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
-                     input_edits_, feed);
+                     edits, feed);
   planner.FitFramesToFirst(fit_frames_);
   planner.PlanStreams(window_);
   // A large mux reads the pictures on two more threads while the first input,

@@ -118,6 +118,18 @@ class Engine {
   // The edits of the input at `position`: none for one without.
   [[nodiscard]] edits::InputEdits InputEditAt(int position) const;
 
+  // The stream that inputs aligned without a pair of their own (AlignTo with
+  // no idx_path) are aligned to, counted from 0 in the merged numbering (the
+  // first input's first stream by default); for an AlignTo that names a
+  // pair, the stream of that pair. A mux refuses a stream the inputs lack, and
+  // an input aligned to a stream of its own.
+  void SetAlignReference(int stream) noexcept { align_reference_ = stream; }
+
+  // Whether the mux command only finds and reports the alignments the edits
+  // ask for, writing nothing: its outcome is then kDone with `wrote` unset,
+  // the alignments among its edits, and its warnings those of the alignments.
+  void SetDryRun(bool dry_run) noexcept { dry_run_ = dry_run; }
+
   // The two output paths of a mux of the current list, .sub first.
   [[nodiscard]] std::string MergedSubPath() const;
   [[nodiscard]] std::string MergedIdxPath() const;
@@ -134,7 +146,14 @@ class Engine {
   struct MuxStart {
     std::vector<int> stream_counts;
     int streams = 0;
+    // The edits, alignments given their reference pair and stream.
+    std::vector<edits::InputEdits> edits;
   };
+  // Names the reference of each alignment in `start.edits`; the refusal's
+  // message when a reference stream is not there or is the input's own.
+  [[nodiscard]] std::optional<std::string> NameAlignmentReferences(MuxStart& start) const;
+  // The dry run of a mux the rules let start: each alignment found, reported.
+  MuxOutcome DryRun(MuxMode mode, const MuxStart& start);
   // The refusal, shown, when the rules do not let the mux start.
   std::variant<MuxOutcome, MuxStart> MayMuxStart();
   // What a mux found to tell the user once it succeeded.
@@ -146,6 +165,7 @@ class Engine {
   // returns what it found. `copy_begins` runs once, before the copy's first
   // call of the window.
   MuxFindings WriteMergedPair(std::span<const int> stream_counts,
+                              std::span<const edits::InputEdits> edits,
                               std::optional<PendingOutputs>& outputs,
                               const std::function<void()>& copy_begins);
   // Shows a refusal and returns it as the outcome.
@@ -162,6 +182,8 @@ class Engine {
   std::optional<std::string> output_idx_;
   bool replace_outputs_ = false;
   std::vector<edits::InputEdits> input_edits_;
+  int align_reference_ = 0;
+  bool dry_run_ = false;
 };
 
 }  // namespace braidwell

@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "edits/FrameFit.h"
 #include "edits/IndexEdits.h"
+#include "edits/InputAlignment.h"
 #include "edits/RetimingEditor.h"
 #include "edits/SubtitleTimes.h"
 #include "edits/TimeMap.h"
@@ -48,7 +49,32 @@ std::optional<std::vector<vobsub::Palette>> PalettesOf(
   return palettes;
 }
 
+// The warning that the pictures of `lines` of input `input` keep their own times.
+MuxWarning NotRetimed(std::size_t input, std::vector<int> lines) {
+  MuxWarning warning;
+  warning.kind = MuxWarning::Kind::kPicturesNotRetimed;
+  warning.input = input;
+  warning.lines = std::move(lines);
+  return warning;
+}
+
 }  // namespace
+
+InputAlignment AlignInput(const edits::AlignTo& to, std::size_t input, const std::string& sub_path,
+                          const vobsub::PairIndex& index) {
+  InputAlignment aligned;
+  aligned.found = edits::AlignToReference(to, sub_path, index);
+  if (aligned.found.confident) {
+    aligned.report = AlignmentReport{to.idx_path, aligned.found};
+  } else {
+    MuxWarning& warning = aligned.warning.emplace();
+    warning.kind = MuxWarning::Kind::kNotAligned;
+    warning.input = input;
+    warning.reference = to.idx_path;
+    warning.why = aligned.found.why_not;
+  }
+  return aligned;
+}
 
 class MuxPlanner::Steps {
  public:
@@ -126,8 +152,7 @@ class MuxPlanner::Steps {
       report.bytes_changed = editors_[i]->BytesChanged();
       const std::vector<int> unreadable = editors_[i]->UnreadableLines();
       if (!unreadable.empty()) {
-        plan_.warnings.push_back(
-            {MuxWarning::Kind::kPicturesNotRetimed, i, false, false, false, 0, 0, unreadable, {}});
+        plan_.warnings.push_back(NotRetimed(i, unreadable));
       }
     }
     return std::move(plan_);
@@ -283,9 +308,10 @@ class MuxPlanner::Steps {
     std::exception_ptr edit_failure;
   };
 
-  // True when input `i`'s index is worth reading and editing ahead.
+  // True when input `i`'s index is worth reading and editing ahead: not when
+  // its times are still to be found by aligning it.
   [[nodiscard]] bool WorthReadingAhead(std::size_t i) const {
-    return i < subs_.size() && i < edits_.size() && edits_[i].time.Changes() &&
+    return i < subs_.size() && i < edits_.size() && edits_[i].time.Changes() && !edits_[i].align &&
            edits_[i].forced == edits::ForcedSubtitles::kAll;
   }
 
@@ -293,10 +319,24 @@ class MuxPlanner::Steps {
   // bytes of its .sub that carry the subtitles' times. `ahead`, when given,
   // holds EditTimesOnly's result for it (or its failure), made ahead.
   void EditInput(std::size_t i, ReadAhead* ahead) {
-    const edits::InputEdits& asked = edits_[i];
+    edits::InputEdits asked = edits_[i];
     vobsub::IndexText& text = texts_.back();
     EditReport& report = plan_.edit_reports.emplace_back();
     report.input = i;
+    if (asked.align) {
+      // Its times are found now, and moved as a time edit moves them.
+      InputAlignment aligned =
+          AlignInput(*asked.align, i, sub_paths_[i], vobsub::ReadPairIndex(text));
+      report.alignment = std::move(aligned.report);
+      if (aligned.warning) plan_.warnings.push_back(std::move(*aligned.warning));
+      if (aligned.found.confident) asked.time = edits::AlignedTimeEdits(aligned.found);
+      asked.align.reset();
+      if (!aligned.found.confident && !asked.Changes()) {
+        // Left as it is: the warning says so, and there is nothing to report.
+        plan_.edit_reports.pop_back();
+        return;
+      }
+    }
     report.asked = asked;
     if (!asked.time.Changes() && asked.forced == edits::ForcedSubtitles::kAll) {
       text = edits::EditIndex(text, asked);
@@ -319,15 +359,7 @@ class MuxPlanner::Steps {
     // Every kept line moves; a picture that cannot be read keeps its own times.
     report.subtitles_moved = times.counts.edited + times.counts.unreadable;
     if (!times.unreadable_lines.empty()) {
-      plan_.warnings.push_back({MuxWarning::Kind::kPicturesNotRetimed,
-                                i,
-                                false,
-                                false,
-                                false,
-                                0,
-                                0,
-                                times.unreadable_lines,
-                                {}});
+      plan_.warnings.push_back(NotRetimed(i, times.unreadable_lines));
     }
     report.bytes_changed = times.counts.bytes_changed;
     report.dropped_before_zero = times.counts.dropped_before_zero;
@@ -482,12 +514,21 @@ class MuxPlanner::Steps {
       const bool fitted = FrameFitOf(i) != nullptr;
       const bool size = settings_[i].size != first.size && !fitted;
       if (palette || size) {
-        plan_.warnings.push_back(
-            {MuxWarning::Kind::kPictureSettings, i, palette, size, fit_frames_, 0, 0, {}, {}});
+        plan_.warnings.push_back({MuxWarning::Kind::kPictureSettings,
+                                  i,
+                                  palette,
+                                  size,
+                                  fit_frames_,
+                                  0,
+                                  0,
+                                  {},
+                                  {},
+                                  {},
+                                  {}});
       }
       if (index::CustomColoursDiffer(first, settings_[i])) {
         plan_.warnings.push_back(
-            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}, {}});
+            {MuxWarning::Kind::kCustomColours, i, false, false, false, 0, 0, {}, {}, {}, {}});
       }
     }
     for (const EditReport& report : plan_.edit_reports) {
@@ -500,6 +541,8 @@ class MuxPlanner::Steps {
                                 0,
                                 report.frame_fit->counts.not_fitting,
                                 {},
+                                {},
+                                {},
                                 {}});
     }
     if (merged != nullptr && merged->not_fitted > 0) {
@@ -511,7 +554,9 @@ class MuxPlanner::Steps {
                                 merged->colours_shown,
                                 merged->not_fitted,
                                 {},
-                                merged->not_fitted_by_input});
+                                merged->not_fitted_by_input,
+                                {},
+                                {}});
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       if (pictures[i].unreadable_lines.empty()) continue;
@@ -523,6 +568,8 @@ class MuxPlanner::Steps {
                                 0,
                                 0,
                                 pictures[i].unreadable_lines,
+                                {},
+                                {},
                                 {}});
     }
   }

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "edits/InputEdits.h"
 #include "mux/MuxWarnings.h"
 #include "subdata/MuxSubData.h"
+#include "vobsub/PairIndex.h"
 
 namespace braidwell {
 
@@ -40,6 +42,22 @@ struct MuxPlan {
     if (failure && failed_at == stage) std::rethrow_exception(failure);
   }
 };
+
+// What aligning an input found: the report of a confident alignment, or the
+// warning that its timing is left as it is.
+struct InputAlignment {
+  edits::Alignment found;
+  std::optional<AlignmentReport> report;
+  std::optional<MuxWarning> warning;
+};
+
+// Aligns input `input` (its index read as `index`, its .sub at `sub_path`) to
+// the stream `to` names (its idx_path and sub_path filled in), the reference
+// named by its idx_path in the report and warning. One finding for the mux
+// and for a dry run. Throws IoError, EditError.
+[[nodiscard]] InputAlignment AlignInput(const edits::AlignTo& to, std::size_t input,
+                                        const std::string& sub_path,
+                                        const vobsub::PairIndex& index);
 
 // Takes the changes to each input, input 0 first, as soon as they are final.
 class ChangesSink {

@@ -1,10 +1,13 @@
 #include "mux/MuxWarnings.h"
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/Messages.h"
+#include "vobsub/Ascii.h"
 #include "vobsub/IndexFields.h"
 
 namespace braidwell {
@@ -65,11 +68,56 @@ std::string TimeChangeText(const edits::TimeEdits& time) {
   return text;
 }
 
+// "one cut at 00:41:12.300 (+2.002 s)", "two cuts at ... and ...".
+std::string CutsText(const std::vector<edits::AlignmentCut>& cuts) {
+  constexpr const char* kCounts[] = {"", "one cut", "two cuts", "three cuts", "four cuts"};
+  std::string text = cuts.size() < std::size(kCounts) ? kCounts[cuts.size()]
+                                                      : std::to_string(cuts.size()) + " cuts";
+  text += " at ";
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    if (i > 0) text += i + 1 == cuts.size() ? " and " : ", ";
+    std::string at = vobsub::FormatTime(cuts[i].at_ms);
+    // The index writes HH:MM:SS:mmm; a reader of a report knows a point.
+    if (at.size() >= 4) at[at.size() - 4] = '.';
+    text += at + " (" + ShiftText(cuts[i].shift_ms) + ")";
+  }
+  return text;
+}
+
+// A speed that is no usual frame-rate change: how much longer or shorter
+// the input's times come out, "times 0.300 % longer".
+std::string DriftText(std::int64_t num, std::int64_t den) {
+  const double percent = (static_cast<double>(num) / static_cast<double>(den) - 1) * 100;
+  char text[48];
+  std::snprintf(text, sizeof text, "times %.3f %% %s", std::abs(percent),
+                percent >= 0 ? "longer" : "shorter");
+  return text;
+}
+
+std::string AlignmentText(const AlignmentReport& report) {
+  const edits::Alignment& found = report.found;
+  std::vector<std::string> parts;
+  if (found.frame_rate) {
+    parts.push_back(RateText(found.frame_rate->from) + " \u2192 " + RateText(found.frame_rate->to) +
+                    " fps");
+  } else if (found.speed_num != found.speed_den) {
+    parts.push_back(DriftText(found.speed_num, found.speed_den));
+  }
+  parts.push_back(ShiftText(found.offset_ms));
+  if (!found.cuts.empty()) parts.push_back(CutsText(found.cuts));
+  std::string text = "aligned to " + report.reference + ": ";
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : ", ") + parts[i];
+  return text + "; " + WithThousands(found.matched) + " of " +
+         Counted(found.total, "subtitle matches", "subtitles match") + " a subtitle of " +
+         report.reference;
+}
+
 }  // namespace
 
 std::string EditReportText(const EditReport& report, const PathTable& idx_paths) {
   const edits::InputEdits& asked = report.asked;
   std::vector<std::string> parts;
+  if (report.alignment) parts.push_back(AlignmentText(*report.alignment));
   const auto stream = [](const edits::StreamChoice& choice) {
     return choice ? "stream " + std::to_string(*choice) + ": " : std::string();
   };
@@ -82,7 +130,7 @@ std::string EditReportText(const EditReport& report, const PathTable& idx_paths)
   if (asked.default_stream) {
     parts.push_back("stream " + std::to_string(*asked.default_stream) + " is the default");
   }
-  if (asked.time.Changes()) {
+  if (asked.time.Changes() && !report.alignment) {
     parts.push_back(Counted(report.subtitles_moved, "subtitle ", "subtitles ") +
                     TimeChangeText(asked.time) + " (" +
                     Counted(report.bytes_changed, "byte changed)", "bytes changed)"));
@@ -151,6 +199,12 @@ std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths
              " not fit whole into the first input's frame and " +
              (warning.not_fitted == 1 ? "is" : "are") + " placed as far inside it as " +
              (warning.not_fitted == 1 ? "it goes" : "they go");
+    case MuxWarning::Kind::kNotAligned: {
+      std::string why = warning.why;
+      if (!why.empty()) why[0] = vobsub::ToLower(why[0]);
+      return path + ": not aligned to " + warning.reference +
+             ", its timing is left as it is: " + why;
+    }
     case MuxWarning::Kind::kUnreadablePictures:
     case MuxWarning::Kind::kPicturesNotRetimed: {
       const bool colours = warning.kind == MuxWarning::Kind::kUnreadablePictures;

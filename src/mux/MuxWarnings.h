@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/MuxTables.h"
+#include "edits/Alignment.h"
 #include "edits/FrameFit.h"
 #include "edits/InputEdits.h"
 #include "vobsub/IndexFields.h"
@@ -23,6 +24,7 @@ struct MuxWarning {
     kUnreadablePictures,  // pictures whose colour numbers are left as they are
     kPicturesNotRetimed,  // pictures moved in the index whose own times are left as they are
     kAreasNotFitted,      // pictures moved into the first input's frame that do not fit whole
+    kNotAligned,          // an input to be aligned whose timing is left as it is
   };
   Kind kind = Kind::kPictureSettings;
   std::size_t input = 0;  // the input it concerns, from 0
@@ -41,6 +43,9 @@ struct MuxWarning {
   // kColoursNotFitted: for each input (from 0), how many different colours of
   // its own are shown in the nearest colour of the merged palette.
   std::vector<int> not_fitted_by_input;
+  // kNotAligned: the reference's index as named, and why (Alignment::why_not).
+  std::string reference;
+  std::string why;
 
   friend bool operator==(const MuxWarning&, const MuxWarning&) = default;
 };
@@ -50,6 +55,13 @@ struct FrameFitReport {
   vobsub::FrameSize from;
   vobsub::FrameSize to;
   edits::FrameFitCounts counts;
+};
+
+// What an alignment of one input found, against the reference whose index
+// is named `reference`.
+struct AlignmentReport {
+  std::string reference;
+  edits::Alignment found;
 };
 
 // What the edits of one input did, for the user to read after the mux.
@@ -64,12 +76,16 @@ struct EditReport {
   int dropped_not_forced = 0;
   // When its pictures were fitted into the first input's frame.
   std::optional<FrameFitReport> frame_fit;
+  // When its timing was aligned to a reference's (confident; else a warning).
+  std::optional<AlignmentReport> alignment;
 };
 
 // The text of `report`, the input named by its path: "B.idx: stream 1:
 // language es; 912 subtitles fitted from 25 to 23.976 fps and moved by
 // +1.200 s (2,736 bytes changed); 912 pictures moved from 720x480 into
-// 720x576 (2,736 bytes changed)".
+// 720x576 (2,736 bytes changed)"; an alignment comes first, as "aligned to
+// A.idx: 25 → 23.976 fps, +1.240 s, one cut at 00:41:12.300 (+2.002 s); 903
+// of 912 subtitles match a subtitle of A.idx", the cut at the input's time.
 [[nodiscard]] std::string EditReportText(const EditReport& report, const PathTable& idx_paths);
 
 // The text of `warning`, the input named by its path in `idx_paths`; the one

@@ -42,6 +42,8 @@ struct MuxOutcome {
   // After a mux that succeeded, what each input's edits did, one text an
   // input ("B.idx: stream 1: language es"), shown before the warnings.
   std::vector<std::string> edits;
+  // kDone: the outputs were written; not for a dry run, which writes nothing.
+  bool wrote = true;
 };
 
 }  // namespace braidwell

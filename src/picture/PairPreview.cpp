@@ -49,19 +49,20 @@ PairPreview ReadPairPreview(const std::string& idx_path) {
     places.push_back(subtitles.size());
     subtitles.push_back({ref.time, ref.line, {}, std::nullopt, false});
   }
-  vobsub::ForEachPairUnit(vobsub::FindSubPath(idx_path), index.timestamps,
-                          [&](const vobsub::GatheredUnit& unit, std::size_t r) {
-                            if (!unit.complete()) return;
-                            const auto stream =
-                                static_cast<std::size_t>(index.timestamps[r].stream);
-                            PreviewSubtitle& subtitle = pair.streams[stream].subtitles[places[r]];
-                            subtitle.unit = unit.bytes;
-                            const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
-                            subtitle.forced = vobsub::IsForced(layout);
-                            const std::optional<std::int64_t> stop = vobsub::StopAfterMs(layout);
-                            if (stop && subtitle.time_ms)
-                              subtitle.end_ms = *subtitle.time_ms + *stop;
-                          });
+  vobsub::ForEachPairUnit(
+      vobsub::FindSubPath(idx_path), index.timestamps,
+      [&](const vobsub::GatheredUnit& unit, std::size_t r) {
+        if (!unit.complete()) return;
+        const auto stream = static_cast<std::size_t>(index.timestamps[r].stream);
+        PreviewSubtitle& subtitle = pair.streams[stream].subtitles[places[r]];
+        subtitle.unit = unit.bytes;
+        const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
+        subtitle.forced = vobsub::IsForced(layout);
+        const std::optional<std::uint16_t> stop = vobsub::StopDelay(layout);
+        // A delay counts ticks of 1024/90000 s; shown to the nearest ms.
+        if (stop && subtitle.time_ms)
+          subtitle.end_ms = *subtitle.time_ms + (std::int64_t{*stop} * 1024 + 45) / 90;
+      });
   return pair;
 }
 

@@ -33,6 +33,34 @@ void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> 
   LaidOutSub(std::span(&whole, 1)).ForEachUnit(refs, found, UnitBytes::kAll);
 }
 
+void ForEachNamedUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
+                      const FoundUnit& found, UnitBytes kept) {
+  constexpr auto kPack = static_cast<std::int64_t>(kPackSize);
+  File file(sub_path, File::Mode::kRead);
+  std::vector<std::int64_t> starts;
+  starts.reserve(refs.size());
+  for (const TimestampRef& ref : refs) starts.push_back(ref.filepos / kPack * kPack);
+  std::sort(starts.begin(), starts.end());
+  PairUnitFeed feed(refs, found, kept);
+  std::vector<std::uint8_t> pack(kPackSize);
+  std::int64_t read_to = 0;  // every pack before it has been fed
+  for (const std::int64_t start : starts) {
+    // The feed takes packs in file order; between units no unit of theirs
+    // is open, so the packs skipped there hold nothing it gathers.
+    std::int64_t at = std::max(start, read_to);
+    if (at > start) continue;  // fed with the unit before
+    do {
+      const std::size_t read = file.ReadFullAt(pack, at);
+      if (read == 0) break;
+      feed.Take(at, std::span(pack).first(read));
+      at += static_cast<std::int64_t>(read);
+      if (read < pack.size()) break;
+    } while (feed.AnyOpen());
+    read_to = at;
+  }
+  feed.Finish();
+}
+
 LaidOutSub::LaidOutSub(std::span<const SubPart> parts) {
   for (const SubPart& part : parts) {
     File file(part.path, File::Mode::kRead);

@@ -40,6 +40,12 @@ using FoundUnit = std::function<void(const GatheredUnit&, std::size_t)>;
 void ForEachPairUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
                      const FoundUnit& found);
 
+// The same units, each gathered from the packs from its filepos on until it
+// ends, those before and between them left unread: for a few lines of a
+// large .sub, such as one stream's times. Throws IoError.
+void ForEachNamedUnit(const std::string& sub_path, std::span<const TimestampRef> refs,
+                      const FoundUnit& found, UnitBytes kept);
+
 // Gathers the units that the lines `refs` name from packs handed to it in
 // file order, as ForEachPairUnit finds them: for a reader that has the packs
 // in memory already (a copy), so that no second read is needed. `refs` and

@@ -167,12 +167,10 @@ bool IsForced(const UnitLayout& layout) {
   });
 }
 
-std::optional<std::int64_t> StopAfterMs(const UnitLayout& layout) {
+std::optional<std::uint16_t> StopDelay(const UnitLayout& layout) {
   for (const ControlSequence& sequence : layout.sequences) {
     for (const ControlCommand& command : layout.CommandsOf(sequence)) {
-      if (command.code != static_cast<std::uint8_t>(Command::kStop)) continue;
-      // A delay counts ticks of 1024/90000 s.
-      return (std::int64_t{sequence.delay} * 1024 + 45) / 90;
+      if (command.code == static_cast<std::uint8_t>(Command::kStop)) return sequence.delay;
     }
   }
   return std::nullopt;

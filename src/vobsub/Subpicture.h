@@ -183,10 +183,10 @@ using AreaBytes = std::array<std::uint8_t, kAreaBytes>;
 // start command (0x00): players show it even with subtitles switched off.
 [[nodiscard]] bool IsForced(const UnitLayout& layout);
 
-// How long after the unit's time stamp the picture stops (milliseconds, to the
-// nearest): the delay of the first control sequence holding the stop command
-// (0x02). Nothing when no sequence stops it.
-[[nodiscard]] std::optional<std::int64_t> StopAfterMs(const UnitLayout& layout);
+// The delay of the first control sequence of `layout` that stops the display
+// (0x02), in ticks of 1024/90000 s after the unit's time stamp: how long the
+// picture is shown. Nothing when no sequence stops it.
+[[nodiscard]] std::optional<std::uint16_t> StopDelay(const UnitLayout& layout);
 
 // Reads the size and walks the control sequences of a whole unit.
 [[nodiscard]] UnitLayout ReadUnitLayout(std::span<const std::uint8_t> unit);

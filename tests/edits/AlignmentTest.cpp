@@ -61,6 +61,43 @@ Retiming Careless() {
   return retiming;
 }
 
+// A careless subtitler's copy moved by cuts: one scene only the reference
+// has (0), two nearly cancelling (1), or four of both kinds (2).
+Retiming CarelessWithCuts(int kind) {
+  const std::vector<SceneChange> scenes[] = {
+      {{2'000'000, 20'000, false}},
+      {{1'500'000, 1500, false}, {2'750'000, 1300, true}},
+      {{900'000, 12'000, false},
+       {2'000'000, 3000, true},
+       {3'000'000, 800, false},
+       {3'800'000, 30'000, true}},
+  };
+  return WithScenes(Careless(), scenes[kind]);
+}
+
+// The share of the copy's lines with a known place that `alignment` maps
+// within 40 ms of it, in %, and how many it maps before the line before.
+struct Shares {
+  double within_40ms = 0;
+  int out_of_order = 0;
+};
+
+Shares SharesOf(const Alignment& alignment, const testing::RetimedCopy& copy) {
+  Shares shares;
+  int known = 0, near = 0;
+  for (std::size_t j = 0; j < copy.subtitles.size(); ++j) {
+    const std::int64_t mapped = MapAlignedMs(alignment, copy.subtitles[j].start_ms);
+    if (j > 0 && mapped < MapAlignedMs(alignment, copy.subtitles[j - 1].start_ms)) {
+      ++shares.out_of_order;
+    }
+    if (!copy.truth_ms[j]) continue;
+    ++known;
+    near += std::abs(static_cast<double>(mapped) - *copy.truth_ms[j]) <= 40 ? 1 : 0;
+  }
+  shares.within_40ms = 100.0 * near / known;
+  return shares;
+}
+
 TEST(Alignment, FindsHowACopyLinesUp) {
   const Case cases[] = {
       // Offsets alone.
@@ -92,6 +129,10 @@ TEST(Alignment, FindsHowACopyLinesUp) {
       // Subtitlers of other habits.
       {"a third of the lines", 15, 1000, AThird(), 1, 0, 0, 0},
       {"a careless subtitler", 16, 1000, Careless(), 25 / kFilm, 25, kFilm, 0},
+      {"a careless subtitler and a cut", 17, 900,
+       WithScenes(Careless(), {{2'000'000, 20'000, false}}), 25 / kFilm, 25, kFilm, 1},
+      {"a careless subtitler and four cuts", 18, 900, CarelessWithCuts(2), 25 / kFilm, 25, kFilm,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,17 +151,9 @@ TEST(Alignment, FindsHowACopyLinesUp) {
     EXPECT_EQ(alignment.total, static_cast<int>(copy.subtitles.size()));
     EXPECT_GT(alignment.matched, alignment.total * 8 / 10);
 
-    int known = 0, near = 0, out_of_order = 0;
-    for (std::size_t j = 0; j < copy.subtitles.size(); ++j) {
-      const std::int64_t mapped = MapAlignedMs(alignment, copy.subtitles[j].start_ms);
-      if (j > 0 && mapped < MapAlignedMs(alignment, copy.subtitles[j - 1].start_ms)) {
-        ++out_of_order;
-      }
-      if (!copy.truth_ms[j]) continue;
-      ++known;
-      near += std::abs(static_cast<double>(mapped) - *copy.truth_ms[j]) <= 40 ? 1 : 0;
-    }
-    const double share = 100.0 * near / known;
+    const Shares shares = SharesOf(alignment, copy);
+    const double share = shares.within_40ms;
+    const int out_of_order = shares.out_of_order;
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", share);
     std::string key = std::string("within_40ms.") + c.name;
@@ -203,6 +236,41 @@ TEST(Alignment, MapsTimesThroughSpeedOffsetAndCuts) {
   for (const Point& p : points) {
     SCOPED_TRACE(p.ms);
     EXPECT_EQ(MapAlignedMs(alignment, p.ms), p.mapped);
+  }
+}
+
+}  // namespace
+}  // namespace braidwell::edits
+namespace braidwell::edits {
+namespace {
+
+// Over many films: a careless subtitler with cuts is where the offsets'
+// estimates were weakest (a mean over evenly spread timing and chance
+// matches); each kind keeps 99 % within 40 ms on all but one film in 40 and
+// at least 95 % on that one, every line in order.
+TEST(Alignment, CarelessSubtitlersWithCutsOverManyFilms) {
+  constexpr int kFilms = 40;
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    int below = 0;
+    double worst = 100;
+    for (unsigned seed = 100; seed < 100 + kFilms; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 random(seed);
+      const auto film = testing::MakeFilm(random, 900);
+      const auto copy = testing::Retime(film, CarelessWithCuts(kind), random);
+      const Alignment alignment = AlignSubtitles(film, copy.subtitles);
+      ASSERT_TRUE(alignment.confident) << alignment.why_not;
+      const Shares shares = SharesOf(alignment, copy);
+      EXPECT_EQ(shares.out_of_order, 0);
+      below += shares.within_40ms < 99 ? 1 : 0;
+      worst = std::min(worst, shares.within_40ms);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%d below 99 %%, worst %.2f", below, worst);
+    ::testing::Test::RecordProperty("careless_with_cuts." + std::to_string(kind), text);
+    EXPECT_LE(below, 1) << text;
+    EXPECT_GE(worst, 95.0) << text;
   }
 }
 

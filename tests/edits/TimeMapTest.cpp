@@ -16,6 +16,12 @@ TimeEdits Rates(double from, double to) {
   return edits;
 }
 
+TimeEdits Speeds(std::int64_t num, std::int64_t den) {
+  TimeEdits edits;
+  edits.speed = Speed{num, den};
+  return edits;
+}
+
 TimeEdits Shift(std::int64_t ms) {
   TimeEdits edits;
   edits.shift_ms = ms;
@@ -125,6 +131,60 @@ TEST(TimeMap, SmallAndLargeTimesMapByOneFormula) {
   }
 }
 
+TimeEdits Cuts(std::int64_t shift_ms, std::vector<TimeCut> cuts) {
+  TimeEdits edits;
+  edits.shift_ms = shift_ms;
+  edits.cuts = std::move(cuts);
+  return edits;
+}
+
+TEST(TimeMap, CutsMoveTheirPiecesAndHoldAStretchOnlyTheInputHas) {
+  // +1 s; from 10 s on 2 s later; from 20 s on 5 s earlier: the input's 15 s
+  // to 20 s are a scene the other release lacks, and what the map would show
+  // there after 18 s (where 20 s goes) is held at 18 s.
+  const TimeEdits two_cuts = Cuts(1000, {{20000, -5000}, {10000, 2000}});
+  TimeEdits drift = Cuts(0, {{500000, -1000}});
+  drift.speed = Speed{1001, 1000};
+  struct Case {
+    const char* name;
+    const TimeEdits& edits;
+    std::int64_t ms, new_ms;
+  };
+  const Case cases[] = {
+      {"before the first cut", two_cuts, 5000, 6000},
+      {"at the first cut", two_cuts, 10000, 13000},
+      {"inside the piece", two_cuts, 14000, 17000},
+      {"inside the stretch, held", two_cuts, 16000, 18000},
+      {"just before the second cut, held", two_cuts, 19999, 18000},
+      {"at the second cut", two_cuts, 20000, 18000},
+      {"after it", two_cuts, 25000, 23000},
+      {"a speed before its cut", drift, 400000, 400400},
+      {"a speed after its cut", drift, 1000000, 1000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TimeMap map(c.edits);
+    EXPECT_EQ(map.MapMs(c.ms), c.new_ms);
+    EXPECT_EQ(map.MapTicks(c.ms * kTicksPerMs), c.new_ms * kTicksPerMs);
+    EXPECT_EQ(map.PieceAt(c.ms).MapMs(c.ms), c.new_ms);
+    EXPECT_FALSE(map.IsIdentity());
+  }
+  // Durations follow the speed alone.
+  EXPECT_EQ(TimeMap(two_cuts).MapDuration(100), 100);
+  EXPECT_EQ(TimeMap(drift).MapDuration(1000), 1001);
+  // A picture's stamps move with its line's piece, even past the cut.
+  const TimeMap map(two_cuts);
+  EXPECT_EQ(map.PieceAt(9999).MapTicks(10000 * kTicksPerMs), 11000 * kTicksPerMs);
+  EXPECT_EQ(map.MapTicks(10000 * kTicksPerMs - 1), 11000 * kTicksPerMs - 1);
+  // No time maps before an earlier one's.
+  std::int64_t last = map.MapMs(0);
+  for (std::int64_t ms = 0; ms <= 30000; ms += 125) {
+    SCOPED_TRACE(ms);
+    EXPECT_GE(map.MapMs(ms), last);
+    last = map.MapMs(ms);
+  }
+}
+
 TEST(TimeMap, RefusesEditsItCannotMake) {
   struct Case {
     const char* name;
@@ -150,6 +210,8 @@ TEST(TimeMap, RefusesEditsItCannotMake) {
        "A frame rate must be more than 0 and at most 1000 frames per second"},
       {"a fractional frame rate of no known kind", Rates(23.5, 25),
        "Frame rate 23.5 is neither a whole number nor 23.976, 29.97 or 59.94"},
+      {"a speed of nothing", Speeds(0, 1000), "A speed must be more than 0"},
+      {"a speed backwards", Speeds(1001, -1000), "A speed must be more than 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "samples/ProgramStream.h"
+#include "vobsub/IndexFields.h"
 
 namespace braidwell::testing {
 namespace {
@@ -57,7 +58,7 @@ std::vector<std::uint8_t> MakePlainUnit(const PlainPicture& picture) {
     unit.insert(unit.end(), {0x04, 0x00, static_cast<std::uint8_t>(state % 2 == 0 ? 0xF0 : 0x80)});
     end_sequence(false);
   }
-  begin_sequence(picture.states + 100);
+  begin_sequence(picture.stop_delay >= 0 ? picture.stop_delay : picture.states + 100);
   unit.push_back(0x02);
   end_sequence(true);
   Set16(unit, 0, unit.size());
@@ -99,6 +100,41 @@ std::string WritePictureStreams(const TempDir& dir, const std::string& name,
   }
   const std::string idx_path = dir.File(name + ".idx");
   WriteFile(idx_path, MakeIdx(idx_streams));
+  WriteFile(dir.File(name + ".sub"), sub);
+  return idx_path;
+}
+
+std::string WriteTimedPair(const TempDir& dir, const std::string& name,
+                           const std::vector<edits::TimedSubtitle>& times,
+                           const std::string& language) {
+  std::string sub;
+  IdxStream stream(language, {});
+  for (const edits::TimedSubtitle& time : times) {
+    PlainPicture picture;
+    // Delays count ticks of 1024/90000 s: 1024 / 90 ms each.
+    picture.stop_delay = static_cast<int>(
+        std::min<std::int64_t>(((time.end_ms - time.start_ms) * 90 + 512) / 1024, 65535));
+    stream.fileposes.push_back(static_cast<std::uint32_t>(sub.size()));
+    const std::vector<std::uint8_t> packs = samples::PackSubpictureUnit(
+        MakePlainUnit(picture), 0x20, static_cast<std::uint64_t>(time.start_ms) * 90);
+    sub.append(packs.begin(), packs.end());
+  }
+  // MakeIdx's lines, each timestamp line's time made the subtitle's own.
+  const std::string made = MakeIdx({stream});
+  std::string idx;
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < made.size();) {
+    std::size_t end = made.find('\n', at);
+    end = end == std::string::npos ? made.size() : end + 1;
+    std::string line = made.substr(at, end - at);
+    if (line.starts_with("timestamp: ") && next < times.size()) {
+      line.replace(11, 12, vobsub::FormatTime(times[next++].start_ms));
+    }
+    idx += line;
+    at = end;
+  }
+  const std::string idx_path = dir.File(name + ".idx");
+  WriteFile(idx_path, idx);
   WriteFile(dir.File(name + ".sub"), sub);
   return idx_path;
 }

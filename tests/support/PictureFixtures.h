@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edits/Alignment.h"
 #include "support/Fixtures.h"
 
 namespace braidwell::testing {
@@ -23,6 +24,9 @@ struct PlainPicture {
   int states = 1;
   // Started with the forced start command (0x00) instead of the start (0x01).
   bool forced = false;
+  // The delay of the sequence that stops it, in ticks of 1024/90000 s; below
+  // 0: states + 100.
+  int stop_delay = -1;
 };
 
 // The subpicture unit of `picture`: every pixel of its area pixel value 1.
@@ -47,5 +51,13 @@ struct PictureStream {
 std::string WritePictureStreams(const TempDir& dir, const std::string& name,
                                 const std::vector<PictureStream>& streams,
                                 bool interleaved = false);
+
+// Writes <dir>/<name>.idx (MakeIdx: one stream of `language`, frame 720x576)
+// and .sub, one plain picture per subtitle of `times` (in order of start) in
+// packs of its own: its index line and its time stamp at its start, its stop
+// at its end to the nearest delay tick. Returns the .idx path.
+std::string WriteTimedPair(const TempDir& dir, const std::string& name,
+                           const std::vector<edits::TimedSubtitle>& times,
+                           const std::string& language = "en");
 
 }  // namespace braidwell::testing

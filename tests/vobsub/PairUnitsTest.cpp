@@ -84,5 +84,62 @@ TEST(PairUnits, HeadAndControlsAreKeptAndTheGapReadsBack) {
   }
 }
 
+// Reading only the packs from each filepos on finds the units a whole read
+// finds, for any choice of lines: units of several packs, of two streams
+// taking turns, one line naming a pack inside a unit, the last cut short.
+TEST(PairUnits, NamedUnitsAreTheWholeReadsUnits) {
+  testing::TempDir dir;
+  std::vector<std::uint8_t> sub;
+  std::vector<TimestampRef> all;
+  const std::size_t sizes[] = {5000, 600, 3000, 7000, 300, 4100};
+  for (std::size_t u = 0; u < std::size(sizes); ++u) {
+    const auto stream = static_cast<int>(u % 2);
+    all.push_back({static_cast<std::uint32_t>(sub.size()), static_cast<int>(u + 1), stream, 0,
+                   static_cast<std::int64_t>(u * 1000)});
+    const std::vector<std::uint8_t> packs = samples::PackSubpictureUnit(
+        PatternUnit(sizes[u], sizes[u] - 40), static_cast<std::uint8_t>(0x20 + stream), u * 90000);
+    sub.insert(sub.end(), packs.begin(), packs.end());
+  }
+  // The last unit loses its last pack.
+  sub.resize(sub.size() - kPackSize);
+  // A line naming the second pack of the first unit: no packet begins a unit there.
+  all.push_back({static_cast<std::uint32_t>(kPackSize), 7, 0, 0, 6000});
+  testing::WriteFile(dir.File("p.sub"), std::string(sub.begin(), sub.end()));
+
+  struct Choice {
+    const char* name;
+    std::vector<std::size_t> lines;  // of `all`
+  };
+  const Choice choices[] = {
+      {"every line", {0, 1, 2, 3, 4, 5, 6}},
+      {"the first stream", {0, 2, 4}},
+      {"the second stream, cut short at its end", {1, 3, 5}},
+      {"one line", {3}},
+      {"a line inside a unit", {6, 2}},
+  };
+  for (const Choice& choice : choices) {
+    SCOPED_TRACE(choice.name);
+    std::vector<TimestampRef> refs;
+    for (const std::size_t line : choice.lines) refs.push_back(all[line]);
+    using Found = std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>;
+    Found whole, named;
+    std::vector<bool> complete_whole, complete_named;
+    ForEachPairUnit(dir.File("p.sub"), refs, [&](const GatheredUnit& unit, std::size_t r) {
+      whole.emplace_back(r, unit.bytes);
+      complete_whole.push_back(unit.complete());
+    });
+    ForEachNamedUnit(
+        dir.File("p.sub"), refs,
+        [&](const GatheredUnit& unit, std::size_t r) {
+          named.emplace_back(r, unit.bytes);
+          complete_named.push_back(unit.complete());
+        },
+        UnitBytes::kAll);
+    EXPECT_FALSE(whole.empty());
+    EXPECT_EQ(named, whole);
+    EXPECT_EQ(complete_named, complete_whole);
+  }
+}
+
 }  // namespace
 }  // namespace braidwell::vobsub
