@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
+#include "core/MuxTables.h"
 #include "io/IoError.h"
 #include "picture/Drawing.h"
 #include "vobsub/IndexFields.h"
@@ -99,8 +101,9 @@ class SubScan {
       tally_.Add(At(ProblemKind::kFileposPastEnd, ref,
                     "filepos " + NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
                         std::to_string(report_.sub_bytes) +
-                        " bytes): players show nothing for this subtitle, and ffmpeg stops "
-                        "reading every stream when it gets there"));
+                        " bytes): ffmpeg shows nothing for this subtitle and stops reading "
+                        "every stream when it gets there, VLC shows the subtitle before it "
+                        "until then, mplayer finds the picture by the order of the packets"));
     }
   }
 
@@ -171,19 +174,20 @@ class SubScan {
       return s;
     }
     if (fields && vobsub::FileposFindsPacket(within, *fields)) {
-      tally_.Add(At(ProblemKind::kFileposOffPack, ref,
+      tally_.Add(At(ProblemKind::kFileposInPackHeader, ref,
                     "filepos " + NineHexDigits(ref.filepos) +
-                        " lies inside its pack's header, before the subtitle packet: ffmpeg reads "
-                        "on to the packet and shows the subtitle, mplayer shows its picture at the "
-                        "packet's own time stamp and at this line's time the next pack's picture"));
+                        " lies inside its pack's header, before the subtitle packet: ffmpeg and "
+                        "mplayer read on to the packet and show the subtitle, VLC shows it at "
+                        "another time"));
       return s;
     }
     if (within != 0) {
       tally_.Add(At(ProblemKind::kFileposOffPack, ref,
                     "filepos " + NineHexDigits(ref.filepos) +
                         " is neither the start of a pack (packs start every 2048 bytes) nor of "
-                        "its subtitle packet: players show nothing or a broken picture for this "
-                        "subtitle"));
+                        "its subtitle packet: ffmpeg shows nothing for this subtitle, VLC shows "
+                        "the one before it until then, mplayer finds the picture by the order "
+                        "of the packets"));
     } else {
       tally_.Add(At(ProblemKind::kFileposNotSubtitle, ref,
                     "the pack at filepos " + NineHexDigits(ref.filepos) +
@@ -266,9 +270,25 @@ class SubScan {
         if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
       }
       CheckDrawing(*image, ref, where);
+      if (image->runs_past_area) {
+        tally_.Add(At(ProblemKind::kPictureWiderThanArea, ref,
+                      where + " has run-length rows longer than its display area (" +
+                          std::to_string(image->width) +
+                          " columns) is wide: ffmpeg and VLC show nothing for it, mplayer a "
+                          "picture sheared off its place"));
+      }
+      // Only a picture that draws something can be lost for want of its stop.
+      if (std::none_of(layout.commands.begin(), layout.commands.end(),
+                       [](const vobsub::ControlCommand& command) {
+                         return command.code == static_cast<std::uint8_t>(vobsub::Command::kStop);
+                       })) {
+        tally_.Add(At(ProblemKind::kPictureNoStop, ref,
+                      where + " has no stop-display command: ffmpeg and mplayer show nothing for "
+                              "it, VLC shows it until the next subtitle"));
+      }
     }
     for (std::size_t p = 1; p < unit.packs.size(); ++p) {
-      if (unit.packs[p] != unit.packs[p - 1] + kPackBytes) {
+      if (InterruptedBySubtitle(unit.packs[p - 1], unit.packs[p])) {
         tally_.Add(At(ProblemKind::kPictureInterleaved, ref,
                       where + " is carried by packs that other packs interrupt (at " +
                           OffsetText(unit.packs[p - 1] + kPackBytes) +
@@ -277,6 +297,16 @@ class SubScan {
         break;
       }
     }
+  }
+
+  // Whether a subtitle pack lies between the packs at `from` and `to`: packs
+  // of other kinds (padding, say) players step over.
+  bool InterruptedBySubtitle(std::int64_t from, std::int64_t to) const {
+    for (std::int64_t at = from + kPackBytes; at < to; at += kPackBytes) {
+      const auto p = static_cast<std::size_t>(at / kPackBytes);
+      if (p < pack_numbers_.size() && pack_numbers_[p] != vobsub::kNotSubtitle) return true;
+    }
+    return false;
   }
 
   // What of the picture lies off the frame, and the states that are not
@@ -291,8 +321,8 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureOutsideFrame, ref,
                     where + " covers " + area + ", past the " + std::to_string(frame_.width) + "x" +
                         std::to_string(frame_.height) +
-                        " frame of the index's size line: what lies outside the frame is "
-                        "off the screen, and braidwell-check --pictures draws " +
+                        " frame of the index's size line: ffmpeg shows nothing for it, mplayer "
+                        "and VLC show it moved or cut, and braidwell-check --pictures draws " +
                         (part.width == 0 ? "nothing of it" : "only the part inside it")));
     }
     if (part.width > 0 && part.states < image.states.size()) {
@@ -423,6 +453,30 @@ class SubScan {
   std::vector<Problem> sub_problems_;
 };
 
+// Players open the .sub by the index's name with "sub" for its extension, and
+// on a file system that tells letter cases apart find no other.
+void CheckSubName(PairReport& report) {
+  const std::string expected = SubPathFor(report.idx_path);
+  if (report.sub_path == expected) return;
+  const auto name = [](const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  };
+  const std::string found = name(report.sub_path);
+  const std::string wanted = name(expected);
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  if (found == wanted || lower(found) != lower(wanted)) return;
+  report.problems.push_back(
+      {ProblemKind::kSubNameCase, std::nullopt, std::nullopt, std::nullopt,
+       "the .sub is named " + found + ", not " + wanted +
+           ": Braidwell finds it whatever the letter case, but ffmpeg, mplayer and VLC look "
+           "for " +
+           wanted + " alone and, where letter case counts, offer no subtitles"});
+}
+
 PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
                  const std::string& idx_path, const std::string& sub_path) {
   PairReport report;
@@ -434,6 +488,8 @@ PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
   SubScan scan(std::move(refs), report);
   OnFile(sub_path, [&] { scan.Run(sub_path); });
   scan.Finish();
+  CheckSubName(report);
+  for (Problem& problem : report.problems) problem.hits = vobsub::HitsOf(problem.kind);
   return report;
 }
 

@@ -37,6 +37,13 @@ class IndexBuilder {
   }
 
   void Take(int number, std::string_view line) {
+    if (!lone_cr_seen_ && line.find('\r') != std::string_view::npos) {
+      lone_cr_seen_ = true;
+      Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
+          "a line end that is CR alone, without LF: mplayer reads no line end there and shows "
+          "nothing of the lines it joins (ffmpeg and VLC end a line at it, Braidwell's "
+          "programs do not)");
+    }
     if (IsIdLine(line)) {
       OpenStream(number, line);
     } else if (index_.streams.empty()) {
@@ -64,6 +71,13 @@ class IndexBuilder {
     CheckDelays();
     std::stable_sort(index_.problems.begin(), index_.problems.end(),
                      [](const Problem& a, const Problem& b) { return *a.line < *b.line; });
+    // A missing line has no line to be found at: it goes after those that do.
+    if (!index_.header.palette && !index_.streams.empty()) {
+      index_.problems.push_back(
+          {ProblemKind::kPaletteMissing, std::nullopt, std::nullopt, std::nullopt,
+           "the header has no palette line: mplayer shows the pictures in no colour at all, "
+           "ffmpeg and VLC in grey levels of their own"});
+    }
     return std::move(index_);
   }
 
@@ -86,8 +100,9 @@ class IndexBuilder {
         !std::all_of(stream.language.begin(), stream.language.end(), IsLetter)) {
       Add(ProblemKind::kLanguageCodeUnreadable, number, position,
           "the language code " + Quoted(stream.language) +
-              " is not letters alone: mplayer stops reading the index at this line, so it offers "
-              "neither this stream nor any after it" +
+              " is not letters alone: ffmpeg, mplayer and VLC show the stream all the same "
+              "(mplayer prints an error for it), but tools that map codes to languages find "
+              "none in it" +
               (stream.language.empty() ? ", and ffmpeg reads the line as \"und\", index 0" : ""));
     }
     stream.declared_index = DeclaredIndex(line);
@@ -130,6 +145,11 @@ class IndexBuilder {
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
       header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
+      if (header.custom_colours) {
+        Add(ProblemKind::kCustomColours, number, std::nullopt,
+            "custom colors are on: mplayer shows the pictures in these four colours instead of "
+            "the palette's, ffmpeg and VLC keep the palette's");
+      }
     } else if (line.starts_with("forced subs:") && !header.forced_subs) {
       header.forced_subs = ParseOnOff(SettingValue(line, "forced subs:"));
     } else if (line.starts_with("langidx:") && header.langidx_line == 0) {
@@ -152,6 +172,13 @@ class IndexBuilder {
     if (fields.filepos) {
       index_.timestamps.push_back({*fields.filepos, number, position,
                                    static_cast<std::uint32_t>(fields.filepos_at), fields.time});
+    }
+    if (!fields.time && LooseTimestampTime(line)) {
+      Add(ProblemKind::kTimestampLoose, number, position,
+          "the time is not written hh:mm:ss:mmm: ffmpeg, mplayer and VLC read it as " +
+              FormatTime(*LooseTimestampTime(line)) +
+              ", but Braidwell's programs read no time in it");
+      return;
     }
     if (!fields.time) {
       Add(ProblemKind::kTimestampUnparsable, number, position,
@@ -189,6 +216,13 @@ class IndexBuilder {
   }
 
   void CheckPalette(int number, const std::vector<std::string>& palette) {
+    constexpr std::size_t kPaletteSize = 16;
+    if (palette.size() < kPaletteSize) {
+      Add(ProblemKind::kPaletteShort, number, std::nullopt,
+          "the palette holds " + std::to_string(palette.size()) +
+              " colours, not 16: VLC then ignores it and shows the pictures in grey levels of "
+              "its own");
+    }
     for (std::size_t entry = 0; entry < palette.size(); ++entry) {
       if (ParsePaletteEntry(palette[entry])) continue;
       Add(ProblemKind::kPaletteNotHex, number, std::nullopt,
@@ -202,12 +236,24 @@ class IndexBuilder {
   // A delay line holds for every later line of the index in players, whatever
   // stream those lines belong to.
   void CheckDelays() {
+    for (std::size_t s = 0; s < index_.streams.size(); ++s) {
+      // Players skip a delay line that does not parse.
+      std::vector<const DelayLine*> delays;
+      for (const DelayLine& delay : index_.streams[s].delays) {
+        if (delay.ms) delays.push_back(&delay);
+      }
+      if (delays.size() < 2) continue;
+      Add(ProblemKind::kDelaysInOneStream, delays.front()->line, static_cast<int>(s),
+          "one of " + std::to_string(delays.size()) +
+              " delay lines in this stream: VLC adds them up, ffmpeg and mplayer apply only "
+              "one of them, so they show the stream's subtitles at other times");
+    }
     for (std::size_t s = 0; s + 1 < index_.streams.size(); ++s) {
       for (const DelayLine& delay : index_.streams[s].delays) {
         Add(ProblemKind::kDelayCarriedOver, delay.line, static_cast<int>(s),
-            "a delay line: players keep applying it after this stream ends, so the streams after "
-            "it (from stream " +
-                std::to_string(s + 1) + ") show their subtitles moved by it too");
+            "a delay line: ffmpeg and mplayer keep applying it after this stream ends, so the "
+            "streams after it (from stream " +
+                std::to_string(s + 1) + ") show their subtitles moved by it too; VLC does not");
       }
     }
   }
@@ -229,6 +275,7 @@ class IndexBuilder {
   PairIndex index_;
   std::unordered_map<std::uint32_t, int> declared_;  // declared index -> first id line
   bool custom_seen_ = false;
+  bool lone_cr_seen_ = false;
   std::string langidx_text_;
   int run_empty_ = 0;  // the first empty line of the current run, 0 for none
   std::optional<std::int64_t> previous_time_;
