@@ -177,8 +177,8 @@ class SubScan {
       tally_.Add(At(ProblemKind::kFileposInPackHeader, ref,
                     "filepos " + NineHexDigits(ref.filepos) +
                         " lies inside its pack's header, before the subtitle packet: ffmpeg and "
-                        "mplayer read on to the packet and show the subtitle, VLC shows it at "
-                        "another time"));
+                        "mplayer read on to the packet and show the subtitle, VLC loses it and "
+                        "shows the one before it longer"));
       return s;
     }
     if (within != 0) {
@@ -221,6 +221,9 @@ class SubScan {
 
   void Stray(std::int64_t offset, std::uint8_t number) {
     last_stray_[number] = offset;
+    // Players file packets under their own number: those of no stream are
+    // nobody's (DecideOwners notes them), and the torn end is not read.
+    if (StreamDeclaring(number) < 0 || offset >= report_.packs * kPackBytes) return;
     tally_.Add(AtOffset(ProblemKind::kStrayPacks, offset,
                         "a pack of substream " + SubstreamText(number) +
                             " that no filepos leads to and no picture before it needs: ffmpeg "
@@ -400,6 +403,11 @@ class SubScan {
       const auto& stream = report_.streams[static_cast<std::size_t>(ref.stream)];
       if (!stream.declared_index ||
           *stream.declared_index > 0xFFu - static_cast<unsigned>(vobsub::kFirstSubstream)) {
+        continue;
+      }
+      // A stream whose index an earlier one declares is reported as such.
+      if (StreamDeclaring(vobsub::kFirstSubstream + static_cast<int>(*stream.declared_index)) !=
+          ref.stream) {
         continue;
       }
       const int expected = vobsub::kFirstSubstream + static_cast<int>(*stream.declared_index);

@@ -37,13 +37,6 @@ class IndexBuilder {
   }
 
   void Take(int number, std::string_view line) {
-    if (!lone_cr_seen_ && line.find('\r') != std::string_view::npos) {
-      lone_cr_seen_ = true;
-      Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
-          "a line end that is CR alone, without LF: mplayer reads no line end there and shows "
-          "nothing of the lines it joins (ffmpeg and VLC end a line at it, Braidwell's "
-          "programs do not)");
-    }
     if (IsIdLine(line)) {
       OpenStream(number, line);
     } else if (index_.streams.empty()) {
@@ -52,6 +45,12 @@ class IndexBuilder {
       TakeStreamLine(number, line);
     }
     TrackIntroduction(number, line);
+  }
+
+  void LoneCarriageReturn(int number) {
+    Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
+        "this line holds a CR without LF: ffmpeg and VLC end a line there, mplayer and "
+        "Braidwell's programs do not, so mplayer shows nothing of the lines it joins");
   }
 
   void CtrlZEnds(int number) {
@@ -115,7 +114,8 @@ class IndexBuilder {
         Add(ProblemKind::kIndexDuplicate, number, position,
             "index " + std::to_string(*stream.declared_index) +
                 " is declared again (first on line " + std::to_string(first->second) +
-                "): players show only one of the two streams");
+                "): ffmpeg refuses the whole pair, VLC offers only the first of the two "
+                "streams, mplayer shows both");
       } else if (*stream.declared_index >= kPlayerStreamLimit && position < kPlayerStreamLimit) {
         Add(ProblemKind::kIndexAbove31, number, position,
             "index " + std::to_string(*stream.declared_index) +
@@ -184,15 +184,16 @@ class IndexBuilder {
       Add(ProblemKind::kTimestampUnparsable, number, position,
           fields.filepos
               ? "the time of this timestamp line does not parse: ffmpeg refuses the whole pair, "
-                "and mplayer stops reading the index here"
-              : "the timestamp line does not parse: ffmpeg refuses the whole pair, and mplayer "
-                "stops reading the index here");
+                "VLC loses this subtitle and shows the one before it longer, mplayer shows it "
+                "at its packets' own time"
+              : "the timestamp line does not parse: ffmpeg refuses the whole pair, VLC loses "
+                "this subtitle and shows the one before it longer");
       return;
     }
     if (!fields.filepos) {
       Add(ProblemKind::kFileposUnparsable, number, position,
-          "the filepos does not parse: players find no picture for this subtitle, and may stop "
-          "reading the index here");
+          "the filepos does not parse: ffmpeg refuses the whole pair, mplayer and VLC find no "
+          "picture for this subtitle (VLC loses the ones before it too)");
     }
     if (!stream.first_time) stream.first_time = fields.time;
     stream.last_time = fields.time;
@@ -262,6 +263,11 @@ class IndexBuilder {
     const Header& header = index_.header;
     if (header.langidx_line == 0) return;
     if (header.langidx && declared_.contains(*header.langidx)) return;
+    // A stream without an index may be the one it means: that is the problem to report.
+    if (std::any_of(index_.streams.begin(), index_.streams.end(),
+                    [](const StreamReport& stream) { return !stream.declared_index; })) {
+      return;
+    }
     Add(ProblemKind::kLangIdxNoStream, header.langidx_line, std::nullopt,
         Quoted(langidx_text_) +
             " names no stream: players that follow it start with no subtitle or with the "
@@ -275,7 +281,6 @@ class IndexBuilder {
   PairIndex index_;
   std::unordered_map<std::uint32_t, int> declared_;  // declared index -> first id line
   bool custom_seen_ = false;
-  bool lone_cr_seen_ = false;
   std::string langidx_text_;
   int run_empty_ = 0;  // the first empty line of the current run, 0 for none
   std::optional<std::int64_t> previous_time_;
@@ -290,7 +295,14 @@ PairIndex ReadLines(LineReader& reader) {
   IndexBuilder builder;
   builder.ExpectBytes(reader.file_size());
   int number = 0;
-  while (reader.HasLine()) builder.Take(++number, reader.ReadLine());
+  bool lone_carriage_return = false;
+  while (reader.HasLine()) {
+    builder.Take(++number, reader.ReadLine());
+    if (!lone_carriage_return && reader.LoneCarriageReturn()) {
+      lone_carriage_return = true;
+      builder.LoneCarriageReturn(number);
+    }
+  }
   if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
   return builder.Finish(number);
 }

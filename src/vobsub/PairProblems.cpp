@@ -129,28 +129,27 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
   constexpr Effect kNotOffered = Effect::kNotOffered;
   switch (kind) {
     case ProblemKind::kTimestampUnparsable:
-      return {{kF, kNotOffered}, {kM, kLost}, {kV, kLost}};
+      return {{kF, kNotOffered}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kFileposUnparsable:
       return {{kF, kNotOffered}, {kM, kLost}, {kV, kLost}};
-    case ProblemKind::kTimestampOutsideStream:  // read
+    case ProblemKind::kTimestampOutsideStream:
       return {{kF, kNotOffered}};
     case ProblemKind::kTimestampBackwards:
-      return {{kF, kLost}, {kF, kTime}, {kM, kLost}, {kM, kTime}, {kV, kTime}};
+      return {{kF, kLost}, {kF, kTime}, {kM, kLost}, {kM, kTime}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kIndexMissing:
-      return {{kV, kLost}};
-    case ProblemKind::kIndexDuplicate:  // read
-      return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
+      return {{kV, kNotOffered}};
+    case ProblemKind::kIndexDuplicate:
+      return {{kF, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kIndexAbove31:  // read
     case ProblemKind::kTooManyStreams:
       return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kLangIdxNoStream:  // read: the stream shown first
       return {{kM, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kFileposPastEnd:
-      return {{kF, kLost}, {kV, kTime}};
     case ProblemKind::kFileposOffPack:
-      return {{kF, kLost}, {kV, kTime}};
+      return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kFileposInPackHeader:
-      return {{kV, kTime}};
+      return {{kV, kLost}, {kV, kTime}};
     case ProblemKind::kFileposNotSubtitle:  // read
       return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
     case ProblemKind::kSubstreamMismatch:
@@ -160,7 +159,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kDelayCarriedOver:
       return {{kF, kTime}, {kM, kTime}};
     case ProblemKind::kFileposShared:
-      return {{kF, kLost}, {kM, kLost}, {kM, kTime}, {kV, kTime}};
+      return {{kF, kLost}, {kM, kLost}, {kM, kTime}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kPacketHeaderMpeg1:  // read
     case ProblemKind::kSystemHeader:
       return {{kM, kLost}};
@@ -185,11 +184,11 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kCustomColours:
       return {{kM, kColours}};
     case ProblemKind::kLoneCarriageReturn:
-      return {{kM, kLost}};
+      return {{kM, kNotOffered}};
     case ProblemKind::kDelaysInOneStream:
       return {{kF, kTime}, {kM, kTime}};
     case ProblemKind::kSubNameCase:
-      return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
+      return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kPictureWiderThanArea:
       return {{kF, kLost}, {kM, kPlace}, {kV, kLost}};
     case ProblemKind::kPictureNoStop:

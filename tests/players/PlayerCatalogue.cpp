@@ -52,7 +52,8 @@ samples::Subpicture PictureOf(const std::string& code, int index) {
   if (index == 1) {
     picture.bitmap = samples::Bitmap(360, 24);
     for (int y = 0; y < 24; ++y) {
-      for (int x = 0; x < 360; ++x) picture.bitmap.Set(x, y, static_cast<std::uint8_t>(1 + (x + y) % 3));
+      for (int x = 0; x < 360; ++x)
+        picture.bitmap.Set(x, y, static_cast<std::uint8_t>(1 + (x + y) % 3));
     }
     picture.x = 180;
     picture.y = 480;
@@ -68,7 +69,8 @@ StreamPart MakeStream(const std::string& code, std::uint8_t substream, const Twe
     std::vector<std::uint8_t> unit = samples::EncodeSubpictureUnit(picture);
     if (tweaks.unit) tweaks.unit(i, unit);
     part.starts.push_back(part.sub.size());
-    part.sub += Bytes(samples::PackSubpictureUnit(unit, substream, samples::SampleTimeMs(i) * 90ull));
+    part.sub +=
+        Bytes(samples::PackSubpictureUnit(unit, substream, samples::SampleTimeMs(i) * 90ull));
   }
   return part;
 }
@@ -112,9 +114,11 @@ CatalogueCase MakeCase(std::string name, std::string idx, std::string sub, int s
   return c;
 }
 
-CatalogueCase OneStream(std::string name, const Tweaks& tweaks = {}, const std::string& after_id = {}) {
+CatalogueCase OneStream(std::string name, const Tweaks& tweaks = {},
+                        const std::string& after_id = {}) {
   const StreamPart en = MakeStream("en", 0x20, tweaks);
-  return MakeCase(std::move(name), SampleHeader() + Section("en", 0, en.starts, after_id), en.sub, 0);
+  return MakeCase(std::move(name), SampleHeader() + Section("en", 0, en.starts, after_id), en.sub,
+                  0);
 }
 
 // en (substream 0x20) then it (0x21), one after the other.
@@ -123,9 +127,9 @@ CatalogueCase TwoStreams(std::string name, int stream, const std::string& en_aft
   StreamPart it = MakeStream("it", 0x21, {});
   for (std::size_t& start : it.starts) start += en.sub.size();
   return MakeCase(std::move(name),
-          SampleHeader() + Section("en", 0, en.starts, en_after_id) + kCrLf +
-              Section("it", 1, it.starts),
-          en.sub + it.sub, stream);
+                  SampleHeader() + Section("en", 0, en.starts, en_after_id) + kCrLf +
+                      Section("it", 1, it.starts),
+                  en.sub + it.sub, stream);
 }
 
 // The byte of the unit where its first control sequence's area command
@@ -149,9 +153,9 @@ std::string PaddingPack(const std::string& like) {
 std::string LineWhere(const std::string& text, const std::string& needle, std::size_t from = 0) {
   const auto at = text.find(needle, from);
   if (at == std::string::npos) throw std::logic_error("catalogue: no " + needle);
-  return "line " + std::to_string(1 + std::count(text.begin(),
-                                                 text.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 '\n'));
+  return "line " +
+         std::to_string(
+             1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 // The filepos of the timestamp line that begins with `time`, and its change.
@@ -245,9 +249,22 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   c = OneStream("timestamp-backwards");
   Replace(c.idx, time1, "timestamp: 00:00:00:500");
   add(c, LineWhere(c.idx, "timestamp: 00:00:00:500"));
-  c = OneStream("timestamp-unparsable");
+  c = OneStream("timestamp-short-field");
   Replace(c.idx, time1, "timestamp: 00:00:3:500");
   add(c, LineWhere(c.idx, "timestamp: 00:00:3:500"));
+  c = OneStream("timestamp-garbled");
+  Replace(c.idx, time1, "timestamp: 00:00:0x:500");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:0x:500"));
+  c = OneStream("filepos-garbled");
+  SetFilepos(c.idx, time1, 0);
+  Replace(c.idx, time1 + ", filepos: 000000000", time1 + ", filepos: 00000100g");
+  add(c, LineWhere(c.idx, time1));
+  c = OneStream("timestamp-before-first-id");
+  Replace(c.idx, "langidx: 0\r\n", "langidx: 0\r\ntimestamp: 00:00:09:000, filepos: 000000000\r\n");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:09:000"));
+  c = TwoStreams("index-declared-twice", 1);
+  Replace(c.idx, "id: it, index: 1", "id: it, index: 0");
+  add(c, LineWhere(c.idx, "id: it"));
 
   // Where the fileposes lead.
   c = OneStream("filepos-past-end");
@@ -255,7 +272,8 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   add(c, LineWhere(c.idx, time2));
   const std::size_t second = FileposOf(c.idx, time1);
   for (const auto& [name, within] :
-       {std::pair{"filepos-off-pack", 0x10}, {"filepos-inside-pack-header", 1},
+       {std::pair{"filepos-off-pack", 0x10},
+        {"filepos-inside-pack-header", 1},
         {"filepos-at-packet", static_cast<int>(samples::kPackHeaderSize)}}) {
     c = OneStream(name);
     SetFilepos(c.idx, time1, second + static_cast<std::size_t>(within));
@@ -279,14 +297,14 @@ std::vector<CatalogueCase> PlayerCatalogue() {
       sub += en.sub.substr(en.starts[s], End(en, s) - en.starts[s]);
       sub += it.sub.substr(it.starts[s], End(it, s) - it.starts[s]);
     }
-    add(MakeCase("undeclared-stream-packs", SampleHeader() + Section("en", 0, starts), sub, 0),
-        "");
+    add(MakeCase("undeclared-stream-packs", SampleHeader() + Section("en", 0, starts), sub, 0), "");
   }
   {
     StreamPart en = MakeStream("en", 0x20, {});
     en.sub.insert(en.starts[1] + kPack, PaddingPack(en.sub));
     en.starts[2] += kPack;
-    add(MakeCase("padding-pack-inside-subtitle", SampleHeader() + Section("en", 0, en.starts), en.sub, 0),
+    add(MakeCase("padding-pack-inside-subtitle", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
         "");
   }
   {
@@ -302,14 +320,14 @@ std::vector<CatalogueCase> PlayerCatalogue() {
       if (start != en.starts[1] + kPack) start += en.sub.size();
     }
     c = MakeCase("picture-interleaved",
-         SampleHeader() + Section("en", 0, en.starts) + kCrLf + Section("it", 1, it.starts),
-         en.sub + it.sub, 0);
+                 SampleHeader() + Section("en", 0, en.starts) + kCrLf + Section("it", 1, it.starts),
+                 en.sub + it.sub, 0);
     add(c, LineWhere(c.idx, time1));
   }
   {
     // it's second picture carries en's number in every pack.
     c = TwoStreams("substream-of-another-stream", 1);
-    const std::size_t first = c.sub.size() / 2 + 1 * kPack;
+    const std::size_t first = FileposOf(c.idx.substr(c.idx.find("id: it")), time1);
     for (std::size_t p = first; p < first + 3 * kPack; p += kPack) {
       const auto length = static_cast<unsigned char>(c.sub[p + samples::kPesHeaderLengthOffset]);
       c.sub[p + samples::kPesHeaderLengthOffset + 1 + length] = '\x20';
