@@ -47,10 +47,20 @@ class IndexBuilder {
     TrackIntroduction(number, line);
   }
 
-  void LoneCarriageReturn(int number) {
-    Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
-        "this line holds a CR without LF: ffmpeg and VLC end a line there, mplayer and "
-        "Braidwell's programs do not, so mplayer shows nothing of the lines it joins");
+  // A CR without LF in line `number`; `every_line` when the index has no other
+  // line end. The problems the joined lines show are what the CR makes of them.
+  void LoneCarriageReturn(int number, bool every_line) {
+    std::erase_if(index_.problems, [number](const Problem& p) { return p.line == number; });
+    if (every_line) {
+      Add(ProblemKind::kCarriageReturnLineEnds, number, std::nullopt,
+          "every line of the index ends in CR alone, without LF: ffmpeg and VLC read the lines, "
+          "mplayer and Braidwell's programs read one line and no stream");
+    } else {
+      Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
+          "this line holds a CR without LF, where ffmpeg and mplayer end a line: VLC and "
+          "Braidwell's programs join the lines around it, and VLC loses the subtitle of the "
+          "line before it");
+    }
   }
 
   void CtrlZEnds(int number) {
@@ -172,6 +182,11 @@ class IndexBuilder {
     if (fields.filepos) {
       index_.timestamps.push_back({*fields.filepos, number, position,
                                    static_cast<std::uint32_t>(fields.filepos_at), fields.time});
+    }
+    if (fields.time && TimeFieldTooWide(line)) {
+      Add(ProblemKind::kTimeFieldWide, number, position,
+          "a field of this time has more digits than ffmpeg reads (two of hours, minutes and "
+          "seconds, three of milliseconds): ffmpeg refuses the whole pair");
     }
     if (!fields.time && LooseTimestampTime(line)) {
       Add(ProblemKind::kTimestampLoose, number, position,
@@ -295,14 +310,12 @@ PairIndex ReadLines(LineReader& reader) {
   IndexBuilder builder;
   builder.ExpectBytes(reader.file_size());
   int number = 0;
-  bool lone_carriage_return = false;
+  int lone_carriage_return = 0;  // the first line that holds one
   while (reader.HasLine()) {
     builder.Take(++number, reader.ReadLine());
-    if (!lone_carriage_return && reader.LoneCarriageReturn()) {
-      lone_carriage_return = true;
-      builder.LoneCarriageReturn(number);
-    }
+    if (lone_carriage_return == 0 && reader.LoneCarriageReturn()) lone_carriage_return = number;
   }
+  if (lone_carriage_return > 0) builder.LoneCarriageReturn(lone_carriage_return, number == 1);
   if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
   return builder.Finish(number);
 }

@@ -84,6 +84,10 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "timestamp-loose";
     case ProblemKind::kFileposInPackHeader:
       return "filepos-in-pack-header";
+    case ProblemKind::kTimeFieldWide:
+      return "time-field-wide";
+    case ProblemKind::kCarriageReturnLineEnds:
+      return "cr-line-ends";
   }
   return "unknown";
 }
@@ -183,8 +187,12 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kV, kColours}};
     case ProblemKind::kCustomColours:
       return {{kM, kColours}};
-    case ProblemKind::kLoneCarriageReturn:
+    case ProblemKind::kCarriageReturnLineEnds:
       return {{kM, kNotOffered}};
+    case ProblemKind::kLoneCarriageReturn:
+      return {{kV, kLost}, {kV, kTime}};
+    case ProblemKind::kTimeFieldWide:
+      return {{kF, kNotOffered}};
     case ProblemKind::kDelaysInOneStream:
       return {{kF, kTime}, {kM, kTime}};
     case ProblemKind::kSubNameCase:
@@ -192,7 +200,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kPictureWiderThanArea:
       return {{kF, kLost}, {kM, kPlace}, {kV, kLost}};
     case ProblemKind::kPictureNoStop:
-      return {{kF, kLost}, {kM, kLost}};
+      return {{kF, kLost}, {kF, kTime}, {kM, kLost}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:

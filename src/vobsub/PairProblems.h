@@ -47,13 +47,15 @@ enum class ProblemKind {
   kPaletteMissing,          // no palette line in the header
   kPaletteShort,            // a palette of fewer than 16 colours
   kCustomColours,           // custom colors switched on
-  kLoneCarriageReturn,      // a line end that is CR alone
+  kLoneCarriageReturn,      // a CR alone among lines that end otherwise
   kDelaysInOneStream,       // more than one delay line in a stream
   kSubNameCase,             // a .sub found only by a case-blind lookup of its name
   kPictureWiderThanArea,    // run-length rows longer than the display area is wide
   kPictureNoStop,           // a picture without a stop-display command
   kTimestampLoose,          // a time players read that is not written hh:mm:ss:mmm
   kFileposInPackHeader,     // a filepos inside its pack's header, before the packet
+  kTimeFieldWide,           // a time field wider than ffmpeg reads
+  kCarriageReturnLineEnds,  // an index whose every line ends in CR alone
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 

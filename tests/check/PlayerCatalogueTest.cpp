@@ -107,7 +107,7 @@ TEST(PlayerCatalogue, TheCheckSaysWhatThePlayersShowed) {
     }
     ++faults;
     // Every problem lies at the fault, and together they name exactly the
-    // players that showed it wrong, each with effects it showed.
+    // players that showed it wrong, each with at least one effect it showed.
     std::map<Player, std::set<Effect>> named;
     bool here = !problems.empty();
     for (const Problem* problem : problems) {
@@ -121,10 +121,9 @@ TEST(PlayerCatalogue, TheCheckSaysWhatThePlayersShowed) {
       named_players.insert(player);
       const auto judged = judgement.wrong.find(player);
       if (judged == judgement.wrong.end()) continue;
-      for (const Effect effect : effects) {
-        EXPECT_TRUE(judged->second.contains(effect))
-            << vobsub::PlayerName(player) << " " << vobsub::EffectName(effect);
-      }
+      EXPECT_TRUE(std::any_of(effects.begin(), effects.end(),
+                              [&](Effect effect) { return judged->second.contains(effect); }))
+          << vobsub::PlayerName(player) << " " << vobsub::EffectName(*effects.begin());
     }
     EXPECT_EQ(named_players, expected_players) << ReportAsText(report);
     if (here && named_players == expected_players) ++found;

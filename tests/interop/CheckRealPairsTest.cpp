@@ -4,9 +4,9 @@
 // raise a problem (notes are allowed: they are Braidwell's own concerns).
 #include <gtest/gtest.h>
 
+#include "RunProgram.h"
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
-#include "RunProgram.h"
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "vobsub/SubFileLookup.h"
@@ -23,7 +23,8 @@ void ExpectNoPlayerProblem(const std::string& idx) {
 
 TEST(CheckRealPairs, NoProblemInPairsThatPlayersShowRight) {
   for (const char* tool : {"ffmpeg", "mkvmerge", "mkvextract"}) {
-    if (!FindOnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian's ffmpeg, mkvtoolnix)";
+    if (!FindOnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (Debian's ffmpeg, mkvtoolnix)";
   }
   testing::TempDir dir;
   std::vector<std::string> made;
@@ -32,20 +33,20 @@ TEST(CheckRealPairs, NoProblemInPairsThatPlayersShowRight) {
   }
   // ffmpeg's encoder lays out its own control sequences and packs.
   const std::string mkv = dir.File("tool.mkv");
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-i", made[1], "-map", "0", "-c:s",
-                        "dvdsub", mkv})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      RunProgram({"ffmpeg", "-v", "error", "-y", "-i", made[1], "-map", "0", "-c:s", "dvdsub", mkv})
+          .exit_code,
+      0);
   const std::string encoded = dir.File("tool.idx");
   ASSERT_EQ(RunProgram({"mkvextract", "-q", "tracks", mkv, "0:" + encoded}).exit_code, 0);
   // Three tracks given one name: one index of three streams, their packs interleaved.
   const std::string film = dir.File("Film.mkv");
   ASSERT_EQ(RunProgram({"mkvmerge", "-q", "-o", film, made[0], made[1], made[2]}).exit_code, 0);
   const std::string three = dir.File("Film.idx");
-  ASSERT_EQ(RunProgram({"mkvextract", "-q", film, "tracks", "0:" + three, "1:" + three,
-                        "2:" + three})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      RunProgram({"mkvextract", "-q", film, "tracks", "0:" + three, "1:" + three, "2:" + three})
+          .exit_code,
+      0);
   const ProgramResult mux = RunProgram({BRAIDWELL_MUX_PROGRAM, made[0], encoded, three});
   ASSERT_EQ(mux.exit_code, 0) << mux.output;
   const std::string merged = made[0].substr(0, made[0].size() - 4) + ".Muxed.idx";

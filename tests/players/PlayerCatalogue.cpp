@@ -371,6 +371,59 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   c = OneStream("sub-upper-case");
   c.sub_name = "P.SUB";
   add(c, "names");
+
+  // Judged after the check's model of the players was written from the cases
+  // above: a first measure of how it does on pairs it was not shaped on.
+  c = OneStream("palette-fifteen");
+  {
+    const auto from = c.idx.find("palette: ");
+    const auto last = c.idx.rfind(", ", c.idx.find(kCrLf, from));
+    c.idx.erase(last, c.idx.find(kCrLf, from) - last);
+  }
+  add(c, LineWhere(c.idx, "palette: "));
+  c = OneStream("one-lone-cr");
+  Replace(c.idx, time1 + ", filepos: 000001000\r\n", time1 + ", filepos: 000001000\r");
+  add(c, LineWhere(c.idx, time1));
+  c = OneStream("area-wholly-below-frame", {[](int i, samples::Subpicture& p) {
+                                              if (i == 0) p.y = 600;
+                                            },
+                                            {}});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("rle-wider-than-area-last",
+                {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                   if (i != 2) return;
+                   const std::size_t at = AreaCommandAt(unit) + 1;
+                   const int x1 = unit[at] << 4 | unit[at + 1] >> 4;
+                   const int x2 = (unit[at + 1] & 0xF) << 8 | unit[at + 2];
+                   const int narrower = x2 - (x2 - x1) / 4;
+                   unit[at + 1] = static_cast<std::uint8_t>((x1 & 0xF) << 4 | narrower >> 8);
+                   unit[at + 2] = static_cast<std::uint8_t>(narrower & 0xFF);
+                 }});
+  add(c, LineWhere(c.idx, time2));
+  c = OneStream("no-stop-command-three-packs", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                                  if (i == 1) unit[unit.size() - 2] = 0xFF;
+                                                }});
+  add(c, LineWhere(c.idx, time1));
+  {
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[2], PaddingPack(en.sub));
+    en.starts[2] += kPack;
+    add(MakeCase("padding-pack-between-subtitles", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        "");
+  }
+  c = OneStream("filepos-off-pack-last");
+  SetFilepos(c.idx, time2, FileposOf(c.idx, time2) + 0x20);
+  add(c, LineWhere(c.idx, time2));
+  c = OneStream("sub-mixed-case");
+  c.sub_name = "P.Sub";
+  add(c, "names");
+  c = OneStream("id-empty");
+  Replace(c.idx, "id: en,", "id: ,");
+  add(c, LineWhere(c.idx, "id: ,"));
+  c = OneStream("timestamp-three-digit-hours");
+  Replace(c.idx, time1, "timestamp: 000:00:03:500");
+  add(c, LineWhere(c.idx, "timestamp: 000:00:03:500"));
   return cases;
 }
 

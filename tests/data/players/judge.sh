@@ -13,9 +13,8 @@ work=${2:-$(mktemp -d)}
 user=${JUDGE_USER:-judge}
 fps=4
 mkdir -p "$work/pairs" "$work/out" "$here/runs"
-if [ -z "${JUDGE_COMPARE_ONLY:-}" ]; then
-chmod -R a+rwX "$work"
 "$build/tests/players/braidwell-player-catalogue" "$work/pairs" > "$work/list.tsv"
+if [ -z "${JUDGE_COMPARE_ONLY:-}" ]; then
 chmod -R a+rwX "$work"
 ffmpeg -v error -y -f lavfi -i color=black:s=720x576:r=$fps:d=11 -c:v ffv1 "$work/black.avi"
 
