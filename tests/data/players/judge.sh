@@ -4,7 +4,8 @@
 # subtitle frames in runs/. Usage: judge.sh BUILD_DIR [WORK_DIR]
 # VLC refuses to run as root: it runs as the user in $JUDGE_USER (default
 # "judge"), who must be able to read WORK_DIR. VLC plays in real time, about
-# ten seconds a pair. With JUDGE_COMPARE_ONLY=1 the players' runs already in
+# ten seconds a pair. JUDGE_OUT and JUDGE_RUNS name another table and folder
+# of runs to write (a fresh judging to compare). With JUDGE_COMPARE_ONLY=1 the players' runs already in
 # WORK_DIR are compared again, without playing anything.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +13,9 @@ build=$1
 work=${2:-$(mktemp -d)}
 user=${JUDGE_USER:-judge}
 fps=4
-mkdir -p "$work/pairs" "$work/out" "$here/runs"
+table=${JUDGE_OUT:-$here/catalogue.tsv}
+runs=${JUDGE_RUNS:-$here/runs}
+mkdir -p "$work/pairs" "$work/out" "$runs"
 "$build/tests/players/braidwell-player-catalogue" "$work/pairs" > "$work/list.tsv"
 if [ -z "${JUDGE_COMPARE_ONLY:-}" ]; then
 chmod -R a+rwX "$work"
@@ -53,9 +56,9 @@ fi
     for player in ffmpeg mplayer vlc; do
       verdict=$(python3 "$here/compare.py" "$work/out/$base.$player" "$work/out/$name.$player" "$shift")
       row="$row\t$verdict"
-      cp "$work/out/$name.$player" "$here/runs/$name.$player"
+      cp "$work/out/$name.$player" "$runs/$name.$player"
     done
     printf "$row\n"
   done < "$work/list.tsv"
-} > "$here/catalogue.tsv"
-cat "$here/catalogue.tsv"
+} > "$table"
+cat "$table"
