@@ -100,7 +100,10 @@ TEST(PlayerCatalogue, TheCheckSaysWhatThePlayersShowed) {
     for (const Problem& problem : report.problems) {
       if (!problem.IsNote()) problems.push_back(&problem);
     }
-    if (judgement.wrong.empty()) {
+    // Where names do not differ by case, the players find such a .sub too.
+    const bool sound =
+        judgement.wrong.empty() || (judgement.where == "names" && !testing::kNamesDifferByCase);
+    if (sound) {
       // All three players showed it right: no false alarm.
       EXPECT_TRUE(problems.empty()) << ReportAsText(report);
       continue;
