@@ -96,6 +96,12 @@ class SubScan {
       TakePack(at, reader.tail());
     }
     gatherer_.Finish();
+    for (const std::size_t s : after_padding_) {
+      tally_.Add(At(ProblemKind::kFileposNotSubtitle, refs_[s],
+                    "the pack at filepos " + NineHexDigits(refs_[s].filepos) +
+                        " is a padding pack with no subtitle pack after it: players show "
+                        "nothing for this subtitle"));
+    }
     for (; next_ < refs_.size(); ++next_) {
       const TimestampRef& ref = refs_[next_];
       tally_.Add(At(ProblemKind::kFileposPastEnd, ref,
@@ -140,9 +146,18 @@ class SubScan {
       pack_numbers_.push_back(vobsub::kNotSubtitle);
     }
     std::optional<int> starts;
+    // Players read on from a padding pack to the picture after it.
+    if (fields && !after_padding_.empty()) {
+      starts = static_cast<int>(after_padding_.front());
+      after_padding_.clear();
+    }
     while (next_ < refs_.size() &&
            refs_[next_].filepos < offset + static_cast<std::int64_t>(pack.size())) {
       const std::size_t s = next_++;
+      if (!fields && refs_[s].filepos == offset && vobsub::IsPaddingPack(pack)) {
+        after_padding_.push_back(s);
+        continue;
+      }
       if (const auto tag = CheckFilepos(s, offset, fields)) {
         if (starts) {
           tally_.Add(At(ProblemKind::kFileposShared, refs_[s],
@@ -227,8 +242,8 @@ class SubScan {
     tally_.Add(AtOffset(ProblemKind::kStrayPacks, offset,
                         "a pack of substream " + SubstreamText(number) +
                             " that no filepos leads to and no picture before it needs: ffmpeg "
-                            "never reads it, mplayer adds it to the subtitle before it and may "
-                            "show that one broken"));
+                            "and VLC never read it, mplayer adds it to the subtitle before it "
+                            "and loses that one"));
   }
 
   void UnitDone(vobsub::GatheredUnit&& unit, int tag) {
@@ -456,6 +471,7 @@ class SubScan {
   vobsub::UnitGatherer gatherer_;
   std::vector<std::int16_t> pack_numbers_;  // per pack, its number or kNotSubtitle
   std::map<std::uint8_t, std::int64_t> last_stray_;
+  std::vector<std::size_t> after_padding_;  // subtitles whose filepos is a padding pack
   std::map<std::uint8_t, std::int64_t> last_unit_end_;
   ProblemTally tally_;
   std::vector<Problem> sub_problems_;

@@ -144,8 +144,8 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kV, kNotOffered}};
     case ProblemKind::kIndexDuplicate:
       return {{kF, kNotOffered}, {kV, kNotOffered}};
-    case ProblemKind::kIndexAbove31:  // read
-    case ProblemKind::kTooManyStreams:
+    case ProblemKind::kIndexAbove31:
+    case ProblemKind::kTooManyStreams:  // read
       return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kLangIdxNoStream:  // read: the stream shown first
       return {{kM, kNotOffered}, {kV, kNotOffered}};
@@ -154,7 +154,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kFileposInPackHeader:
       return {{kV, kLost}, {kV, kTime}};
-    case ProblemKind::kFileposNotSubtitle:  // read
+    case ProblemKind::kFileposNotSubtitle:
       return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
     case ProblemKind::kSubstreamMismatch:
       return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
@@ -167,9 +167,9 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kPacketHeaderMpeg1:  // read
     case ProblemKind::kSystemHeader:
       return {{kM, kLost}};
-    case ProblemKind::kPacketLength:  // read
+    case ProblemKind::kPacketLength:
     case ProblemKind::kPictureCutShort:
-    case ProblemKind::kPictureSize:
+    case ProblemKind::kPictureSize:  // read
       return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
     case ProblemKind::kPictureControl:  // read
       return {{kF, kLost}, {kM, kLost}};
@@ -179,8 +179,8 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kLost}, {kM, kPlace}, {kV, kPlace}};
     case ProblemKind::kPictureManyStates:  // read
       return {{kF, kTime}};
-    case ProblemKind::kStrayPacks:  // read
-      return {{kM, kPlace}};
+    case ProblemKind::kStrayPacks:
+      return {{kM, kLost}};
     case ProblemKind::kPaletteMissing:
       return {{kF, kColours}, {kM, kLost}, {kV, kColours}};
     case ProblemKind::kPaletteShort:

@@ -424,6 +424,53 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   c = OneStream("timestamp-three-digit-hours");
   Replace(c.idx, time1, "timestamp: 000:00:03:500");
   add(c, LineWhere(c.idx, "timestamp: 000:00:03:500"));
+
+  // Kinds the check knew before the catalogue, judged last.
+  c = OneStream("pack-zeroed-inside-subtitle");
+  std::fill_n(c.sub.begin() + static_cast<std::ptrdiff_t>(FileposOf(c.idx, time1) + kPack), kPack,
+              '\0');
+  add(c, LineWhere(c.idx, time1));
+  {
+    // A padding pack where subtitle 2's filepos leads, its picture right after.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[2], PaddingPack(en.sub));
+    c = MakeCase("filepos-at-padding-pack", SampleHeader() + Section("en", 0, en.starts), en.sub,
+                 0);
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    // A copy of subtitle 2's pack after subtitle 0, where no filepos leads.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::string copy = en.sub.substr(en.starts[2], kPack);
+    en.sub.insert(en.starts[1], copy);
+    c = MakeCase("stray-pack",
+                 SampleHeader() +
+                     Section("en", 0, {en.starts[0], en.starts[1] + kPack, en.starts[2] + kPack}),
+                 en.sub, 0);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[1]);
+    add(c, where);
+  }
+  c = OneStream("packet-length-past-pack");
+  {
+    // Subtitle 2's packet claims 16 bytes more than its pack holds.
+    const std::size_t at = FileposOf(c.idx, time2) + samples::kPackHeaderSize + 4;
+    const int length =
+        (static_cast<unsigned char>(c.sub[at]) << 8 | static_cast<unsigned char>(c.sub[at + 1])) +
+        16;
+    c.sub[at] = static_cast<char>(length >> 8);
+    c.sub[at + 1] = static_cast<char>(length & 0xFF);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", FileposOf(c.idx, time2));
+    add(c, where);
+  }
+  c = TwoStreams("index-above-31", 1);
+  Replace(c.idx, "id: it, index: 1", "id: it, index: 40");
+  for (std::size_t p = c.sub.size() / 2; p < c.sub.size(); p += kPack) {
+    const auto length = static_cast<unsigned char>(c.sub[p + samples::kPesHeaderLengthOffset]);
+    c.sub[p + samples::kPesHeaderLengthOffset + 1 + length] = '\x48';
+  }
+  add(c, LineWhere(c.idx, "id: it"));
   return cases;
 }
 
