@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
+#include "core/MuxTables.h"
 #include "io/IoError.h"
 #include "picture/Drawing.h"
 #include "vobsub/IndexFields.h"
@@ -94,13 +96,20 @@ class SubScan {
       TakePack(at, reader.tail());
     }
     gatherer_.Finish();
+    for (const std::size_t s : after_padding_) {
+      tally_.Add(At(ProblemKind::kFileposNotSubtitle, refs_[s],
+                    "the pack at filepos " + NineHexDigits(refs_[s].filepos) +
+                        " is a padding pack with no subtitle pack after it: players show "
+                        "nothing for this subtitle"));
+    }
     for (; next_ < refs_.size(); ++next_) {
       const TimestampRef& ref = refs_[next_];
       tally_.Add(At(ProblemKind::kFileposPastEnd, ref,
                     "filepos " + NineHexDigits(ref.filepos) + " lies past the end of the .sub (" +
                         std::to_string(report_.sub_bytes) +
-                        " bytes): players show nothing for this subtitle, and ffmpeg stops "
-                        "reading every stream when it gets there"));
+                        " bytes): ffmpeg shows nothing for this subtitle and stops reading "
+                        "every stream when it gets there, VLC shows the subtitle before it "
+                        "until then, mplayer finds the picture by the order of the packets"));
     }
   }
 
@@ -137,9 +146,18 @@ class SubScan {
       pack_numbers_.push_back(vobsub::kNotSubtitle);
     }
     std::optional<int> starts;
+    // Players read on from a padding pack to the picture after it.
+    if (fields && !after_padding_.empty()) {
+      starts = static_cast<int>(after_padding_.front());
+      after_padding_.clear();
+    }
     while (next_ < refs_.size() &&
            refs_[next_].filepos < offset + static_cast<std::int64_t>(pack.size())) {
       const std::size_t s = next_++;
+      if (!fields && refs_[s].filepos == offset && vobsub::IsPaddingPack(pack)) {
+        after_padding_.push_back(s);
+        continue;
+      }
       if (const auto tag = CheckFilepos(s, offset, fields)) {
         if (starts) {
           tally_.Add(At(ProblemKind::kFileposShared, refs_[s],
@@ -171,19 +189,20 @@ class SubScan {
       return s;
     }
     if (fields && vobsub::FileposFindsPacket(within, *fields)) {
-      tally_.Add(At(ProblemKind::kFileposOffPack, ref,
+      tally_.Add(At(ProblemKind::kFileposInPackHeader, ref,
                     "filepos " + NineHexDigits(ref.filepos) +
-                        " lies inside its pack's header, before the subtitle packet: ffmpeg reads "
-                        "on to the packet and shows the subtitle, mplayer shows its picture at the "
-                        "packet's own time stamp and at this line's time the next pack's picture"));
+                        " lies inside its pack's header, before the subtitle packet: ffmpeg and "
+                        "mplayer read on to the packet and show the subtitle, VLC loses it and "
+                        "shows the one before it longer"));
       return s;
     }
     if (within != 0) {
       tally_.Add(At(ProblemKind::kFileposOffPack, ref,
                     "filepos " + NineHexDigits(ref.filepos) +
                         " is neither the start of a pack (packs start every 2048 bytes) nor of "
-                        "its subtitle packet: players show nothing or a broken picture for this "
-                        "subtitle"));
+                        "its subtitle packet: ffmpeg shows nothing for this subtitle, VLC shows "
+                        "the one before it until then, mplayer finds the picture by the order "
+                        "of the packets"));
     } else {
       tally_.Add(At(ProblemKind::kFileposNotSubtitle, ref,
                     "the pack at filepos " + NineHexDigits(ref.filepos) +
@@ -217,11 +236,14 @@ class SubScan {
 
   void Stray(std::int64_t offset, std::uint8_t number) {
     last_stray_[number] = offset;
+    // Players file packets under their own number: those of no stream are
+    // nobody's (DecideOwners notes them), and the torn end is not read.
+    if (StreamDeclaring(number) < 0 || offset >= report_.packs * kPackBytes) return;
     tally_.Add(AtOffset(ProblemKind::kStrayPacks, offset,
                         "a pack of substream " + SubstreamText(number) +
                             " that no filepos leads to and no picture before it needs: ffmpeg "
-                            "never reads it, mplayer adds it to the subtitle before it and may "
-                            "show that one broken"));
+                            "and VLC never read it, mplayer adds it to the subtitle before it "
+                            "and loses that one"));
   }
 
   void UnitDone(vobsub::GatheredUnit&& unit, int tag) {
@@ -266,9 +288,25 @@ class SubScan {
         if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
       }
       CheckDrawing(*image, ref, where);
+      if (image->runs_past_area) {
+        tally_.Add(At(ProblemKind::kPictureWiderThanArea, ref,
+                      where + " has run-length rows longer than its display area (" +
+                          std::to_string(image->width) +
+                          " columns) is wide: ffmpeg and VLC show nothing for it, mplayer a "
+                          "picture sheared off its place"));
+      }
+      // Only a picture that draws something can be lost for want of its stop.
+      if (std::none_of(layout.commands.begin(), layout.commands.end(),
+                       [](const vobsub::ControlCommand& command) {
+                         return command.code == static_cast<std::uint8_t>(vobsub::Command::kStop);
+                       })) {
+        tally_.Add(At(ProblemKind::kPictureNoStop, ref,
+                      where + " has no stop-display command: ffmpeg and mplayer show nothing for "
+                              "it, VLC shows it until the next subtitle"));
+      }
     }
     for (std::size_t p = 1; p < unit.packs.size(); ++p) {
-      if (unit.packs[p] != unit.packs[p - 1] + kPackBytes) {
+      if (InterruptedBySubtitle(unit.packs[p - 1], unit.packs[p])) {
         tally_.Add(At(ProblemKind::kPictureInterleaved, ref,
                       where + " is carried by packs that other packs interrupt (at " +
                           OffsetText(unit.packs[p - 1] + kPackBytes) +
@@ -277,6 +315,16 @@ class SubScan {
         break;
       }
     }
+  }
+
+  // Whether a subtitle pack lies between the packs at `from` and `to`: packs
+  // of other kinds (padding, say) players step over.
+  bool InterruptedBySubtitle(std::int64_t from, std::int64_t to) const {
+    for (std::int64_t at = from + kPackBytes; at < to; at += kPackBytes) {
+      const auto p = static_cast<std::size_t>(at / kPackBytes);
+      if (p < pack_numbers_.size() && pack_numbers_[p] != vobsub::kNotSubtitle) return true;
+    }
+    return false;
   }
 
   // What of the picture lies off the frame, and the states that are not
@@ -291,8 +339,8 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureOutsideFrame, ref,
                     where + " covers " + area + ", past the " + std::to_string(frame_.width) + "x" +
                         std::to_string(frame_.height) +
-                        " frame of the index's size line: what lies outside the frame is "
-                        "off the screen, and braidwell-check --pictures draws " +
+                        " frame of the index's size line: ffmpeg shows nothing for it, mplayer "
+                        "and VLC show it moved or cut, and braidwell-check --pictures draws " +
                         (part.width == 0 ? "nothing of it" : "only the part inside it")));
     }
     if (part.width > 0 && part.states < image.states.size()) {
@@ -372,6 +420,11 @@ class SubScan {
           *stream.declared_index > 0xFFu - static_cast<unsigned>(vobsub::kFirstSubstream)) {
         continue;
       }
+      // A stream whose index an earlier one declares is reported as such.
+      if (StreamDeclaring(vobsub::kFirstSubstream + static_cast<int>(*stream.declared_index)) !=
+          ref.stream) {
+        continue;
+      }
       const int expected = vobsub::kFirstSubstream + static_cast<int>(*stream.declared_index);
       const int number = pack_numbers_[static_cast<std::size_t>(first_pack_[t])];
       if (number == expected) continue;
@@ -418,10 +471,35 @@ class SubScan {
   vobsub::UnitGatherer gatherer_;
   std::vector<std::int16_t> pack_numbers_;  // per pack, its number or kNotSubtitle
   std::map<std::uint8_t, std::int64_t> last_stray_;
+  std::vector<std::size_t> after_padding_;  // subtitles whose filepos is a padding pack
   std::map<std::uint8_t, std::int64_t> last_unit_end_;
   ProblemTally tally_;
   std::vector<Problem> sub_problems_;
 };
+
+// Players open the .sub by the index's name with "sub" for its extension, and
+// on a file system that tells letter cases apart find no other.
+void CheckSubName(PairReport& report) {
+  const std::string expected = SubPathFor(report.idx_path);
+  if (report.sub_path == expected) return;
+  const auto name = [](const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  };
+  const std::string found = name(report.sub_path);
+  const std::string wanted = name(expected);
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  if (found == wanted || lower(found) != lower(wanted)) return;
+  report.problems.push_back(
+      {ProblemKind::kSubNameCase, std::nullopt, std::nullopt, std::nullopt,
+       "the .sub is named " + found + ", not " + wanted +
+           ": Braidwell finds it whatever the letter case, but ffmpeg, mplayer and VLC look "
+           "for " +
+           wanted + " alone and, where letter case counts, offer no subtitles"});
+}
 
 PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
                  const std::string& idx_path, const std::string& sub_path) {
@@ -434,6 +512,8 @@ PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
   SubScan scan(std::move(refs), report);
   OnFile(sub_path, [&] { scan.Run(sub_path); });
   scan.Finish();
+  CheckSubName(report);
+  for (Problem& problem : report.problems) problem.hits = vobsub::HitsOf(problem.kind);
   return report;
 }
 

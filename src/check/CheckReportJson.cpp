@@ -120,6 +120,18 @@ std::string StreamJson(int number, const StreamReport& stream) {
   return out;
 }
 
+std::string HitsJson(const std::vector<vobsub::PlayerHit>& hits) {
+  std::string out = "[";
+  for (std::size_t h = 0; h < hits.size(); ++h) {
+    if (h > 0) out += ',';
+    JsonObject(out)
+        .String("player", vobsub::PlayerName(hits[h].player))
+        .String("effect", vobsub::EffectName(hits[h].effect))
+        .Close();
+  }
+  return out + "]";
+}
+
 std::string ProblemJson(const Problem& problem) {
   std::string out;
   JsonObject(out)
@@ -128,6 +140,7 @@ std::string ProblemJson(const Problem& problem) {
       .Optional("offset", problem.offset)
       .Optional("stream", problem.stream)
       .String("text", problem.text)
+      .Raw("players", HitsJson(problem.hits))
       .Close();
   return out;
 }
@@ -160,12 +173,16 @@ std::string ReportAsJson(const PairReport& report) {
     streams += StreamJson(static_cast<int>(s), report.streams[s]);
   }
   streams += ']';
+  // What players show wrong, and apart from it what only Braidwell's programs mind.
   std::string problems = "[";
-  for (std::size_t p = 0; p < report.problems.size(); ++p) {
-    if (p > 0) problems += ',';
-    problems += ProblemJson(report.problems[p]);
+  std::string notes = "[";
+  for (const Problem& problem : report.problems) {
+    std::string& list = problem.IsNote() ? notes : problems;
+    if (list.size() > 1) list += ',';
+    list += ProblemJson(problem);
   }
   problems += ']';
+  notes += ']';
 
   std::string out;
   JsonObject(out)
@@ -178,6 +195,7 @@ std::string ReportAsJson(const PairReport& report) {
       .String("ownership", OwnershipName(report.ownership))
       .Raw("streams", streams)
       .Raw("problems", problems)
+      .Raw("notes", notes)
       .Close();
   return out + "\n";
 }

@@ -1,4 +1,5 @@
 // The check's report for people.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -77,6 +78,30 @@ void WriteStream(std::ostream& out, int number, const StreamReport& stream) {
   }
 }
 
+// "line N: text." and, for a problem, the players it hits on the next line:
+// "ffmpeg: lost; mplayer: wrong place".
+void WriteProblem(std::ostream& out, const Problem& problem) {
+  out << "    ";
+  if (problem.line) {
+    out << "line " << *problem.line << ": ";
+  } else if (problem.offset) {
+    out << "offset " << OffsetText(*problem.offset) << ": ";
+  }
+  out << problem.text << ".\n";
+  if (problem.hits.empty()) return;
+  out << "      ";
+  for (std::size_t h = 0; h < problem.hits.size(); ++h) {
+    const vobsub::PlayerHit& hit = problem.hits[h];
+    const bool same_player = h > 0 && problem.hits[h - 1].player == hit.player;
+    if (h > 0) out << (same_player ? ", " : "; ");
+    if (!same_player) out << vobsub::PlayerName(hit.player) << ": ";
+    std::string effect(vobsub::EffectName(hit.effect));
+    std::replace(effect.begin(), effect.end(), '-', ' ');
+    out << effect;
+  }
+  out << '\n';
+}
+
 }  // namespace
 
 std::string RgbText(std::uint32_t colour) {
@@ -103,20 +128,25 @@ std::string ReportAsText(const PairReport& report) {
   for (std::size_t s = 0; s < report.streams.size(); ++s) {
     WriteStream(out, static_cast<int>(s), report.streams[s]);
   }
-  if (report.problems.empty()) {
+  const auto count = static_cast<std::size_t>(
+      std::count_if(report.problems.begin(), report.problems.end(),
+                    [](const Problem& problem) { return !problem.IsNote(); }));
+  if (count == 0) {
     out << "  no problem found\n";
-    return EscapedText(out.str());
-  }
-  out << "  " << report.problems.size()
-      << (report.problems.size() == 1 ? " problem:\n" : " problems:\n");
-  for (const Problem& problem : report.problems) {
-    out << "    ";
-    if (problem.line) {
-      out << "line " << *problem.line;
-    } else if (problem.offset) {
-      out << "offset " << OffsetText(*problem.offset);
+  } else {
+    out << "  " << count << (count == 1 ? " problem:\n" : " problems:\n");
+    for (const Problem& problem : report.problems) {
+      if (!problem.IsNote()) WriteProblem(out, problem);
     }
-    out << ": " << problem.text << ".\n";
+  }
+  const std::size_t notes = report.problems.size() - count;
+  if (notes > 0) {
+    out << "  " << notes
+        << (notes == 1 ? " note (players show the pair right):\n"
+                       : " notes (players show the pair right):\n");
+    for (const Problem& problem : report.problems) {
+      if (problem.IsNote()) WriteProblem(out, problem);
+    }
   }
   return EscapedText(out.str());
 }

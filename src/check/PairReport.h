@@ -33,7 +33,13 @@ struct PairReport {
   Header header;
   Ownership ownership = Ownership::kRuns;
   std::vector<StreamReport> streams;
-  std::vector<Problem> problems;  // index lines first, in line order, then .sub offsets
+  // Index lines first, in line order, then .sub offsets; each with the players
+  // it hits, or none for a note (Problem::IsNote).
+  std::vector<Problem> problems;
 };
+
+// Whether the report holds a problem that is not a note: what makes
+// braidwell-check exit with status 1.
+[[nodiscard]] bool HasPlayerProblem(const PairReport& report);
 
 }  // namespace braidwell::check

@@ -125,7 +125,7 @@ int RunCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
         if (!json) out << PicturesSummary(dir, streams);
       }
       out << std::flush;
-      if (!report.problems.empty()) status = std::max(status, kProblemFound);
+      if (check::HasPlayerProblem(report)) status = std::max(status, kProblemFound);
     } catch (const IoError& failure) {
       err << FailureText(kCheckProgram, failure.path(), failure.what()) << '\n' << std::flush;
       if (json) out << check::ErrorAsJson(idx, sub, ReportText(failure.what())) << std::flush;

@@ -216,6 +216,48 @@ TimestampFields ParseTimestampLine(std::string_view line) {
   return fields;
 }
 
+std::optional<std::int64_t> LooseTimestampTime(std::string_view line) {
+  constexpr std::string_view kKey = "timestamp:";
+  if (!line.starts_with(kKey)) return std::nullopt;
+  std::string_view rest = line.substr(kKey.size());
+  SkipBlanks(rest);
+  std::int64_t parts[4] = {};
+  for (int p = 0; p < 4; ++p) {
+    if (p > 0) {
+      if (!rest.starts_with(':')) return std::nullopt;
+      rest.remove_prefix(1);
+    }
+    std::size_t digits = 0;
+    while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9') {
+      parts[p] = parts[p] * 10 + (rest[digits] - '0');
+      ++digits;
+    }
+    if (digits == 0 || digits > 9) return std::nullopt;
+    rest.remove_prefix(digits);
+  }
+  if (!rest.starts_with(',')) return std::nullopt;
+  return ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * kMsPerSecond + parts[3];
+}
+
+bool TimeFieldTooWide(std::string_view line) {
+  constexpr std::string_view kKey = "timestamp:";
+  if (!line.starts_with(kKey)) return false;
+  std::string_view rest = line.substr(kKey.size());
+  SkipBlanks(rest);
+  constexpr std::size_t kWidest[] = {2, 2, 2, 3};
+  for (int p = 0; p < 4; ++p) {
+    if (p > 0) {
+      if (!rest.starts_with(':')) return false;
+      rest.remove_prefix(1);
+    }
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits > kWidest[p]) return true;
+    rest.remove_prefix(digits);
+  }
+  return false;
+}
+
 std::string TimestampLine(std::int64_t time_ms, std::uint32_t filepos) {
   return "timestamp: " + FormatTime(time_ms < 0 ? 0 : time_ms) +
          ", filepos: " + NineHexDigits(filepos);

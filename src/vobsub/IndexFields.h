@@ -68,6 +68,14 @@ struct TimestampFields {
   std::size_t filepos_at = 0;            // where the filepos digits begin, when it parses
 };
 [[nodiscard]] TimestampFields ParseTimestampLine(std::string_view line);
+// The time of a timestamp line read the players' looser way: after
+// "timestamp:" and blanks, four runs of 1 to 9 digits joined by ":" (hours,
+// minutes, seconds, milliseconds) and then a ",". Nothing when that is not
+// what the line holds.
+[[nodiscard]] std::optional<std::int64_t> LooseTimestampTime(std::string_view line);
+// Whether a timestamp line's time has a field wider than ffmpeg reads: more
+// than two digits of hours, minutes or seconds, or three of milliseconds.
+[[nodiscard]] bool TimeFieldTooWide(std::string_view line);
 
 // "timestamp: HH:MM:SS:mmm, filepos: " and the filepos as nine lower-case
 // hexadecimal digits. The hours take as many digits as they need, at least two;

@@ -92,7 +92,15 @@ void LineReader::AssembleLine() {
     // Every CR is left out: before LF it belongs to the line end, elsewhere it
     // is dropped without ending the line.
     std::string_view piece(start, length);
+    // A CR that ended the last buffer is a line end's when this one starts the line's LF.
+    if (cr_ends_buffer_ && length > 0) lone_carriage_return_ = true;
+    cr_ends_buffer_ = false;
     for (std::size_t at = piece.find('\r'); at != std::string_view::npos; at = piece.find('\r')) {
+      if (at + 1 < piece.size()) {
+        lone_carriage_return_ = true;
+      } else if (!newline) {
+        cr_ends_buffer_ = true;
+      }
       line_.append(piece.substr(0, at));
       piece.remove_prefix(at + 1);
     }

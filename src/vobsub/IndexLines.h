@@ -46,6 +46,9 @@ class LineReader {
   }
   // True once a Ctrl-Z has ended the file with more text after it.
   [[nodiscard]] bool TextAfterCtrlZ() const noexcept { return text_after_ctrl_z_; }
+  // True once a line read so far held a CR that is not part of a CR LF line
+  // end (which the lines are read without).
+  [[nodiscard]] bool LoneCarriageReturn() const noexcept { return lone_carriage_return_; }
 
  private:
   // Refills the buffer when it is used up; false at the end of the file.
@@ -64,6 +67,8 @@ class LineReader {
   std::string line_;
   bool ended_ = false;  // the end of the file or a Ctrl-Z has been reached
   bool text_after_ctrl_z_ = false;
+  bool lone_carriage_return_ = false;
+  bool cr_ends_buffer_ = false;  // the last buffer ended in a CR of the line being read
 };
 
 // Appends the parts as one line ending in CR LF to `text`, as LineWriter

@@ -118,6 +118,21 @@ std::optional<PackFields> ReadPack(std::span<const std::uint8_t> pack) {
   return std::nullopt;
 }
 
+bool IsPaddingPack(std::span<const std::uint8_t> pack) {
+  if (pack.size() != kPackSize || !StartCodeAt(pack, 0) || pack[3] != kPackStart) return false;
+  if ((pack[4] & 0xC0) != 0x40) return false;
+  std::size_t at = kMpeg2PackHeaderLength + (pack[13] & 0x07);
+  bool padding = false;
+  while (at < pack.size()) {
+    if (!StartCodeAt(pack, at) || at + kPacketPrefixLength > pack.size()) return false;
+    const std::uint8_t id = pack[at + 3];
+    if (id != kPadding && id != kSystemHeader) return false;
+    padding = padding || id == kPadding;
+    at += kPacketPrefixLength + Length16(pack, at + 4);
+  }
+  return padding && at == pack.size();
+}
+
 std::optional<std::size_t> SubstreamOffset(std::span<const std::uint8_t, kPackSize> pack) {
   const auto fields = ReadPack(pack);
   if (!fields) return std::nullopt;

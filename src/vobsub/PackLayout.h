@@ -63,6 +63,10 @@ using TimeStampBytes = std::array<std::uint8_t, kTimeStampSize>;
 // packet whose substream number does not lie inside the pack.
 [[nodiscard]] std::optional<PackFields> ReadPack(std::span<const std::uint8_t> pack);
 
+// Whether `pack` is a whole pack that holds nothing but padding packets (and
+// system headers) after its pack header: a pack that readers step over.
+[[nodiscard]] bool IsPaddingPack(std::span<const std::uint8_t> pack);
+
 // The offset of the substream number in `pack` when it is a subtitle pack
 // (ReadPack); any other bytes give nothing, and must then be left alone.
 [[nodiscard]] std::optional<std::size_t> SubstreamOffset(

@@ -47,6 +47,22 @@ class IndexBuilder {
     TrackIntroduction(number, line);
   }
 
+  // A CR without LF in line `number`; `every_line` when the index has no other
+  // line end. The problems the joined lines show are what the CR makes of them.
+  void LoneCarriageReturn(int number, bool every_line) {
+    std::erase_if(index_.problems, [number](const Problem& p) { return p.line == number; });
+    if (every_line) {
+      Add(ProblemKind::kCarriageReturnLineEnds, number, std::nullopt,
+          "every line of the index ends in CR alone, without LF: ffmpeg and VLC read the lines, "
+          "mplayer and Braidwell's programs read one line and no stream");
+    } else {
+      Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
+          "this line holds a CR without LF, where ffmpeg and mplayer end a line: VLC and "
+          "Braidwell's programs join the lines around it, and VLC loses the subtitle of the "
+          "line before it");
+    }
+  }
+
   void CtrlZEnds(int number) {
     Add(ProblemKind::kCtrlZLine, number, std::nullopt,
         "this line begins with Ctrl-Z, where Braidwell's mux and split stop reading the index, "
@@ -64,6 +80,13 @@ class IndexBuilder {
     CheckDelays();
     std::stable_sort(index_.problems.begin(), index_.problems.end(),
                      [](const Problem& a, const Problem& b) { return *a.line < *b.line; });
+    // A missing line has no line to be found at: it goes after those that do.
+    if (!index_.header.palette && !index_.streams.empty()) {
+      index_.problems.push_back(
+          {ProblemKind::kPaletteMissing, std::nullopt, std::nullopt, std::nullopt,
+           "the header has no palette line: mplayer shows the pictures in no colour at all, "
+           "ffmpeg and VLC in grey levels of their own"});
+    }
     return std::move(index_);
   }
 
@@ -86,8 +109,9 @@ class IndexBuilder {
         !std::all_of(stream.language.begin(), stream.language.end(), IsLetter)) {
       Add(ProblemKind::kLanguageCodeUnreadable, number, position,
           "the language code " + Quoted(stream.language) +
-              " is not letters alone: mplayer stops reading the index at this line, so it offers "
-              "neither this stream nor any after it" +
+              " is not letters alone: ffmpeg, mplayer and VLC show the stream all the same "
+              "(mplayer prints an error for it), but tools that map codes to languages find "
+              "none in it" +
               (stream.language.empty() ? ", and ffmpeg reads the line as \"und\", index 0" : ""));
     }
     stream.declared_index = DeclaredIndex(line);
@@ -100,7 +124,8 @@ class IndexBuilder {
         Add(ProblemKind::kIndexDuplicate, number, position,
             "index " + std::to_string(*stream.declared_index) +
                 " is declared again (first on line " + std::to_string(first->second) +
-                "): players show only one of the two streams");
+                "): ffmpeg refuses the whole pair, VLC offers only the first of the two "
+                "streams, mplayer shows both");
       } else if (*stream.declared_index >= kPlayerStreamLimit && position < kPlayerStreamLimit) {
         Add(ProblemKind::kIndexAbove31, number, position,
             "index " + std::to_string(*stream.declared_index) +
@@ -130,6 +155,11 @@ class IndexBuilder {
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
       header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
+      if (header.custom_colours) {
+        Add(ProblemKind::kCustomColours, number, std::nullopt,
+            "custom colors are on: mplayer shows the pictures in these four colours instead of "
+            "the palette's, ffmpeg and VLC keep the palette's");
+      }
     } else if (line.starts_with("forced subs:") && !header.forced_subs) {
       header.forced_subs = ParseOnOff(SettingValue(line, "forced subs:"));
     } else if (line.starts_with("langidx:") && header.langidx_line == 0) {
@@ -153,19 +183,32 @@ class IndexBuilder {
       index_.timestamps.push_back({*fields.filepos, number, position,
                                    static_cast<std::uint32_t>(fields.filepos_at), fields.time});
     }
+    if (fields.time && TimeFieldTooWide(line)) {
+      Add(ProblemKind::kTimeFieldWide, number, position,
+          "a field of this time has more digits than ffmpeg reads (two of hours, minutes and "
+          "seconds, three of milliseconds): ffmpeg refuses the whole pair");
+    }
+    if (!fields.time && LooseTimestampTime(line)) {
+      Add(ProblemKind::kTimestampLoose, number, position,
+          "the time is not written hh:mm:ss:mmm: ffmpeg, mplayer and VLC read it as " +
+              FormatTime(*LooseTimestampTime(line)) +
+              ", but Braidwell's programs read no time in it");
+      return;
+    }
     if (!fields.time) {
       Add(ProblemKind::kTimestampUnparsable, number, position,
           fields.filepos
               ? "the time of this timestamp line does not parse: ffmpeg refuses the whole pair, "
-                "and mplayer stops reading the index here"
-              : "the timestamp line does not parse: ffmpeg refuses the whole pair, and mplayer "
-                "stops reading the index here");
+                "VLC loses this subtitle and shows the one before it longer, mplayer shows it "
+                "at its packets' own time"
+              : "the timestamp line does not parse: ffmpeg refuses the whole pair, VLC loses "
+                "this subtitle and shows the one before it longer");
       return;
     }
     if (!fields.filepos) {
       Add(ProblemKind::kFileposUnparsable, number, position,
-          "the filepos does not parse: players find no picture for this subtitle, and may stop "
-          "reading the index here");
+          "the filepos does not parse: ffmpeg refuses the whole pair, mplayer and VLC find no "
+          "picture for this subtitle (VLC loses the ones before it too)");
     }
     if (!stream.first_time) stream.first_time = fields.time;
     stream.last_time = fields.time;
@@ -189,6 +232,13 @@ class IndexBuilder {
   }
 
   void CheckPalette(int number, const std::vector<std::string>& palette) {
+    constexpr std::size_t kPaletteSize = 16;
+    if (palette.size() < kPaletteSize) {
+      Add(ProblemKind::kPaletteShort, number, std::nullopt,
+          "the palette holds " + std::to_string(palette.size()) +
+              " colours, not 16: VLC then ignores it and shows the pictures in grey levels of "
+              "its own");
+    }
     for (std::size_t entry = 0; entry < palette.size(); ++entry) {
       if (ParsePaletteEntry(palette[entry])) continue;
       Add(ProblemKind::kPaletteNotHex, number, std::nullopt,
@@ -202,12 +252,24 @@ class IndexBuilder {
   // A delay line holds for every later line of the index in players, whatever
   // stream those lines belong to.
   void CheckDelays() {
+    for (std::size_t s = 0; s < index_.streams.size(); ++s) {
+      // Players skip a delay line that does not parse.
+      std::vector<const DelayLine*> delays;
+      for (const DelayLine& delay : index_.streams[s].delays) {
+        if (delay.ms) delays.push_back(&delay);
+      }
+      if (delays.size() < 2) continue;
+      Add(ProblemKind::kDelaysInOneStream, delays.front()->line, static_cast<int>(s),
+          "one of " + std::to_string(delays.size()) +
+              " delay lines in this stream: VLC adds them up, ffmpeg and mplayer apply only "
+              "one of them, so they show the stream's subtitles at other times");
+    }
     for (std::size_t s = 0; s + 1 < index_.streams.size(); ++s) {
       for (const DelayLine& delay : index_.streams[s].delays) {
         Add(ProblemKind::kDelayCarriedOver, delay.line, static_cast<int>(s),
-            "a delay line: players keep applying it after this stream ends, so the streams after "
-            "it (from stream " +
-                std::to_string(s + 1) + ") show their subtitles moved by it too");
+            "a delay line: ffmpeg and mplayer keep applying it after this stream ends, so the "
+            "streams after it (from stream " +
+                std::to_string(s + 1) + ") show their subtitles moved by it too; VLC does not");
       }
     }
   }
@@ -216,6 +278,11 @@ class IndexBuilder {
     const Header& header = index_.header;
     if (header.langidx_line == 0) return;
     if (header.langidx && declared_.contains(*header.langidx)) return;
+    // A stream without an index may be the one it means: that is the problem to report.
+    if (std::any_of(index_.streams.begin(), index_.streams.end(),
+                    [](const StreamReport& stream) { return !stream.declared_index; })) {
+      return;
+    }
     Add(ProblemKind::kLangIdxNoStream, header.langidx_line, std::nullopt,
         Quoted(langidx_text_) +
             " names no stream: players that follow it start with no subtitle or with the "
@@ -243,7 +310,12 @@ PairIndex ReadLines(LineReader& reader) {
   IndexBuilder builder;
   builder.ExpectBytes(reader.file_size());
   int number = 0;
-  while (reader.HasLine()) builder.Take(++number, reader.ReadLine());
+  int lone_carriage_return = 0;  // the first line that holds one
+  while (reader.HasLine()) {
+    builder.Take(++number, reader.ReadLine());
+    if (lone_carriage_return == 0 && reader.LoneCarriageReturn()) lone_carriage_return = number;
+  }
+  if (lone_carriage_return > 0) builder.LoneCarriageReturn(lone_carriage_return, number == 1);
   if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
   return builder.Finish(number);
 }

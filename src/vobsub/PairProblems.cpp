@@ -64,8 +64,152 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "picture-many-states";
     case ProblemKind::kStrayPacks:
       return "stray-packs";
+    case ProblemKind::kPaletteMissing:
+      return "palette-missing";
+    case ProblemKind::kPaletteShort:
+      return "palette-short";
+    case ProblemKind::kCustomColours:
+      return "custom-colours";
+    case ProblemKind::kLoneCarriageReturn:
+      return "lone-carriage-return";
+    case ProblemKind::kDelaysInOneStream:
+      return "delays-in-one-stream";
+    case ProblemKind::kSubNameCase:
+      return "sub-name-case";
+    case ProblemKind::kPictureWiderThanArea:
+      return "picture-wider-than-area";
+    case ProblemKind::kPictureNoStop:
+      return "picture-no-stop";
+    case ProblemKind::kTimestampLoose:
+      return "timestamp-loose";
+    case ProblemKind::kFileposInPackHeader:
+      return "filepos-in-pack-header";
+    case ProblemKind::kTimeFieldWide:
+      return "time-field-wide";
+    case ProblemKind::kCarriageReturnLineEnds:
+      return "cr-line-ends";
   }
   return "unknown";
+}
+
+std::string_view PlayerName(Player player) {
+  switch (player) {
+    case Player::kFfmpeg:
+      return "ffmpeg";
+    case Player::kMplayer:
+      return "mplayer";
+    case Player::kVlc:
+      return "vlc";
+  }
+  return "unknown";
+}
+
+std::string_view EffectName(Effect effect) {
+  switch (effect) {
+    case Effect::kLost:
+      return "lost";
+    case Effect::kWrongTime:
+      return "wrong-time";
+    case Effect::kWrongColours:
+      return "wrong-colours";
+    case Effect::kWrongPlace:
+      return "wrong-place";
+    case Effect::kNotOffered:
+      return "not-offered";
+  }
+  return "unknown";
+}
+
+// The kinds the catalogue holds are as the players showed them; the others
+// (marked "read") as the players' source reads.
+std::vector<PlayerHit> HitsOf(ProblemKind kind) {
+  constexpr Player kF = Player::kFfmpeg;
+  constexpr Player kM = Player::kMplayer;
+  constexpr Player kV = Player::kVlc;
+  constexpr Effect kLost = Effect::kLost;
+  constexpr Effect kTime = Effect::kWrongTime;
+  constexpr Effect kColours = Effect::kWrongColours;
+  constexpr Effect kPlace = Effect::kWrongPlace;
+  constexpr Effect kNotOffered = Effect::kNotOffered;
+  switch (kind) {
+    case ProblemKind::kTimestampUnparsable:
+      return {{kF, kNotOffered}, {kV, kLost}, {kV, kTime}};
+    case ProblemKind::kFileposUnparsable:
+      return {{kF, kNotOffered}, {kM, kLost}, {kV, kLost}};
+    case ProblemKind::kTimestampOutsideStream:
+      return {{kF, kNotOffered}};
+    case ProblemKind::kTimestampBackwards:
+      return {{kF, kLost}, {kF, kTime}, {kM, kLost}, {kM, kTime}, {kV, kLost}, {kV, kTime}};
+    case ProblemKind::kIndexMissing:
+      return {{kV, kNotOffered}};
+    case ProblemKind::kIndexDuplicate:
+      return {{kF, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kIndexAbove31:
+    case ProblemKind::kTooManyStreams:  // read
+      return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kLangIdxNoStream:  // read: the stream shown first
+      return {{kM, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kFileposPastEnd:
+    case ProblemKind::kFileposOffPack:
+      return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
+    case ProblemKind::kFileposInPackHeader:
+      return {{kV, kLost}, {kV, kTime}};
+    case ProblemKind::kFileposNotSubtitle:
+      return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
+    case ProblemKind::kSubstreamMismatch:
+      return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
+    case ProblemKind::kPaletteNotHex:
+      return {{kF, kColours}, {kM, kColours}, {kV, kColours}};
+    case ProblemKind::kDelayCarriedOver:
+      return {{kF, kTime}, {kM, kTime}};
+    case ProblemKind::kFileposShared:
+      return {{kF, kLost}, {kM, kLost}, {kM, kTime}, {kV, kLost}, {kV, kTime}};
+    case ProblemKind::kPacketHeaderMpeg1:  // read
+    case ProblemKind::kSystemHeader:
+      return {{kM, kLost}};
+    case ProblemKind::kPacketLength:
+    case ProblemKind::kPictureCutShort:
+    case ProblemKind::kPictureSize:  // read
+      return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
+    case ProblemKind::kPictureControl:  // read
+      return {{kF, kLost}, {kM, kLost}};
+    case ProblemKind::kPictureInterleaved:
+      return {{kF, kLost}};
+    case ProblemKind::kPictureOutsideFrame:
+      return {{kF, kLost}, {kM, kPlace}, {kV, kPlace}};
+    case ProblemKind::kPictureManyStates:  // read
+      return {{kF, kTime}};
+    case ProblemKind::kStrayPacks:
+      return {{kM, kLost}};
+    case ProblemKind::kPaletteMissing:
+      return {{kF, kColours}, {kM, kLost}, {kV, kColours}};
+    case ProblemKind::kPaletteShort:
+      return {{kV, kColours}};
+    case ProblemKind::kCustomColours:
+      return {{kM, kColours}};
+    case ProblemKind::kCarriageReturnLineEnds:
+      return {{kM, kNotOffered}};
+    case ProblemKind::kLoneCarriageReturn:
+      return {{kV, kLost}, {kV, kTime}};
+    case ProblemKind::kTimeFieldWide:
+      return {{kF, kNotOffered}};
+    case ProblemKind::kDelaysInOneStream:
+      return {{kF, kTime}, {kM, kTime}};
+    case ProblemKind::kSubNameCase:
+      return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kPictureWiderThanArea:
+      return {{kF, kLost}, {kM, kPlace}, {kV, kLost}};
+    case ProblemKind::kPictureNoStop:
+      return {{kF, kLost}, {kF, kTime}, {kM, kLost}};
+    // What only Braidwell's programs refuse.
+    case ProblemKind::kSubstreamNoStream:
+    case ProblemKind::kSubSizeNotWholePacks:
+    case ProblemKind::kLanguageCodeUnreadable:
+    case ProblemKind::kCtrlZLine:
+    case ProblemKind::kTimestampLoose:
+      return {};
+  }
+  return {};
 }
 
 }  // namespace braidwell::vobsub

@@ -1,11 +1,13 @@
 // What can be wrong with a pair, as the check reports it: each kind with a
-// stable name that the JSON report carries, and one problem as found.
+// stable name that the JSON report carries, what it makes each player show
+// wrong, and one problem as found.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace braidwell::vobsub {
 
@@ -42,8 +44,42 @@ enum class ProblemKind {
   kPictureOutsideFrame,     // a picture whose area reaches past the index's frame
   kPictureManyStates,       // a picture with more display states than are drawn
   kStrayPacks,              // subtitle packs that belong to no subtitle
+  kPaletteMissing,          // no palette line in the header
+  kPaletteShort,            // a palette of fewer than 16 colours
+  kCustomColours,           // custom colors switched on
+  kLoneCarriageReturn,      // a CR alone among lines that end otherwise
+  kDelaysInOneStream,       // more than one delay line in a stream
+  kSubNameCase,             // a .sub found only by a case-blind lookup of its name
+  kPictureWiderThanArea,    // run-length rows longer than the display area is wide
+  kPictureNoStop,           // a picture without a stop-display command
+  kTimestampLoose,          // a time players read that is not written hh:mm:ss:mmm
+  kFileposInPackHeader,     // a filepos inside its pack's header, before the packet
+  kTimeFieldWide,           // a time field wider than ffmpeg reads
+  kCarriageReturnLineEnds,  // an index whose every line ends in CR alone
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
+
+// The players whose showing the check foretells, as judged in ffmpeg 5.1,
+// mplayer 1.5 and VLC 3.0 (tests/data/players/catalogue.tsv).
+enum class Player { kFfmpeg, kMplayer, kVlc };
+// What a player shows wrong: subtitles lost, shown at a wrong time, in wrong
+// colours or in a wrong place, or the stream not offered at all.
+enum class Effect { kLost, kWrongTime, kWrongColours, kWrongPlace, kNotOffered };
+// The stable names: "ffmpeg", "mplayer", "vlc"; "lost", "wrong-time",
+// "wrong-colours", "wrong-place", "not-offered".
+[[nodiscard]] std::string_view PlayerName(Player player);
+[[nodiscard]] std::string_view EffectName(Effect effect);
+
+struct PlayerHit {
+  Player player;
+  Effect effect;
+  bool operator==(const PlayerHit&) const = default;
+};
+
+// What the players show wrong in a pair with a problem of `kind`, in player
+// order, more than one effect for a player when it has them. Empty for the
+// kinds that only Braidwell's own programs refuse: those are notes.
+[[nodiscard]] std::vector<PlayerHit> HitsOf(ProblemKind kind);
 
 struct Problem {
   ProblemKind kind;
@@ -51,6 +87,9 @@ struct Problem {
   std::optional<std::int64_t> offset;  // the byte offset in the .sub
   std::optional<int> stream;           // the stream it concerns, counted from 0
   std::string text;                    // one sentence: what is wrong, what players do
+  std::vector<PlayerHit> hits = {};    // HitsOf(kind), filled in by the check
+  // A note: no player shows the pair wrong for it; only Braidwell's programs mind.
+  [[nodiscard]] bool IsNote() const { return hits.empty(); }
 };
 
 }  // namespace braidwell::vobsub

@@ -85,6 +85,7 @@ void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_r
         return;
       }
       int length = *code >> 2;
+      if (length > image.width - x) image.runs_past_area = true;
       if (length == 0 || length > image.width - x) length = image.width - x;
       const auto value = static_cast<std::uint8_t>(*code & 3);
       if (painting) std::fill(out + x, out + x + length, value);
@@ -134,6 +135,7 @@ bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& l
   image.x = image.y = image.width = image.height = 0;
   image.pixels.clear();
   image.held = {};
+  image.runs_past_area = false;
   image.states.clear();
   image.colour_bytes.clear();
   image.field_offsets = {};

@@ -50,6 +50,9 @@ struct SubpictureImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height values 0 to 3, row after row
   std::array<bool, 4> held{};        // which pixel values the picture holds
+  // A run of the rows decoded reaches past the area's right column (it is cut
+  // there, as ffmpeg cuts it; other readers run on into the next row).
+  bool runs_past_area = false;
   // The states it is shown in: the one its start command begins and each later
   // change of colour or contrast before its stop; none when it never starts.
   std::vector<DisplayState> states;

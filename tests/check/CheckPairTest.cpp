@@ -170,7 +170,7 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       // Players read on from there to the subtitle packet: its packs are its own.
       {"filepos inside the pack header",
        [](PairBytes& p) { Replace(p.idx, "000001000", "000001001"); },
-       {{K::kFileposOffPack, "000001001", -1, "ffmpeg reads on to the packet and shows"}}},
+       {{K::kFileposInPackHeader, "000001001", -1, "ffmpeg and mplayer read on to the packet"}}},
       {"filepos into a torn end",
        [](PairBytes& p) {
          Replace(p.idx, "000003800", "000004000");
@@ -198,8 +198,12 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
        [](PairBytes& p) { Replace(p.idx, "00:00:03:000", "00:00:01:500"); },
        {{K::kTimestampBackwards, "00:00:01:500"}}},
       {"time does not parse",
+       [](PairBytes& p) { Replace(p.idx, "00:00:02:000", "00:00:0x:000"); },
+       {{K::kTimestampUnparsable, "00:00:0x:000"}}},
+      // Players read digits however many there are; Braidwell's programs do not.
+      {"time with a short field",
        [](PairBytes& p) { Replace(p.idx, "00:00:02:000", "00:00:2:000"); },
-       {{K::kTimestampUnparsable, "00:00:2:000"}}},
+       {{K::kTimestampLoose, "00:00:2:000", -1, "read it as 00:00:02:000"}}},
       {"filepos does not parse",
        [](PairBytes& p) { Replace(p.idx, "000001000", "00000100g"); },
        {{K::kFileposUnparsable, "00000100g"}}},
@@ -424,7 +428,9 @@ TEST(CheckPair, HeaderSettings) {
   const PairReport bare = CheckBytes(dir, pair);
   EXPECT_FALSE(bare.header.frame_size || bare.header.palette || bare.header.langidx ||
                bare.header.forced_subs || bare.header.custom_colours);
-  EXPECT_TRUE(bare.problems.empty());
+  ASSERT_EQ(bare.problems.size(), 1u) << ReportAsText(bare);
+  EXPECT_EQ(bare.problems[0].kind, ProblemKind::kPaletteMissing);
+  EXPECT_EQ(bare.problems[0].line, std::nullopt);
 }
 
 TEST(CheckPair, FilesThatCannotBeRead) {
@@ -489,6 +495,7 @@ TEST(CheckPair, TextAndJsonForms) {
   PairBytes pair = testing::MakeStreamPair({{"en", 2, 1}});
   Replace(pair.idx, "000000800", "000001000");
   Replace(pair.idx, "# Vob/Cell", "delay: 0:00:00:100\r\n# Vob/Cell");
+  Replace(pair.idx, "id: en,", "id: --,");  // a note: players show it all the same
   WriteFile(dir.File("P.idx"), pair.idx);
   WriteFile(dir.File("P.sub"), pair.sub);
   const PairReport report = CheckPair(dir.File("P.idx"), dir.File("P.sub"));
@@ -506,16 +513,22 @@ TEST(CheckPair, TextAndJsonForms) {
             "  forced subtitles: off\n"
             "  packs belong to streams by position: each pack is the stream's whose filepos comes "
             "last before it\n"
-            "  stream 0: en (ENGLISH), index 0, line 19\n"
+            "  stream 0: -- (Unknown), index 0, line 19\n"
             "    2 subtitles, 00:00:01:000 to 00:00:02:000\n"
             "    0 forced subtitles\n"
             "    colours shown: none\n"
             "    2 packs, 4096 bytes\n"
             "    delay: 0:00:00:100 (line 22)\n"
             "  1 problem:\n"
-            "    line 25: filepos 000001000 lies past the end of the .sub (4096 bytes): players "
-            "show nothing for this subtitle, and ffmpeg stops reading every stream when it "
-            "gets there.\n");
+            "    line 25: filepos 000001000 lies past the end of the .sub (4096 bytes): ffmpeg "
+            "shows nothing for this subtitle and stops reading every stream when it gets there, "
+            "VLC shows the subtitle before it until then, mplayer finds the picture by the order "
+            "of the packets.\n"
+            "      ffmpeg: lost; vlc: lost, wrong time\n"
+            "  1 note (players show the pair right):\n"
+            "    line 19: the language code \"--\" is not letters alone: ffmpeg, mplayer and VLC "
+            "show the stream all the same (mplayer prints an error for it), but tools that map "
+            "codes to languages find none in it.\n");
   EXPECT_EQ(
       ReportAsJson(named),
       R"({"idx":"P.idx","sub":"P.sub","sub_bytes":4096,"packs":2,"subtitle_packs":2,)"
@@ -523,13 +536,19 @@ TEST(CheckPair, TextAndJsonForms) {
       R"("828282","828282","828282","828282","828282","ffffff","828282","bababa","828282",)"
       R"("828282","828282","828282","828282","828282"],"custom_colors":null,"langidx":0,)"
       R"("forced_subs":false},"ownership":"runs","streams":[{"number":0,"line":19,)"
-      R"("language":"en","language_name":"ENGLISH","index":0,"subtitles":2,"forced":0,)"
+      R"("language":"--","language_name":"Unknown","index":0,"subtitles":2,"forced":0,)"
       R"("first_timestamp":"00:00:01:000","last_timestamp":"00:00:02:000","packs":2,)"
       R"("bytes":4096,"delays":[{"line":22,"text":"0:00:00:100","ms":100}],"colours_shown":[]}],)"
       R"("problems":[{"kind":"filepos-past-end","line":25,"offset":4096,"stream":0,)"
-      R"("text":"filepos 000001000 lies past the end of the .sub (4096 bytes): players show )"
-      R"(nothing for this subtitle, and ffmpeg stops reading every stream when it gets )"
-      R"(there"}]})"
+      R"("text":"filepos 000001000 lies past the end of the .sub (4096 bytes): ffmpeg shows )"
+      R"(nothing for this subtitle and stops reading every stream when it gets there, VLC )"
+      R"(shows the subtitle before it until then, mplayer finds the picture by the order of )"
+      R"(the packets","players":[{"player":"ffmpeg","effect":"lost"},)"
+      R"({"player":"vlc","effect":"lost"},{"player":"vlc","effect":"wrong-time"}]}],)"
+      R"("notes":[{"kind":"language-code-unreadable","line":19,"offset":null,"stream":0,)"
+      R"("text":"the language code \"--\" is not letters alone: ffmpeg, mplayer and VLC show )"
+      R"(the stream all the same (mplayer prints an error for it), but tools that map codes )"
+      R"(to languages find none in it","players":[]}]})"
       "\n");
   EXPECT_EQ(ErrorAsJson("a\"b.idx", "a\"b.sub", "File not found."),
             R"({"idx":"a\"b.idx","sub":"a\"b.sub","error":"File not found."})"

@@ -114,8 +114,9 @@ TEST(PairPictures, TheReportSaysWhatIsLeftOut) {
   ASSERT_EQ(report.problems.size(), 2U);
   EXPECT_EQ(report.problems[0].text,
             "the picture at filepos 000000000 covers columns 0 to 4095 and rows 0 to 4095, past "
-            "the 720x576 frame of the index's size line: what lies outside the frame is off the "
-            "screen, and braidwell-check --pictures draws only the part inside it");
+            "the 720x576 frame of the index's size line: ffmpeg shows nothing for it, mplayer and "
+            "VLC show it moved or cut, and braidwell-check --pictures draws only the part inside "
+            "it");
   EXPECT_EQ(report.problems[1].text,
             "the picture at filepos 000000000 has 7000 display states: ffmpeg shows one picture "
             "for it, mplayer each state in turn, decoding the picture anew for each; "

@@ -83,10 +83,11 @@ TEST(CheckProgram, ExitStatusesAndStreams) {
                  {"unknown option", {"--frobnicate", good}, 2, "", "unknown option --frobnicate"},
                  {"no problem", {good}, 0, "no problem found\n", ""},
                  {"a problem", {good, "--", bad}, 1, "lies past the end of the .sub", ""},
-                 // Where names differ by case; elsewhere its usual name finds it.
+                 // Where names differ by case (players then find no .sub: a
+                 // problem); elsewhere its usual name finds it.
                  {"a .sub in other letter case",
                   {upper},
-                  0,
+                  testing::kNamesDifferByCase ? 1 : 0,
                   "  sub: " + dir.File(testing::kNamesDifferByCase ? "Upper.SuB" : "Upper.sub"),
                   ""},
                  // The pictures' folder is made, the one that holds it is not.

@@ -1,0 +1,482 @@
+// The catalogue's pairs, built from the sample maker's pictures and packs,
+// with one fault or one odd layout each.
+#include "players/PlayerCatalogue.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "samples/ProgramStream.h"
+#include "samples/SampleMaker.h"
+#include "samples/SpuEncoder.h"
+
+namespace braidwell::players {
+namespace {
+
+constexpr int kSubtitles = 3;
+constexpr std::size_t kPack = samples::kPackSize;
+const char* const kCrLf = "\r\n";
+
+// Changes one subtitle's picture before it is encoded, or its unit after.
+struct Tweaks {
+  std::function<void(int, samples::Subpicture&)> picture;
+  std::function<void(int, std::vector<std::uint8_t>&)> unit;
+};
+
+// One stream's packs and the index text of its section.
+struct StreamPart {
+  std::string sub;
+  std::vector<std::size_t> starts;  // per subtitle, its first pack in `sub`
+};
+
+std::string Bytes(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string Filepos(std::size_t filepos) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%09zX", filepos);
+  return text;
+}
+
+std::string TimeText(std::uint32_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u:%03u", ms / 3600000, ms / 60000 % 60,
+                ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
+// Subtitle 1 is a picture of many short runs, so that it takes three packs.
+samples::Subpicture PictureOf(const std::string& code, int index) {
+  samples::Subpicture picture = samples::SampleSubpicture(code, index);
+  if (index == 1) {
+    picture.bitmap = samples::Bitmap(360, 24);
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 360; ++x)
+        picture.bitmap.Set(x, y, static_cast<std::uint8_t>(1 + (x + y) % 3));
+    }
+    picture.x = 180;
+    picture.y = 480;
+  }
+  return picture;
+}
+
+StreamPart MakeStream(const std::string& code, std::uint8_t substream, const Tweaks& tweaks) {
+  StreamPart part;
+  for (int i = 0; i < kSubtitles; ++i) {
+    samples::Subpicture picture = PictureOf(code, i);
+    if (tweaks.picture) tweaks.picture(i, picture);
+    std::vector<std::uint8_t> unit = samples::EncodeSubpictureUnit(picture);
+    if (tweaks.unit) tweaks.unit(i, unit);
+    part.starts.push_back(part.sub.size());
+    part.sub +=
+        Bytes(samples::PackSubpictureUnit(unit, substream, samples::SampleTimeMs(i) * 90ull));
+  }
+  return part;
+}
+
+// The header of the sample maker's index: every line before the first stream's.
+std::string SampleHeader() {
+  const std::string idx = samples::MakeSample("en").idx;
+  return idx.substr(0, idx.find("# English"));
+}
+
+std::string Section(const std::string& code, int index, const std::vector<std::size_t>& fileposes,
+                    const std::string& after_id = {}) {
+  std::string text = "# " + samples::SampleLanguageName(code) + kCrLf + "id: " + code +
+                     ", index: " + std::to_string(index) + kCrLf + after_id +
+                     "# Vob/Cell ID: 1, 1 (PTS: 0)" + kCrLf;
+  for (std::size_t i = 0; i < fileposes.size(); ++i) {
+    text += "timestamp: " + TimeText(samples::SampleTimeMs(static_cast<int>(i))) +
+            ", filepos: " + Filepos(fileposes[i]) + kCrLf;
+  }
+  return text;
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("catalogue: no " + from);
+  text.replace(at, from.size(), to);
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+CatalogueCase MakeCase(std::string name, std::string idx, std::string sub, int stream) {
+  CatalogueCase c;
+  c.name = std::move(name);
+  c.idx = std::move(idx);
+  c.sub = std::move(sub);
+  c.stream = stream;
+  return c;
+}
+
+CatalogueCase OneStream(std::string name, const Tweaks& tweaks = {},
+                        const std::string& after_id = {}) {
+  const StreamPart en = MakeStream("en", 0x20, tweaks);
+  return MakeCase(std::move(name), SampleHeader() + Section("en", 0, en.starts, after_id), en.sub,
+                  0);
+}
+
+// en (substream 0x20) then it (0x21), one after the other.
+CatalogueCase TwoStreams(std::string name, int stream, const std::string& en_after_id = {}) {
+  const StreamPart en = MakeStream("en", 0x20, {});
+  StreamPart it = MakeStream("it", 0x21, {});
+  for (std::size_t& start : it.starts) start += en.sub.size();
+  return MakeCase(std::move(name),
+                  SampleHeader() + Section("en", 0, en.starts, en_after_id) + kCrLf +
+                      Section("it", 1, it.starts),
+                  en.sub + it.sub, stream);
+}
+
+// The byte of the unit where its first control sequence's area command
+// (after colours and alpha) begins.
+std::size_t AreaCommandAt(const std::vector<std::uint8_t>& unit) {
+  const std::size_t first = static_cast<std::size_t>(unit[2] << 8 | unit[3]);
+  return first + 4 + 3 + 3;
+}
+
+std::string PaddingPack(const std::string& like) {
+  std::string pack = like.substr(0, samples::kPackHeaderSize);
+  const std::size_t length = kPack - samples::kPackHeaderSize - 6;
+  pack += std::string("\x00\x00\x01\xBE", 4);
+  pack += static_cast<char>(length >> 8);
+  pack += static_cast<char>(length & 0xFF);
+  pack += std::string(length, '\xFF');
+  return pack;
+}
+
+// "line N" of the first line of `text` from `from` on that holds `needle`.
+std::string LineWhere(const std::string& text, const std::string& needle, std::size_t from = 0) {
+  const auto at = text.find(needle, from);
+  if (at == std::string::npos) throw std::logic_error("catalogue: no " + needle);
+  return "line " +
+         std::to_string(
+             1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The filepos of the timestamp line that begins with `time`, and its change.
+std::size_t FileposOf(const std::string& idx, const std::string& time) {
+  const auto at = idx.find(time + ", filepos: ");
+  if (at == std::string::npos) throw std::logic_error("catalogue: no " + time);
+  return std::stoul(idx.substr(at + time.size() + 11, 9), nullptr, 16);
+}
+void SetFilepos(std::string& idx, const std::string& time, std::size_t filepos) {
+  const auto at = idx.find(time + ", filepos: ");
+  if (at == std::string::npos) throw std::logic_error("catalogue: no " + time);
+  idx.replace(at + time.size() + 11, 9, Filepos(filepos));
+}
+
+// One past the last byte of subtitle k's packs.
+std::size_t End(const StreamPart& part, std::size_t k) {
+  return k + 1 < part.starts.size() ? part.starts[k + 1] : part.sub.size();
+}
+
+}  // namespace
+
+std::vector<CatalogueCase> PlayerCatalogue() {
+  std::vector<CatalogueCase> cases;
+  const auto add = [&cases](CatalogueCase c, std::string where) {
+    c.where = std::move(where);
+    cases.push_back(std::move(c));
+  };
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  add(OneStream("clean"), "");
+  add(TwoStreams("clean-two-streams", 1), "");
+  add(TwoStreams("clean-two-streams-first", 0), "");
+
+  // The header.
+  CatalogueCase c = OneStream("palette-missing");
+  {
+    const auto from = c.idx.find("palette: ");
+    c.idx.erase(from, c.idx.find(kCrLf, from) + 2 - from);
+  }
+  add(c, "header");
+  c = OneStream("palette-short");
+  {
+    const auto from = c.idx.find("palette: ");
+    auto cut = from;
+    for (int entry = 0; entry < 8; ++entry) cut = c.idx.find(", ", cut + 1);
+    c.idx.erase(cut, c.idx.find(kCrLf, from) - cut);
+  }
+  add(c, LineWhere(c.idx, "palette: "));
+  c = OneStream("palette-not-hex");
+  {
+    const auto second = c.idx.find(", ", c.idx.find("palette: ")) + 2;
+    c.idx.replace(c.idx.find(", ", second) + 2, 6, "82zz82");
+  }
+  add(c, LineWhere(c.idx, "palette: "));
+  c = OneStream("custom-colors-on");
+  Replace(c.idx, "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000",
+          "custom colors: ON, tridx: 1000, colors: 000000, ff0000, 00ff00, 0000ff");
+  add(c, LineWhere(c.idx, "custom colors:"));
+
+  // The index's text.
+  c = OneStream("cr-line-ends");
+  ReplaceAll(c.idx, kCrLf, "\r");
+  add(c, "line 1");
+  c = OneStream("lf-line-ends");
+  ReplaceAll(c.idx, kCrLf, "\n");
+  add(c, "");
+  c = TwoStreams("delay-before-next-stream", 1, "delay: 0:00:01:000\r\n");
+  add(c, LineWhere(c.idx, "delay:"));
+  c = OneStream("delay-twice", {}, "delay: 0:00:01:000\r\ndelay: 0:00:01:000\r\n");
+  c.shift_ms = 2000;
+  add(c, LineWhere(c.idx, "delay:"));
+  c = OneStream("delay-once", {}, "delay: 0:00:01:000\r\n");
+  c.shift_ms = 1000;
+  add(c, LineWhere(c.idx, "delay:"));
+  c = OneStream("id-dashes");
+  Replace(c.idx, "id: en,", "id: --,");
+  add(c, LineWhere(c.idx, "id: --"));
+  c = OneStream("id-region");
+  Replace(c.idx, "id: en,", "id: zh-TW,");
+  add(c, LineWhere(c.idx, "id: zh-TW"));
+  c = OneStream("id-without-index");
+  Replace(c.idx, "id: en, index: 0", "id: en");
+  add(c, LineWhere(c.idx, "id: en"));
+  c = TwoStreams("stream-removed", 0);
+  c.idx.erase(c.idx.find("# Italian") - 2);
+  add(c, "");
+  c = OneStream("ctrl-z-before-a-comment");
+  Replace(c.idx, "# Vob/Cell ID", "\x1A# Vob/Cell ID");
+  add(c, LineWhere(c.idx, "\x1A"));
+  c = OneStream("timestamp-backwards");
+  Replace(c.idx, time1, "timestamp: 00:00:00:500");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:00:500"));
+  c = OneStream("timestamp-short-field");
+  Replace(c.idx, time1, "timestamp: 00:00:3:500");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:3:500"));
+  c = OneStream("timestamp-garbled");
+  Replace(c.idx, time1, "timestamp: 00:00:0x:500");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:0x:500"));
+  c = OneStream("filepos-garbled");
+  SetFilepos(c.idx, time1, 0);
+  Replace(c.idx, time1 + ", filepos: 000000000", time1 + ", filepos: 00000100g");
+  add(c, LineWhere(c.idx, time1));
+  c = OneStream("timestamp-before-first-id");
+  Replace(c.idx, "langidx: 0\r\n", "langidx: 0\r\ntimestamp: 00:00:09:000, filepos: 000000000\r\n");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:09:000"));
+  c = TwoStreams("index-declared-twice", 1);
+  Replace(c.idx, "id: it, index: 1", "id: it, index: 0");
+  add(c, LineWhere(c.idx, "id: it"));
+
+  // Where the fileposes lead.
+  c = OneStream("filepos-past-end");
+  SetFilepos(c.idx, time2, c.sub.size() + kPack);
+  add(c, LineWhere(c.idx, time2));
+  const std::size_t second = FileposOf(c.idx, time1);
+  for (const auto& [name, within] :
+       {std::pair{"filepos-off-pack", 0x10},
+        {"filepos-inside-pack-header", 1},
+        {"filepos-at-packet", static_cast<int>(samples::kPackHeaderSize)}}) {
+    c = OneStream(name);
+    SetFilepos(c.idx, time1, second + static_cast<std::size_t>(within));
+    add(c, LineWhere(c.idx, time1));
+  }
+  cases.back().where.clear();  // players seek to the packet as well as to its pack
+  c = OneStream("filepos-shared");
+  SetFilepos(c.idx, time2, second);
+  add(c, LineWhere(c.idx, time2));
+
+  // Pack and packet layout.
+  {
+    // it's pictures (0x21) between en's, and only en in the index.
+    const StreamPart en = MakeStream("en", 0x20, {});
+    const StreamPart it = MakeStream("it", 0x21, {});
+    std::string sub;
+    std::vector<std::size_t> starts;
+    for (int i = 0; i < kSubtitles; ++i) {
+      const auto s = static_cast<std::size_t>(i);
+      starts.push_back(sub.size());
+      sub += en.sub.substr(en.starts[s], End(en, s) - en.starts[s]);
+      sub += it.sub.substr(it.starts[s], End(it, s) - it.starts[s]);
+    }
+    add(MakeCase("undeclared-stream-packs", SampleHeader() + Section("en", 0, starts), sub, 0), "");
+  }
+  {
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1] + kPack, PaddingPack(en.sub));
+    en.starts[2] += kPack;
+    add(MakeCase("padding-pack-inside-subtitle", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        "");
+  }
+  {
+    // A pack of it's first picture between the first and second pack of en's second.
+    StreamPart en = MakeStream("en", 0x20, {});
+    StreamPart it = MakeStream("it", 0x21, {});
+    const std::string it0 = it.sub.substr(0, kPack);
+    it.sub.erase(0, kPack);
+    for (std::size_t& start : it.starts) start = start == 0 ? en.starts[1] + kPack : start - kPack;
+    en.sub.insert(en.starts[1] + kPack, it0);
+    en.starts[2] += kPack;
+    for (std::size_t& start : it.starts) {
+      if (start != en.starts[1] + kPack) start += en.sub.size();
+    }
+    c = MakeCase("picture-interleaved",
+                 SampleHeader() + Section("en", 0, en.starts) + kCrLf + Section("it", 1, it.starts),
+                 en.sub + it.sub, 0);
+    add(c, LineWhere(c.idx, time1));
+  }
+  {
+    // it's second picture carries en's number in every pack.
+    c = TwoStreams("substream-of-another-stream", 1);
+    const std::size_t first = FileposOf(c.idx.substr(c.idx.find("id: it")), time1);
+    for (std::size_t p = first; p < first + 3 * kPack; p += kPack) {
+      const auto length = static_cast<unsigned char>(c.sub[p + samples::kPesHeaderLengthOffset]);
+      c.sub[p + samples::kPesHeaderLengthOffset + 1 + length] = '\x20';
+    }
+    add(c, LineWhere(c.idx, time1, c.idx.find("id: it")));
+  }
+  c = OneStream("bytes-after-last-pack");
+  c.sub += c.sub.substr(0, 700);
+  add(c, "");
+
+  // Pictures and their commands; subtitle 0 is changed.
+  c = OneStream("area-past-frame-bottom", {[](int i, samples::Subpicture& p) {
+                                             if (i == 0) p.y = 576 - p.bitmap.height / 2;
+                                           },
+                                           {}});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("area-past-frame-right", {[](int i, samples::Subpicture& p) {
+                                            if (i == 0) p.x = 720 - p.bitmap.width / 2;
+                                          },
+                                          {}});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("rle-wider-than-area",
+                {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                   if (i != 0) return;
+                   // The area's right column moved left by half its width.
+                   const std::size_t at = AreaCommandAt(unit) + 1;
+                   const int x1 = unit[at] << 4 | unit[at + 1] >> 4;
+                   const int x2 = (unit[at + 1] & 0xF) << 8 | unit[at + 2];
+                   const int narrower = x1 + (x2 - x1) / 2;
+                   unit[at + 1] = static_cast<std::uint8_t>((x1 & 0xF) << 4 | narrower >> 8);
+                   unit[at + 2] = static_cast<std::uint8_t>(narrower & 0xFF);
+                 }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("no-stop-command", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                      // The last sequence's stop becomes its end.
+                                      if (i == 0) unit[unit.size() - 2] = 0xFF;
+                                    }});
+  add(c, LineWhere(c.idx, time0));
+
+  // Names.
+  c = OneStream("sub-upper-case");
+  c.sub_name = "P.SUB";
+  add(c, "names");
+
+  // Judged after the check's model of the players was written from the cases
+  // above: a first measure of how it does on pairs it was not shaped on.
+  c = OneStream("palette-fifteen");
+  {
+    const auto from = c.idx.find("palette: ");
+    const auto last = c.idx.rfind(", ", c.idx.find(kCrLf, from));
+    c.idx.erase(last, c.idx.find(kCrLf, from) - last);
+  }
+  add(c, LineWhere(c.idx, "palette: "));
+  c = OneStream("one-lone-cr");
+  Replace(c.idx, time1 + ", filepos: 000001000\r\n", time1 + ", filepos: 000001000\r");
+  add(c, LineWhere(c.idx, time1));
+  c = OneStream("area-wholly-below-frame", {[](int i, samples::Subpicture& p) {
+                                              if (i == 0) p.y = 600;
+                                            },
+                                            {}});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("rle-wider-than-area-last",
+                {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                   if (i != 2) return;
+                   const std::size_t at = AreaCommandAt(unit) + 1;
+                   const int x1 = unit[at] << 4 | unit[at + 1] >> 4;
+                   const int x2 = (unit[at + 1] & 0xF) << 8 | unit[at + 2];
+                   const int narrower = x2 - (x2 - x1) / 4;
+                   unit[at + 1] = static_cast<std::uint8_t>((x1 & 0xF) << 4 | narrower >> 8);
+                   unit[at + 2] = static_cast<std::uint8_t>(narrower & 0xFF);
+                 }});
+  add(c, LineWhere(c.idx, time2));
+  c = OneStream("no-stop-command-three-packs", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                                  if (i == 1) unit[unit.size() - 2] = 0xFF;
+                                                }});
+  add(c, LineWhere(c.idx, time1));
+  {
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[2], PaddingPack(en.sub));
+    en.starts[2] += kPack;
+    add(MakeCase("padding-pack-between-subtitles", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        "");
+  }
+  c = OneStream("filepos-off-pack-last");
+  SetFilepos(c.idx, time2, FileposOf(c.idx, time2) + 0x20);
+  add(c, LineWhere(c.idx, time2));
+  c = OneStream("sub-mixed-case");
+  c.sub_name = "P.Sub";
+  add(c, "names");
+  c = OneStream("id-empty");
+  Replace(c.idx, "id: en,", "id: ,");
+  add(c, LineWhere(c.idx, "id: ,"));
+  c = OneStream("timestamp-three-digit-hours");
+  Replace(c.idx, time1, "timestamp: 000:00:03:500");
+  add(c, LineWhere(c.idx, "timestamp: 000:00:03:500"));
+
+  // Kinds the check knew before the catalogue, judged last.
+  c = OneStream("pack-zeroed-inside-subtitle");
+  std::fill_n(c.sub.begin() + static_cast<std::ptrdiff_t>(FileposOf(c.idx, time1) + kPack), kPack,
+              '\0');
+  add(c, LineWhere(c.idx, time1));
+  {
+    // A padding pack where subtitle 2's filepos leads, its picture right after.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[2], PaddingPack(en.sub));
+    c = MakeCase("filepos-at-padding-pack", SampleHeader() + Section("en", 0, en.starts), en.sub,
+                 0);
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    // A copy of subtitle 2's pack after subtitle 0, where no filepos leads.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::string copy = en.sub.substr(en.starts[2], kPack);
+    en.sub.insert(en.starts[1], copy);
+    c = MakeCase("stray-pack",
+                 SampleHeader() +
+                     Section("en", 0, {en.starts[0], en.starts[1] + kPack, en.starts[2] + kPack}),
+                 en.sub, 0);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[1]);
+    add(c, where);
+  }
+  c = OneStream("packet-length-past-pack");
+  {
+    // Subtitle 2's packet claims 16 bytes more than its pack holds.
+    const std::size_t at = FileposOf(c.idx, time2) + samples::kPackHeaderSize + 4;
+    const int length =
+        (static_cast<unsigned char>(c.sub[at]) << 8 | static_cast<unsigned char>(c.sub[at + 1])) +
+        16;
+    c.sub[at] = static_cast<char>(length >> 8);
+    c.sub[at + 1] = static_cast<char>(length & 0xFF);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", FileposOf(c.idx, time2));
+    add(c, where);
+  }
+  c = TwoStreams("index-above-31", 1);
+  Replace(c.idx, "id: it, index: 1", "id: it, index: 40");
+  for (std::size_t p = c.sub.size() / 2; p < c.sub.size(); p += kPack) {
+    const auto length = static_cast<unsigned char>(c.sub[p + samples::kPesHeaderLengthOffset]);
+    c.sub[p + samples::kPesHeaderLengthOffset + 1 + length] = '\x48';
+  }
+  add(c, LineWhere(c.idx, "id: it"));
+  return cases;
+}
+
+std::string BaselineOf(const CatalogueCase& c) {
+  if (c.idx.find("id: it") == std::string::npos) return "clean";
+  return c.stream == 0 ? "clean-two-streams-first" : "clean-two-streams";
+}
+
+}  // namespace braidwell::players
