@@ -7,9 +7,13 @@
 #include "cli/ConsoleRun.h"
 #include "cli/ConsoleWindow.h"
 #include "cli/Options.h"
+#include "cli/SeasonConsole.h"
 #include "core/Version.h"
 #include "edits/EditOptions.h"
+#include "io/IoError.h"
 #include "mux/Engine.h"
+#include "mux/MediaNames.h"
+#include "mux/SeasonBatch.h"
 
 namespace braidwell::cli {
 namespace {
@@ -18,6 +22,8 @@ constexpr char kUsage[] =
     "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame] [INPUT OPTIONS]\n"
     "                     FIRST.idx [INPUT OPTIONS] SECOND.idx\n"
     "                     [[INPUT OPTIONS] MORE.idx ...]\n"
+    "       braidwell-mux --batch [--dry-run] [--order LANG,LANG...] [--keep-palette]\n"
+    "                     [--fit-frame] DIR...\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
@@ -31,6 +37,15 @@ constexpr char kUsage[] =
     "                 the first's (720x480 and 720x576) into the first's frame,\n"
     "                 each keeping its distance to the nearer edge (top or\n"
     "                 bottom); the pictures keep their size\n"
+    "  --media-names  name the merged pair <base>.idx after inputs named\n"
+    "                 <base>.<language>[.<flag>...].idx, each stream's language\n"
+    "                 (when its own is missing or unknown) and name from its file\n"
+    "  --batch        join, in each DIR and the folders under it, every group of\n"
+    "                 two or more pairs named <base>.<language>[.<flag>...].idx\n"
+    "                 into <base>.idx (flags: forced, sdh, cc, hi, default); an\n"
+    "                 output that exists is left as it is\n"
+    "  --dry-run      with --batch: show the groups and write nothing\n"
+    "  --order LANGS  with --batch: these languages' streams first, in this order\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -49,7 +64,8 @@ constexpr char kUsage[] =
     "  --forced-only        keep only the forced subtitles\n"
     "  --no-forced          leave the forced subtitles out\n"
     "\n"
-    "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
+    "Exit status: 0 merged, 1 refused or usage error, 2 failed (--batch: 0 every\n"
+    "group joined or already done, 1 some refused, 2 some failed),\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
 // Its own options; the input options (WithEditOptions) come with them.
@@ -59,11 +75,44 @@ constexpr KnownOption kOwnOptions[] = {
     {.name = "-o", .takes_value = true},
     {.name = "--keep-palette"},
     {.name = "--fit-frame"},
+    {.name = "--media-names"},
+    {.name = "--batch"},
+    {.name = "--dry-run"},
+    {.name = "--order", .takes_value = true},
 };
 
 int UsageError(std::ostream& err, const std::string& what) {
   err << kProgramName << ": " << what << "\n" << kUsage;
   return 1;
+}
+
+// What --batch cannot go with: the options that name one output or edit one input.
+std::optional<std::string> SeasonUsageError(const ParsedArguments& parsed,
+                                            const std::optional<std::string>& output_path,
+                                            bool media_names) {
+  if (output_path) return "-o does not go with --batch: each group is named after its base";
+  if (media_names) return "--media-names does not go with --batch, which names its outputs so";
+  for (const OptionMet& option : parsed.options) {
+    if (edits::EditOptions::IsEditOption(option.name)) {
+      return std::string(option.name) + " does not go with --batch";
+    }
+  }
+  if (parsed.paths.empty()) return "--batch needs a folder";
+  return std::nullopt;
+}
+
+// Puts the edits the inputs' names ask for before the user's own, so that
+// the user's win: a later language or name of a stream overrides an earlier one.
+void AddMediaEdits(const media::MediaGroup& group, std::vector<edits::InputEdits>& input_edits) {
+  for (std::size_t i = 0; i < group.pairs.size(); ++i) {
+    // A missing input is skipped by the mux and warned of there.
+    if (!RegularFileExists(group.pairs[i].idx_path)) continue;
+    edits::InputEdits named = MediaPairEdits(group.pairs[i]);
+    edits::InputEdits& own = input_edits[i];
+    own.languages.insert(own.languages.begin(), named.languages.begin(), named.languages.end());
+    own.names.insert(own.names.begin(), named.names.begin(), named.names.end());
+    if (!own.default_stream) own.default_stream = named.default_stream;
+  }
 }
 
 }  // namespace
@@ -74,6 +123,10 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   std::optional<std::string> output_path;
   bool keep_palette = false;
   bool fit_frame = false;
+  bool media_names = false;
+  bool batch = false;
+  SeasonOptions season;
+  bool order_given = false;
   std::vector<edits::EditOptions> input_options(parsed.paths.size());
   std::string after_last;  // input options with no input after them, as written
   for (const OptionMet& option : parsed.options) {
@@ -93,6 +146,17 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     }
     if (option.name == "--keep-palette") keep_palette = true;
     if (option.name == "--fit-frame") fit_frame = true;
+    if (option.name == "--media-names") media_names = true;
+    if (option.name == "--batch") batch = true;
+    if (option.name == "--dry-run") season.dry_run = true;
+    if (option.name == "--order") {
+      try {
+        season.order = media::ReadLanguageOrder(option.value);
+      } catch (const edits::EditOptionError& refused) {
+        return UsageError(err, refused.what());
+      }
+      order_given = true;
+    }
     if (!edits::EditOptions::IsEditOption(option.name)) continue;
     if (option.paths_before == parsed.paths.size()) {
       after_last.append(" ").append(option.name);
@@ -106,11 +170,38 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     }
   }
   if (parsed.error) return UsageError(err, *parsed.error);
+  if (batch) {
+    season.keep_palette = keep_palette;
+    season.fit_frame = fit_frame;
+    if (const auto refused = SeasonUsageError(parsed, output_path, media_names)) {
+      return UsageError(err, *refused);
+    }
+    return RunSeasonConsole(parsed.paths, season, out, err, err_is_terminal);
+  }
+  if (season.dry_run || order_given) {
+    return UsageError(err,
+                      std::string(season.dry_run ? "--dry-run" : "--order") + " goes with --batch");
+  }
   if (!after_last.empty()) {
     return UsageError(err, "no input after" + after_last + ": an input's options go before it");
   }
   std::vector<edits::InputEdits> input_edits;
   for (const edits::EditOptions& options : input_options) input_edits.push_back(options.edits());
+  if (media_names) {
+    const auto group = media::GroupAsGiven(parsed.paths);
+    if (!group) {
+      return UsageError(err,
+                        "--media-names needs inputs of one base, each named "
+                        "<base>.<language>[.<flag>...].idx");
+    }
+    try {
+      AddMediaEdits(*group, input_edits);
+    } catch (const IoError& failure) {
+      ConsoleWindow(err, err_is_terminal).ReportFailure(failure);
+      return 2;
+    }
+    output_path = group->OutputIdx();
+  }
   try {
     edits::CheckOneDefault(input_edits);
   } catch (const edits::EditOptionError& refused) {
