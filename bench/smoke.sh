@@ -19,3 +19,4 @@ BRAIDWELL_BENCH_DIR=$scratch "$root/bench/run-benchmarks.sh" --quick --no-peers 
 BRAIDWELL_BENCH_DIR=$scratch "$root/bench/check-benchmark.sh" --quick "$build"
 BRAIDWELL_BENCH_DIR=$scratch "$root/bench/split-and-colours-benchmark.sh" --quick "$build"
 BRAIDWELL_BENCH_DIR=$scratch "$root/bench/edits-benchmark.sh" --quick "$build"
+BRAIDWELL_BENCH_DIR=$scratch "$root/bench/season-benchmark.sh" --quick "$build"

@@ -164,8 +164,8 @@ SeasonSummary RunSeason(std::span<const std::string> folders, const SeasonOption
 
 std::string GroupLine(const media::MediaGroup& group, int position, int count,
                       const GroupOutcome& outcome) {
-  std::string line = "[" + std::to_string(position) + "/" + std::to_string(count) + "] " +
-                     group.Title() + ":";
+  std::string line =
+      "[" + std::to_string(position) + "/" + std::to_string(count) + "] " + group.Title() + ":";
   for (const media::MediaPair& pair : group.pairs) line += " " + media::PairLabel(pair.name);
   if (outcome.kind == GroupOutcome::Kind::kAlone) return line + " left alone (one pair)";
   const std::string output = media::MediaGroup{group.Title(), {}}.OutputIdx();
