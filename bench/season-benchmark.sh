@@ -67,5 +67,5 @@ clean_outputs() {
 echo "season of $episodes episodes x ${#languages[@]} languages x $mib MiB"
 # One run's report, to see that every episode was joined.
 clean_outputs
-"$mux" --batch "$work/season" | tail -n 1
+"$mux" --batch "$work/season"
 compare season cat

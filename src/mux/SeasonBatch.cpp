@@ -135,11 +135,13 @@ int SeasonSummary::ExitStatus() const {
 
 std::string SeasonSummary::Text() const {
   const int groups = joined + planned + done + alone + refused + failed;
-  std::string text = std::to_string(groups) + (groups == 1 ? " group: " : " groups: ");
-  text += dry_run ? std::to_string(planned) + " to join" : std::to_string(joined) + " joined";
-  text += ", " + std::to_string(done) + " already done, " + std::to_string(alone) +
-          " left alone, " + std::to_string(refused) + " refused, " + std::to_string(failed) +
-          " failed";
+  std::string text = std::to_string(groups);
+  text.append(groups == 1 ? " group: " : " groups: ");
+  text.append(std::to_string(dry_run ? planned : joined)).append(dry_run ? " to join" : " joined");
+  text.append(", ").append(std::to_string(done)).append(" already done, ");
+  text.append(std::to_string(alone)).append(" left alone, ");
+  text.append(std::to_string(refused)).append(" refused, ");
+  text.append(std::to_string(failed)).append(" failed");
   return text;
 }
 
@@ -164,25 +166,28 @@ SeasonSummary RunSeason(std::span<const std::string> folders, const SeasonOption
 
 std::string GroupLine(const media::MediaGroup& group, int position, int count,
                       const GroupOutcome& outcome) {
-  std::string line =
-      "[" + std::to_string(position) + "/" + std::to_string(count) + "] " + group.Title() + ":";
-  for (const media::MediaPair& pair : group.pairs) line += " " + media::PairLabel(pair.name);
-  if (outcome.kind == GroupOutcome::Kind::kAlone) return line + " left alone (one pair)";
+  // Appended piece by piece: GCC 12 warns falsely of a chain of + in Release builds.
+  std::string line = "[";
+  line.append(std::to_string(position)).append("/").append(std::to_string(count)).append("] ");
+  line.append(group.Title()).append(":");
+  for (const media::MediaPair& pair : group.pairs)
+    line.append(" ").append(media::PairLabel(pair.name));
+  if (outcome.kind == GroupOutcome::Kind::kAlone) return line.append(" left alone (one pair)");
   const std::string output = media::MediaGroup{group.Title(), {}}.OutputIdx();
   switch (outcome.kind) {
     case GroupOutcome::Kind::kJoined:
-      return line + " → " + output;
+      return line.append(" → ").append(output);
     case GroupOutcome::Kind::kPlanned:
-      return line + " → " + output + " (would join)";
+      return line.append(" → ").append(output).append(" (would join)");
     case GroupOutcome::Kind::kDone:
-      return line + " → " + output + " (already done)";
+      return line.append(" → ").append(output).append(" (already done)");
     case GroupOutcome::Kind::kRefused:
-      return line + " → refused: " + OneLine(outcome.message);
+      return line.append(" → refused: ").append(OneLine(outcome.message));
     case GroupOutcome::Kind::kFailed:
     case GroupOutcome::Kind::kAlone:
       break;
   }
-  return line + " → failed: " + OneLine(outcome.message);
+  return line.append(" → failed: ").append(OneLine(outcome.message));
 }
 
 }  // namespace braidwell

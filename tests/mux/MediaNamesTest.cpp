@@ -89,10 +89,12 @@ TEST(ReadLanguageOrder, CodesAndNames) {
 
 TEST(GroupMediaPairs, GroupsByBaseInStreamOrder) {
   const std::vector<std::string> paths = {
-      "s/Show.E01.it.idx",        "s/Show.E01.de.forced.idx", "s/Show.E01.English.idx",
-      "s/Show.E01.de.idx",        "s/Show.E02.en.idx",        "s/Show.E02.fr.forced.idx",
-      "s/other/Show.E01.en.idx",  "s/notes.txt",              "s/Show.E01.idx",
-      "s/Film.de.en.idx",         "s/Film.de.it.idx",         "s/Film.de.idx",
+      "s/Show.E01.it.idx",       "s/Show.E01.de.forced.idx",
+      "s/Show.E01.English.idx",  "s/Show.E01.de.idx",
+      "s/Show.E02.en.idx",       "s/Show.E02.fr.forced.idx",
+      "s/other/Show.E01.en.idx", "s/notes.txt",
+      "s/Show.E01.idx",          "s/Film.de.en.idx",
+      "s/Film.de.it.idx",        "s/Film.de.idx",
   };
   struct Case {
     const char* name;

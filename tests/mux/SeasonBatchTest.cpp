@@ -30,8 +30,7 @@ void PutSample(const TempDir& dir, const std::string& name, const std::string& c
     idx.replace(idx.find(id), id.size(), "id: " + id_code + ",");
   }
   testing::WriteFile(dir.File(name + ".idx"), idx);
-  testing::WriteFile(dir.File(name + ".sub"),
-                     std::string(pair.sub.begin(), pair.sub.end()));
+  testing::WriteFile(dir.File(name + ".sub"), std::string(pair.sub.begin(), pair.sub.end()));
 }
 
 // A season: a full episode with a forced pair whose id line has no language;
@@ -77,11 +76,11 @@ SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options) {
   testing::RecordingWindow window;
   SeasonRun run;
   const std::vector<std::string> folders = {dir.path()};
-  run.summary = RunSeason(folders, options, window,
-                          [&](const media::MediaGroup& group, int position, int count,
-                              const GroupOutcome& outcome) {
-                            run.lines.push_back(GroupLine(group, position, count, outcome));
-                          });
+  run.summary = RunSeason(
+      folders, options, window,
+      [&](const media::MediaGroup& group, int position, int count, const GroupOutcome& outcome) {
+        run.lines.push_back(GroupLine(group, position, count, outcome));
+      });
   return run;
 }
 
@@ -98,10 +97,10 @@ TEST(SeasonBatch, JoinsEveryGroupAndReportsEach) {
   const Case cases[] = {
       {"joined",
        {},
-       {"[1/6] Film: de en → Film.idx", "[2/6] Señor Zoë 01: en(sdh) fr(default) → Señor Zoë 01.idx",
+       {"[1/6] Film: de en → Film.idx",
+        "[2/6] Señor Zoë 01: en(sdh) fr(default) → Señor Zoë 01.idx",
         "[3/6] Show.S01E01: en it de(forced) → Show.S01E01.idx",
-        "[4/6] Show.S01E02: en it → failed: ",
-        "[5/6] Show.S01E03: en left alone (one pair)",
+        "[4/6] Show.S01E02: en it → failed: ", "[5/6] Show.S01E03: en left alone (one pair)",
         "[6/6] Show.S01E04: en fr → Show.S01E04.idx (already done)"},
        "6 groups: 3 joined, 1 already done, 1 left alone, 0 refused, 1 failed",
        2,
@@ -109,10 +108,10 @@ TEST(SeasonBatch, JoinsEveryGroupAndReportsEach) {
        {"langidx: 1", "en English (SDH)", "fr French"}},
       {"in the order asked for",
        {.order = {"de", "fr"}},
-       {"[1/6] Film: de en → Film.idx", "[2/6] Señor Zoë 01: fr(default) en(sdh) → Señor Zoë 01.idx",
+       {"[1/6] Film: de en → Film.idx",
+        "[2/6] Señor Zoë 01: fr(default) en(sdh) → Señor Zoë 01.idx",
         "[3/6] Show.S01E01: de(forced) en it → Show.S01E01.idx",
-        "[4/6] Show.S01E02: en it → failed: ",
-        "[5/6] Show.S01E03: en left alone (one pair)",
+        "[4/6] Show.S01E02: en it → failed: ", "[5/6] Show.S01E03: en left alone (one pair)",
         "[6/6] Show.S01E04: fr en → Show.S01E04.idx (already done)"},
        "6 groups: 3 joined, 1 already done, 1 left alone, 0 refused, 1 failed",
        2,
@@ -189,9 +188,9 @@ TEST(SeasonBatch, AFolderThatIsMissingFailsBeforeAnyGroup) {
   testing::RecordingWindow window;
   int reported = 0;
   const std::vector<std::string> folders = {dir.path(), dir.File("missing")};
-  EXPECT_THROW(static_cast<void>(RunSeason(folders, {}, window,
-                                           [&](const media::MediaGroup&, int, int,
-                                               const GroupOutcome&) { ++reported; })),
+  EXPECT_THROW(static_cast<void>(RunSeason(
+                   folders, {}, window,
+                   [&](const media::MediaGroup&, int, int, const GroupOutcome&) { ++reported; })),
                IoError);
   EXPECT_EQ(reported, 0);
 }
