@@ -54,7 +54,11 @@ TEST(SeasonConsole, ReportsStatusesAndRefusals) {
       "[2/3] Show.E02: en(default) it(default) → refused: --default: given for 2 inputs; the "
       "merged pair has one default stream\n";
   const Case cases[] = {
-      {"no folder", {"--batch"}, 1, "", std::string("braidwell-mux: --batch needs a folder\n") + kUsageStart},
+      {"no folder",
+       {"--batch"},
+       1,
+       "",
+       std::string("braidwell-mux: --batch needs a folder\n") + kUsageStart},
       {"-o with it",
        {"--batch", "-o", dir.File("x.idx"), season},
        1,
@@ -87,7 +91,11 @@ TEST(SeasonConsole, ReportsStatusesAndRefusals) {
        2,
        "",
        "braidwell-mux: " + missing + ": Folder not found.\n"},
-      {"a dry run", {"--batch", "--dry-run", season}, 0, "Dry run: nothing is written.\n" + plan, ""},
+      {"a dry run",
+       {"--batch", "--dry-run", season},
+       0,
+       "Dry run: nothing is written.\n" + plan,
+       ""},
       {"a refused group",
        {"--batch", season},
        1,
@@ -145,9 +153,9 @@ TEST(SeasonConsole, MediaNamesForOneMux) {
     std::ostringstream out, err;
     EXPECT_EQ(RunConsole(c.arguments, out, err, false), c.status) << err.str();
     if (c.alt_names.empty()) {
-      EXPECT_TRUE(err.str().starts_with(
-          "braidwell-mux: --media-names needs inputs of one base, each named "
-          "<base>.<language>[.<flag>...].idx\n"))
+      EXPECT_TRUE(
+          err.str().starts_with("braidwell-mux: --media-names needs inputs of one base, each named "
+                                "<base>.<language>[.<flag>...].idx\n"))
           << err.str();
       EXPECT_FALSE(RegularFileExists(dir.File("Film.idx")));
       continue;
