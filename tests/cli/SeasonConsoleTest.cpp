@@ -2,11 +2,13 @@
 // report on stdout, the exit statuses, and the names the outputs get.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/ConsoleProgram.h"
+#include "cli/Interruption.h"
 #include "io/File.h"
 #include "support/Fixtures.h"
 
@@ -168,6 +170,25 @@ TEST(SeasonConsole, MediaNamesForOneMux) {
     EXPECT_NE(merged.find("id: it, index: 2"), std::string::npos);
   }
 }
+
+#ifndef _WIN32
+// A SIGINT that waits from the start: the first group's outputs, made or under
+// way, go, no later group starts, and the exit status is 128 + 2.
+TEST(SeasonConsole, AnInterruptionLeavesNoGroupUnderWayBehind) {
+  TempDir dir;
+  testing::WritePair(dir, "Show.E01.en", {"en"});
+  testing::WritePair(dir, "Show.E01.it", {"it"});
+  testing::WritePair(dir, "Show.E02.en", {"en"});
+  testing::WritePair(dir, "Show.E02.it", {"it"});
+  const std::vector<std::string> before = dir.Entries();
+  const InterruptionsHeld held;
+  ASSERT_EQ(::raise(SIGINT), 0);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunConsole({"--batch", dir.path()}, out, err, false), 128 + SIGINT);
+  EXPECT_EQ(dir.Entries(), before);
+  EXPECT_EQ(out.str().find("[2/2]"), std::string::npos) << out.str();
+}
+#endif
 
 }  // namespace
 }  // namespace braidwell::cli
