@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/ReportText.h"
 #include "edits/EditOptions.h"
@@ -16,16 +17,20 @@ namespace braidwell {
 namespace {
 
 // The window a group's mux runs in: status and progress go to the real
-// window, while its messages and failure are kept for the group's line.
+// window, the status after the group's place in the season ("[3/24] Show.S01E03:
+// "), while its messages and failure are kept for the group's line.
 class GroupWindow : public Window {
  public:
-  explicit GroupWindow(Window& window) : window_(window) {}
+  GroupWindow(Window& window, std::string status_prefix)
+      : window_(window), status_prefix_(std::move(status_prefix)) {}
 
   void ShowInputAdded(const std::string&) override {}
   void ShowInputRemoved(int) override {}
   void ShowInputsCleared() override {}
   void ProcessMessages() override { window_.ProcessMessages(); }
-  void SetStatusText(std::string_view text) override { window_.SetStatusText(text); }
+  void SetStatusText(std::string_view text) override {
+    window_.SetStatusText(std::string(status_prefix_).append(text));
+  }
   void Repaint() override { window_.Repaint(); }
   void SetProgressMin(int value) override { window_.SetProgressMin(value); }
   void SetProgressMax(int value) override { window_.SetProgressMax(value); }
@@ -43,6 +48,7 @@ class GroupWindow : public Window {
 
  private:
   Window& window_;
+  std::string status_prefix_;
   std::string message_;
 };
 
@@ -52,17 +58,26 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// "[3/24] ", appended piece by piece: GCC 12 warns falsely of a chain of + in
+// Release builds.
+std::string Place(int position, int count) {
+  std::string place = "[";
+  place.append(std::to_string(position)).append("/").append(std::to_string(count)).append("] ");
+  return place;
+}
+
 bool Exists(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
 
-GroupOutcome JoinGroup(const media::MediaGroup& group, const SeasonOptions& options,
-                       Window& window) {
+// `place` is the group's "[3/24] " in the season.
+GroupOutcome JoinGroup(const media::MediaGroup& group, const std::string& place,
+                       const SeasonOptions& options, Window& window) {
   if (group.pairs.size() < 2) return {GroupOutcome::Kind::kAlone, {}, {}};
   if (Exists(group.OutputIdx()) || Exists(group.OutputSub())) {
     return {GroupOutcome::Kind::kDone, {}, {}};
   }
   if (options.dry_run) return {GroupOutcome::Kind::kPlanned, {}, {}};
 
-  GroupWindow group_window(window);
+  GroupWindow group_window(window, std::string(place).append(group.Title()).append(": "));
   std::vector<std::string> paths;
   std::vector<edits::InputEdits> input_edits;
   try {
@@ -157,7 +172,8 @@ SeasonSummary RunSeason(std::span<const std::string> folders, const SeasonOption
   summary.dry_run = options.dry_run;
   const int count = static_cast<int>(groups.size());
   for (int i = 0; i < count; ++i) {
-    const GroupOutcome outcome = JoinGroup(groups[i], options, window);
+    const std::string place = Place(i + 1, count);
+    const GroupOutcome outcome = JoinGroup(groups[i], place, options, window);
     summary.Add(outcome.kind);
     report(groups[i], i + 1, count, outcome);
   }
@@ -166,9 +182,7 @@ SeasonSummary RunSeason(std::span<const std::string> folders, const SeasonOption
 
 std::string GroupLine(const media::MediaGroup& group, int position, int count,
                       const GroupOutcome& outcome) {
-  // Appended piece by piece: GCC 12 warns falsely of a chain of + in Release builds.
-  std::string line = "[";
-  line.append(std::to_string(position)).append("/").append(std::to_string(count)).append("] ");
+  std::string line = Place(position, count);
   line.append(group.Title()).append(":");
   for (const media::MediaPair& pair : group.pairs)
     line.append(" ").append(media::PairLabel(pair.name));

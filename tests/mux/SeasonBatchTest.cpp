@@ -3,6 +3,7 @@
 // report's lines and counts, a dry run and a broken pair among good ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ std::vector<std::string> Streams(const std::string& idx_path) {
 struct SeasonRun {
   std::vector<std::string> lines;
   SeasonSummary summary;
+  std::vector<std::string> statuses;  // the window's status texts
 };
 
 SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options) {
@@ -81,6 +83,7 @@ SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options) {
       [&](const media::MediaGroup& group, int position, int count, const GroupOutcome& outcome) {
         run.lines.push_back(GroupLine(group, position, count, outcome));
       });
+  run.statuses = window.Calls("status:");
   return run;
 }
 
@@ -156,6 +159,9 @@ TEST(SeasonBatch, JoinsEveryGroupAndReportsEach) {
       continue;
     }
     EXPECT_EQ(Streams(dir.File("Show.S01E01.idx")), c.e01);
+    // The status shows the group's place in the season.
+    EXPECT_NE(std::find(run.statuses.begin(), run.statuses.end(), "[3/6] Show.S01E01: All Done"),
+              run.statuses.end());
     EXPECT_EQ(Streams(dir.File("Señor Zoë 01.idx")), c.senor);
     EXPECT_EQ(Streams(dir.File("Films/Film.idx")),
               (std::vector<std::string>{"langidx: 0", "de German", "en English"}));
