@@ -167,6 +167,9 @@ SeasonSummary RunSeason(std::span<const std::string> folders, const SeasonOption
     std::vector<std::string> found = FilesUnder(folder);
     files.insert(files.end(), found.begin(), found.end());
   }
+  // A folder named twice, or inside another named one, gives its pairs once.
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
   const std::vector<media::MediaGroup> groups = media::GroupMediaPairs(files, options.order);
   SeasonSummary summary;
   summary.dry_run = options.dry_run;
@@ -187,7 +190,7 @@ std::string GroupLine(const media::MediaGroup& group, int position, int count,
   for (const media::MediaPair& pair : group.pairs)
     line.append(" ").append(media::PairLabel(pair.name));
   if (outcome.kind == GroupOutcome::Kind::kAlone) return line.append(" left alone (one pair)");
-  const std::string output = media::MediaGroup{group.Title(), {}}.OutputIdx();
+  const std::string output = std::string(group.Title()).append(".idx");
   switch (outcome.kind) {
     case GroupOutcome::Kind::kJoined:
       return line.append(" → ").append(output);

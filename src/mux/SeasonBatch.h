@@ -58,12 +58,12 @@ using GroupReport = std::function<void(const media::MediaGroup& group, int posit
                                        const GroupOutcome& outcome)>;
 
 // Finds the groups in `folders` and the folders under them (media::GroupMediaPairs
-// of every file there) and joins each group of two or more pairs with the mux
-// command, its pairs in order and edited by media::PairEdits, driving `window`'s
-// status and progress; its messages and failures go into the outcome instead.
-// One group's refusal or failure does not stop the others. Returns the counts.
-// Throws IoError for a folder that cannot be read, before any group; what the
-// window's calls or `report` throw passes through, the outputs under way removed.
+// of every file there, each once however many of `folders` hold it) and joins each group of two or
+// more pairs with the mux command, its pairs in order and edited by media::PairEdits, driving
+// `window`'s status and progress; its messages and failures go into the outcome instead. One
+// group's refusal or failure does not stop the others. Returns the counts. Throws IoError for a
+// folder that cannot be read, before any group; what the window's calls or `report` throw passes
+// through, the outputs under way removed.
 SeasonSummary RunSeason(std::span<const std::string> folders, const SeasonOptions& options,
                         Window& window, const GroupReport& report);
 

@@ -74,10 +74,12 @@ struct SeasonRun {
   std::vector<std::string> statuses;  // the window's status texts
 };
 
-SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options) {
+// RunSeason on `folders`, or on `dir` alone.
+SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options,
+                std::vector<std::string> folders = {}) {
   testing::RecordingWindow window;
   SeasonRun run;
-  const std::vector<std::string> folders = {dir.path()};
+  if (folders.empty()) folders.push_back(dir.path());
   run.summary = RunSeason(
       folders, options, window,
       [&](const media::MediaGroup& group, int position, int count, const GroupOutcome& outcome) {
@@ -138,7 +140,8 @@ TEST(SeasonBatch, JoinsEveryGroupAndReportsEach) {
     TempDir dir;
     MakeSeason(dir);
     const std::vector<std::string> before = testing::FolderEntries(dir.path());
-    const SeasonRun run = RunOn(dir, c.options);
+    // The season named twice, and a folder inside it: each pair counts once.
+    const SeasonRun run = RunOn(dir, c.options, {dir.path(), dir.File("Films"), dir.path()});
     ASSERT_EQ(run.lines.size(), c.lines.size());
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       std::string wanted = c.lines[i];
