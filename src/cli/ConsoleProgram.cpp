@@ -188,6 +188,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   std::vector<edits::InputEdits> input_edits;
   for (const edits::EditOptions& options : input_options) input_edits.push_back(options.edits());
   if (media_names) {
+    if (output_path)
+      return UsageError(err, "-o does not go with --media-names, which names the output");
     const auto group = media::GroupAsGiven(parsed.paths);
     if (!group) {
       return UsageError(err,

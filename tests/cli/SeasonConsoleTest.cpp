@@ -135,33 +135,39 @@ TEST(SeasonConsole, MediaNamesForOneMux) {
   const std::string en = testing::WritePair(dir, "Film.en.sdh", {"xx"});
   const std::string it = testing::WritePair(dir, "Film.it.forced", {"it", "und"});
   const std::string other = testing::WritePair(dir, "Other.de", {"de"});
+  const std::string not_named =
+      "--media-names needs inputs of one base, each named <base>.<language>[.<flag>...].idx";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
-    int status;
-    std::vector<std::string> alt_names;  // of Film.idx; none: usage error, nothing written
+    std::string refusal;                 // the usage error's line; empty: merged
+    std::vector<std::string> alt_names;  // of Film.idx
   };
   const Case cases[] = {
-      {"bases differ", {"--media-names", en, other}, 1, {}},
-      {"a name without a language", {"--media-names", en, dir.File("Film.idx")}, 1, {}},
+      {"bases differ", {"--media-names", en, other}, not_named, {}},
+      {"a name without a language", {"--media-names", en, dir.File("Film.idx")}, not_named, {}},
+      {"with -o",
+       {"--media-names", "-o", dir.File("Mine.idx"), en, it},
+       "-o does not go with --media-names, which names the output",
+       {}},
       // The user's own name of a stream wins over the one its file's name gives.
       {"named for media",
        {"--media-names", en, "--name", "1:Mine", it},
-       0,
+       "",
        {"English (SDH)", "Italian (forced)", "Mine"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ostringstream out, err;
-    EXPECT_EQ(RunConsole(c.arguments, out, err, false), c.status) << err.str();
-    if (c.alt_names.empty()) {
-      EXPECT_TRUE(
-          err.str().starts_with("braidwell-mux: --media-names needs inputs of one base, each named "
-                                "<base>.<language>[.<flag>...].idx\n"))
+    const int status = RunConsole(c.arguments, out, err, false);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(status, 1);
+      EXPECT_TRUE(err.str().starts_with("braidwell-mux: " + c.refusal + "\n" + kUsageStart))
           << err.str();
       EXPECT_FALSE(RegularFileExists(dir.File("Film.idx")));
       continue;
     }
+    EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(out.str(), dir.File("Film.sub") + "\n" + dir.File("Film.idx") + "\n");
     EXPECT_EQ(AltNames(dir.File("Film.idx")), c.alt_names);
     const std::string merged = testing::ReadFile(dir.File("Film.idx"));
