@@ -35,42 +35,42 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-const FlagSpelling* FlagOf(std::string_view part) {
-  const std::string lower = Lower(part);
+const FlagSpelling* FlagOf(std::string_view segment) {
+  const std::string lower = Lower(segment);
   const auto* found = std::ranges::find(kFlags, lower, &FlagSpelling::in_file);
   return found == kFlags.end() ? nullptr : found;
 }
 
-std::vector<std::string_view> DotParts(std::string_view stem) {
-  std::vector<std::string_view> parts;
+std::vector<std::string_view> DotSegments(std::string_view stem) {
+  std::vector<std::string_view> segments;
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = stem.find('.', start);
-    parts.push_back(stem.substr(start, dot - start));
-    if (dot == std::string_view::npos) return parts;
+    segments.push_back(stem.substr(start, dot - start));
+    if (dot == std::string_view::npos) return segments;
     start = dot + 1;
   }
 }
 
-// The name read with the language at `at` of `parts`; nothing when the part
+// The name read with the language at `at` of `segments`; nothing when the segment
 // there is no language or the base is empty.
 std::optional<MediaName> NameWithLanguageAt(std::string_view folder,
-                                            const std::vector<std::string_view>& parts,
+                                            const std::vector<std::string_view>& segments,
                                             std::size_t at) {
   if (at == 0) return std::nullopt;
-  const auto code = vobsub::TwoLetterCode(parts[at]);
+  const auto code = vobsub::TwoLetterCode(segments[at]);
   if (!code) return std::nullopt;
   MediaName name;
   name.base = std::string(folder);
   for (std::size_t i = 0; i < at; ++i) {
     if (i > 0) name.base += '.';
-    name.base.append(parts[i]);
+    name.base.append(segments[i]);
   }
   if (name.base.size() == folder.size()) return std::nullopt;
-  name.written_language = std::string(parts[at]);
+  name.written_language = std::string(segments[at]);
   name.language = std::string(*code);
-  for (std::size_t i = at + 1; i < parts.size(); ++i) {
-    const MediaFlag flag = FlagOf(parts[i])->flag;
+  for (std::size_t i = at + 1; i < segments.size(); ++i) {
+    const MediaFlag flag = FlagOf(segments[i])->flag;
     if (!name.Has(flag)) name.flags.push_back(flag);
   }
   return name;
@@ -90,13 +90,13 @@ std::optional<MediaName> ReadMediaName(std::string_view idx_path) {
     return std::nullopt;
   }
   file.remove_suffix(kIdx.size());
-  const std::vector<std::string_view> parts = DotParts(file);
+  const std::vector<std::string_view> segments = DotSegments(file);
   // The flags from the end, then the language before them.
-  std::size_t at = parts.size() - 1;
-  while (at > 0 && FlagOf(parts[at]) != nullptr) --at;
-  if (auto name = NameWithLanguageAt(folder, parts, at)) return name;
+  std::size_t at = segments.size() - 1;
+  while (at > 0 && FlagOf(segments[at]) != nullptr) --at;
+  if (auto name = NameWithLanguageAt(folder, segments, at)) return name;
   // "hi" is a flag and Hindi's code: with no language before it, it is the language.
-  if (at + 1 < parts.size()) return NameWithLanguageAt(folder, parts, at + 1);
+  if (at + 1 < segments.size()) return NameWithLanguageAt(folder, segments, at + 1);
   return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ struct MediaName {
 // Reads `idx_path`'s file name as <base>.<language>[.<flag>...].idx (".idx" in
 // any letter case): the language a two- or three-letter code or an English
 // name as vobsub::TwoLetterCode reads it, the flags forced, sdh, cc, hi,
-// default. A last part that is both a flag and a language ("Show.hi.idx") is
+// default. A last segment that is both a flag and a language ("Show.hi.idx") is
 // the language when no language stands before it. Nothing when the name is
 // not of that form or the base would be empty.
 [[nodiscard]] std::optional<MediaName> ReadMediaName(std::string_view idx_path);
@@ -72,8 +72,8 @@ struct MediaGroup {
 };
 
 // Puts a group's pairs in stream order. Without `order` (two-letter codes):
-// the full pairs, then the forced ones, each part by its language as the names
-// write it, letter case aside, then by path. With it: the languages it names
+// the full pairs, then the forced ones, each sorted by its language as the
+// names write it, letter case aside, then by path. With it: the languages it names
 // in its order, then the others, each language's full pairs before its forced
 // ones.
 void OrderPairs(std::vector<MediaPair>& pairs, std::span<const std::string> order);

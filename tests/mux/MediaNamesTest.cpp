@@ -35,7 +35,7 @@ TEST(ReadMediaName, BaseLanguageAndFlags) {
       {"Film.hi.forced.idx", "Film", "hi", "hi(forced)", "Hindi (forced)"},
       // Blanks and letters beyond ASCII in the base stay as they are.
       {"Léon the Professional.fr.idx", "Léon the Professional", "fr", "fr", "French"},
-      // The base is every part before the language, dots and all.
+      // The base is every segment before the language, dots and all.
       {"The.It.Crowd.S01E01.nl.idx", "The.It.Crowd.S01E01", "nl", "nl", "Dutch"},
       // Not of the form.
       {"Show.S01E01.idx", nullptr, "", "", ""},
