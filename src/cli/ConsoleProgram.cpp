@@ -8,18 +8,24 @@
 #include "cli/ConsoleRun.h"
 #include "cli/ConsoleWindow.h"
 #include "cli/Options.h"
+#include "cli/SeasonConsole.h"
 #include "core/Version.h"
 #include "edits/EditOptions.h"
+#include "io/IoError.h"
 #include "mux/Engine.h"
+#include "mux/MediaNames.h"
+#include "mux/SeasonBatch.h"
 
 namespace braidwell::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: braidwell-mux [-o PATH] [--keep-palette] [--fit-frame]\n"
+    "Usage: braidwell-mux [-o PATH | --media-names] [--keep-palette] [--fit-frame]\n"
     "                     [--align-to-stream N] [--dry-run] [INPUT OPTIONS]\n"
     "                     FIRST.idx [INPUT OPTIONS] SECOND.idx\n"
     "                     [[INPUT OPTIONS] MORE.idx ...]\n"
+    "       braidwell-mux --batch [--dry-run] [--order LANG,LANG...] [--keep-palette]\n"
+    "                     [--fit-frame] DIR...\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
@@ -36,8 +42,16 @@ constexpr char kUsage[] =
     "  --align-to-stream N\n"
     "                 align the inputs given --align to stream N of the merged\n"
     "                 numbering (from 0), not to the first input's first stream\n"
-    "  --dry-run      find and report the alignments --align asks for, and write\n"
-    "                 nothing\n"
+    "  --media-names  name the merged pair <base>.idx after inputs named\n"
+    "                 <base>.<language>[.<flag>...].idx, each stream's language\n"
+    "                 (when its own is missing or unknown) and name from its file\n"
+    "  --batch        join, in each DIR and the folders under it, every group of\n"
+    "                 two or more pairs named <base>.<language>[.<flag>...].idx\n"
+    "                 into <base>.idx (flags: forced, sdh, cc, hi, default); an\n"
+    "                 output that exists is left as it is\n"
+    "  --dry-run      write nothing: show the groups --batch would join, or find\n"
+    "                 and report the alignments --align asks for\n"
+    "  --order LANGS  with --batch: these languages' streams first, in this order\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the program's name and version\n"
     "  --             treat every later argument as a path\n"
@@ -60,7 +74,8 @@ constexpr char kUsage[] =
     "                       them (not with --shift, --fps or --sync)\n"
     "  --align-to REF.idx   the same against the first stream of REF.idx\n"
     "\n"
-    "Exit status: 0 merged, 1 refused or usage error, 2 failed,\n"
+    "Exit status: 0 merged, 1 refused or usage error, 2 failed (--batch: 0 every\n"
+    "group joined or already done, 1 some refused, 2 some failed),\n"
     "130 or 143 interrupted (SIGINT, SIGTERM; nothing is left behind).\n";
 
 // Its own options; the input options (WithEditOptions) come with them.
@@ -71,12 +86,47 @@ constexpr KnownOption kOwnOptions[] = {
     {.name = "--keep-palette"},
     {.name = "--fit-frame"},
     {.name = "--align-to-stream", .takes_value = true},
+    {.name = "--media-names"},
+    {.name = "--batch"},
     {.name = "--dry-run"},
+    {.name = "--order", .takes_value = true},
 };
+
+constexpr char kDryRunAlone[] =
+    "--dry-run goes with --batch or with --align before an input: it reports what they would do";
 
 int UsageError(std::ostream& err, const std::string& what) {
   err << kProgramName << ": " << what << "\n" << kUsage;
   return 1;
+}
+
+// What --batch cannot go with: the options that name one output or edit one input.
+std::optional<std::string> SeasonUsageError(const ParsedArguments& parsed,
+                                            const std::optional<std::string>& output_path,
+                                            bool media_names) {
+  if (output_path) return "-o does not go with --batch: each group is named after its base";
+  if (media_names) return "--media-names does not go with --batch, which names its outputs so";
+  for (const OptionMet& option : parsed.options) {
+    if (edits::EditOptions::IsEditOption(option.name)) {
+      return std::string(option.name) + " does not go with --batch";
+    }
+  }
+  if (parsed.paths.empty()) return "--batch needs a folder";
+  return std::nullopt;
+}
+
+// Puts the edits the inputs' names ask for before the user's own, so that
+// the user's win: a later language or name of a stream overrides an earlier one.
+void AddMediaEdits(const media::MediaGroup& group, std::vector<edits::InputEdits>& input_edits) {
+  for (std::size_t i = 0; i < group.pairs.size(); ++i) {
+    // A missing input is skipped by the mux and warned of there.
+    if (!RegularFileExists(group.pairs[i].idx_path)) continue;
+    edits::InputEdits named = MediaPairEdits(group.pairs[i]);
+    edits::InputEdits& own = input_edits[i];
+    own.languages.insert(own.languages.begin(), named.languages.begin(), named.languages.end());
+    own.names.insert(own.names.begin(), named.names.begin(), named.names.end());
+    if (!own.default_stream) own.default_stream = named.default_stream;
+  }
 }
 
 }  // namespace
@@ -89,6 +139,10 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   bool fit_frame = false;
   bool dry_run = false;
   int align_reference = 0;
+  bool media_names = false;
+  bool batch = false;
+  SeasonOptions season;
+  bool order_given = false;
   std::vector<edits::EditOptions> input_options(parsed.paths.size());
   std::string after_last;  // input options with no input after them, as written
   for (const OptionMet& option : parsed.options) {
@@ -114,6 +168,16 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       if (!stream) return UsageError(err, std::string(kNotAStream) + option.value);
       align_reference = *stream;
     }
+    if (option.name == "--media-names") media_names = true;
+    if (option.name == "--batch") batch = true;
+    if (option.name == "--order") {
+      try {
+        season.order = media::ReadLanguageOrder(option.value);
+      } catch (const edits::EditOptionError& refused) {
+        return UsageError(err, refused.what());
+      }
+      order_given = true;
+    }
     if (!edits::EditOptions::IsEditOption(option.name)) continue;
     if (option.paths_before == parsed.paths.size()) {
       after_last.append(" ").append(option.name);
@@ -127,6 +191,16 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     }
   }
   if (parsed.error) return UsageError(err, *parsed.error);
+  if (batch) {
+    season.dry_run = dry_run;
+    season.keep_palette = keep_palette;
+    season.fit_frame = fit_frame;
+    if (const auto refused = SeasonUsageError(parsed, output_path, media_names)) {
+      return UsageError(err, *refused);
+    }
+    return RunSeasonConsole(parsed.paths, season, out, err, err_is_terminal);
+  }
+  if (order_given) return UsageError(err, "--order goes with --batch");
   if (!after_last.empty()) {
     return UsageError(err, "no input after" + after_last + ": an input's options go before it");
   }
@@ -135,7 +209,24 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   if (dry_run && std::ranges::none_of(input_edits, [](const edits::InputEdits& edits) {
         return edits.align.has_value();
       })) {
-    return UsageError(err, "--dry-run: it reports alignments; give --align before an input");
+    return UsageError(err, kDryRunAlone);
+  }
+  if (media_names) {
+    if (output_path)
+      return UsageError(err, "-o does not go with --media-names, which names the output");
+    const auto group = media::GroupAsGiven(parsed.paths);
+    if (!group) {
+      return UsageError(err,
+                        "--media-names needs inputs of one base, each named "
+                        "<base>.<language>[.<flag>...].idx");
+    }
+    try {
+      AddMediaEdits(*group, input_edits);
+    } catch (const IoError& failure) {
+      ConsoleWindow(err, err_is_terminal).ReportFailure(failure);
+      return 2;
+    }
+    output_path = group->OutputIdx();
   }
   try {
     edits::CheckOneDefault(input_edits);

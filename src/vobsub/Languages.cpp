@@ -333,4 +333,25 @@ std::optional<std::string_view> TwoLetterCode(std::string_view written) {
   return std::nullopt;
 }
 
+std::optional<std::string> EnglishName(std::string_view code) {
+  for (const Language& language : kLanguages) {
+    if (language.ChosenCode() != code) continue;
+    // Where the indexes' spelling is not the common English one, the first
+    // other name is ("AFAN (OROMO)": "Oromo"); otherwise it is, in title case.
+    if (!language.other_names[0].empty()) return std::string(language.other_names[0]);
+    std::string name(language.name);
+    bool word_start = true;
+    for (char& c : name) {
+      if (IsLetter(c)) {
+        c = word_start ? c : ToLower(c);
+        word_start = false;
+      } else {
+        word_start = true;
+      }
+    }
+    return name;
+  }
+  return std::nullopt;
+}
+
 }  // namespace braidwell::vobsub

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace braidwell::vobsub {
@@ -22,6 +23,11 @@ namespace braidwell::vobsub {
 // 639-1 is known, including some merged indexes name "Unknown". Nothing for
 // anything else ("xx", "yue", "Klingon").
 [[nodiscard]] std::optional<std::string_view> TwoLetterCode(std::string_view written);
+
+// The language of a two-letter code as TwoLetterCode gives it, named in
+// English for people ("German", "Khmer", "Norwegian Bokmal"), where
+// LanguageName keeps the indexes' own spelling; nothing for a code not known.
+[[nodiscard]] std::optional<std::string> EnglishName(std::string_view code);
 
 // True when no code or name of the table stands for two languages, so that
 // TwoLetterCode has one answer for each.

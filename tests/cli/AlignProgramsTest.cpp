@@ -336,7 +336,8 @@ TEST(AlignPrograms, RefusesWhatItCannotAlign) {
        false,
        {"--dry-run", r, c},
        1,
-       "braidwell-mux: --dry-run: it reports alignments; give --align before an input\n"},
+       "braidwell-mux: --dry-run goes with --batch or with --align before an input: it reports "
+       "what they would do\n"},
       {"an empty reference path",
        true,
        {"--align-to", "", c},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "vobsub/Languages.h"
@@ -160,6 +161,41 @@ TEST(TwoLetterCode, NewLanguagesKeepTheirNameUnknown) {
   }
   EXPECT_EQ(LanguageName("ji"), "YIDDISH");
   EXPECT_EQ(LanguageName("dzo"), "BHUTANI");
+}
+
+TEST(EnglishName, CommonEnglishNamesOfTheCodesAUserChooses) {
+  struct Case {
+    const char* code;
+    const char* name;  // nullptr: no language
+  };
+  const Case cases[] = {
+      // Title case of the indexes' own names.
+      {"de", "German"},
+      {"en", "English"},
+      {"sh", "Serbo-Croatian"},
+      // The common name where the indexes spell it otherwise.
+      {"km", "Khmer"},
+      {"mk", "Macedonian"},
+      {"fa", "Persian"},
+      {"th", "Thai"},
+      // Languages the indexes name "Unknown", and a code only its successor gives.
+      {"nb", "Norwegian Bokmal"},
+      {"dz", "Dzongkha"},
+      // Not two-letter codes TwoLetterCode gives.
+      {"bz", nullptr},
+      {"deu", nullptr},
+      {"DE", nullptr},
+      {"xx", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::optional<std::string> name = EnglishName(c.code);
+    if (c.name == nullptr) {
+      EXPECT_FALSE(name) << *name;
+    } else {
+      EXPECT_EQ(name, std::optional<std::string>(c.name));
+    }
+  }
 }
 
 }  // namespace

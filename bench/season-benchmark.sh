@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Whole-run benchmark of braidwell-mux --batch on a season: 24 episodes x 4
+# languages x 30 MiB (2.8 GiB of .sub files), every episode joined into one
+# pair, beside `cat` of each episode's .sub files into one file (the same
+# bytes read and written). The two run in turn, hot cache, outputs removed and
+# the disk synced before every run outside the timing; it prints the medians
+# and the median of the ratios of the runs taken together.
+#
+#   bench/season-benchmark.sh [--quick] BUILD_DIR
+#
+# BUILD_DIR is a build configured with -DBRAIDWELL_BUILD_BENCH=ON and built
+# (targets braidwell-mux and braidwell-bench-workload). The season goes to
+# $BRAIDWELL_BENCH_DIR (default /tmp/braidwell-bench) and is deleted at the
+# end; it needs about three times its inputs' size on the disk. RUNS defaults
+# to 5. --quick uses 2 episodes of 1 MiB pairs and one run: it proves the
+# script works and measures nothing.
+set -euo pipefail
+
+quick=0
+if [[ ${1:-} == --quick ]]; then quick=1; shift; fi
+[[ $# -eq 1 ]] || { echo "usage: $0 [--quick] BUILD_DIR" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+episodes=24
+mib=30
+runs=${RUNS:-5}
+(( quick )) && { episodes=2; mib=1; runs=1; }
+languages=(en it de fr)
+mux=$build/src/cli/braidwell-mux
+make_workload=$build/bench/braidwell-bench-workload
+for program in "$mux" "$make_workload"; do
+  [[ -x $program ]] || { echo "missing $program; build with -DBRAIDWELL_BUILD_BENCH=ON" >&2; exit 2; }
+done
+
+work=${BRAIDWELL_BENCH_DIR:-/tmp/braidwell-bench}/season-$$
+mkdir -p "$work/pairs" "$work/season" "$work/out"
+trap 'rm -rf "$work"' EXIT
+mapfile -t pairs < <("$make_workload" "$work/pairs" "${#languages[@]}" "$mib")
+# Every episode's files are copies of their own, as a season's would be.
+for (( e = 1; e <= episodes; e++ )); do
+  for l in "${!languages[@]}"; do
+    name=$(printf '%s/Show.S01E%02d.%s' "$work/season" "$e" "${languages[l]}")
+    cp "${pairs[l]}" "$name.idx"
+    cp "${pairs[l]%.idx}.sub" "$name.sub"
+  done
+done
+rm -rf "$work/pairs"
+
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
+
+tool_season() { "$mux" --batch "$work/season" >/dev/null 2>&1; }
+tool_cat() {
+  local e
+  for (( e = 1; e <= episodes; e++ )); do
+    cat "$work"/season/Show.S01E"$(printf %02d "$e")".*.sub >"$work/out/E$e.sub"
+  done
+}
+
+clean_outputs() {
+  rm -f "$work"/out/*
+  local e
+  for (( e = 1; e <= episodes; e++ )); do
+    rm -f "$work"/season/Show.S01E"$(printf %02d "$e")".{idx,sub}
+  done
+}
+
+echo "season of $episodes episodes x ${#languages[@]} languages x $mib MiB"
+# One run's report, to see that every episode was joined.
+clean_outputs
+"$mux" --batch "$work/season"
+compare season cat
