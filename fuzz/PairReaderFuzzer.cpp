@@ -149,7 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Check(owned <= report.subtitle_packs, "streams own more packs than hold subtitles");
   for (const auto& problem : report.problems) {
-    fuzz::Check(problem.line || problem.offset, "a problem with no place");
+    // Only what concerns the pair as a whole has no line or offset: a palette
+    // line that is missing, a .sub found only by its name's letter case.
+    const bool whole_pair = problem.kind == vobsub::ProblemKind::kPaletteMissing ||
+                            problem.kind == vobsub::ProblemKind::kSubNameCase;
+    fuzz::Check(problem.line || problem.offset || whole_pair, "a problem with no place");
     if (problem.line) {
       // The reference lines end before a line that begins with Ctrl-Z; the
       // problem that says so names that line.
@@ -157,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        (problem.kind == vobsub::ProblemKind::kCtrlZLine ? 1 : 0);
       fuzz::Check(*problem.line >= 1 && *problem.line <= last,
                   "a problem's line is outside the index");
-    } else {
+    } else if (problem.offset) {
       fuzz::Check(*problem.offset >= 0 && *problem.offset <= report.sub_bytes,
                   "a problem's offset is outside the .sub");
     }
