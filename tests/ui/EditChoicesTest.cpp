@@ -35,10 +35,9 @@ std::vector<std::vector<std::int64_t>> StreamTimes(const std::string& idx) {
     if (std::regex_search(line, id_line)) {
       streams.emplace_back();
     } else if (std::regex_search(line, time, stamp) && !streams.empty()) {
-      streams.back().push_back(((std::stoll(time[1]) * 60 + std::stoll(time[2])) * 60 +
-                                std::stoll(time[3])) *
-                                   1000 +
-                               std::stoll(time[4]));
+      streams.back().push_back(
+          ((std::stoll(time[1]) * 60 + std::stoll(time[2])) * 60 + std::stoll(time[3])) * 1000 +
+          std::stoll(time[4]));
     }
     start = end + 1;
   }
@@ -69,8 +68,8 @@ TEST_F(EditChoicesTest, AlignToTheFirstReachesTheMergedPairAndItsReportNamesTheI
   struct Case {
     const char* name;
     const char* prefix;  // of the pairs' names, R and C after it
-    bool related;      // the copy is of the first input's film
-    const char* said;  // what the box says after "All done !", <C> and <R> for the paths
+    bool related;        // the copy is of the first input's film
+    const char* said;    // what the box says after "All done !", <C> and <R> for the paths
   };
   const Case cases[] = {
       {"the same film, 3.2 s late", "Same", true,
@@ -88,9 +87,9 @@ TEST_F(EditChoicesTest, AlignToTheFirstReachesTheMergedPairAndItsReportNamesTheI
     const std::string prefix = c.prefix;
     const std::string reference = WriteTimedPair(dir_, prefix + "R", film, "en");
     const std::string input = WriteTimedPair(dir_, prefix + "C", copy.subtitles, "it");
-    ASSERT_TRUE(Load({QString::fromStdString(prefix + "R.idx"),
-                      QString::fromStdString(prefix + "C.idx")})
-                    .empty());
+    ASSERT_TRUE(
+        Load({QString::fromStdString(prefix + "R.idx"), QString::fromStdString(prefix + "C.idx")})
+            .empty());
     WaitForRows();
 
     EditRow(1, [](QWidget& modal) {
@@ -104,7 +103,8 @@ TEST_F(EditChoicesTest, AlignToTheFirstReachesTheMergedPairAndItsReportNamesTheI
       EXPECT_TRUE(Control<QLabel>(modal, "LabelEditPreview")->text().contains("aligned"));
       static_cast<QDialog&>(modal).accept();
     });
-    EXPECT_TRUE(List()->item(1)->text().endsWith("align to the first")) << List()->item(1)->text().toStdString();
+    EXPECT_TRUE(List()->item(1)->text().endsWith("align to the first"))
+        << List()->item(1)->text().toStdString();
 
     const std::vector<Box> boxes = Press("ButtonMux");
     ASSERT_EQ(boxes.size(), 1U);
