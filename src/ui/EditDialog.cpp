@@ -121,7 +121,7 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
       form->addRow(caption + QStringLiteral(":"), row);
     }
     default_stream_->setCurrentIndex(fields.default_stream ? *fields.default_stream + 1 : 0);
-    form->addRow(tr("De&fault stream:"), default_stream_);
+    form->addRow(tr("Default s&tream:"), default_stream_);
   }
   form->addRow(tr("&Shift:"), shift_);
   form->addRow(tr("Frame &rate:"), preset_);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <cmath>
 #include <cstdint>
 #include <random>
 #include <regex>
@@ -21,28 +20,6 @@
 
 namespace braidwell::testing {
 namespace {
-
-// Each stream's timestamp lines of a merged .idx, in ms, by stream.
-std::vector<std::vector<std::int64_t>> StreamTimes(const std::string& idx) {
-  std::vector<std::vector<std::int64_t>> streams;
-  const std::regex id_line("^id: ");
-  const std::regex stamp(R"(^timestamp: (\d\d):(\d\d):(\d\d):(\d\d\d),)");
-  std::size_t start = 0;
-  while (start < idx.size()) {
-    const std::size_t end = std::min(idx.find('\n', start), idx.size());
-    const std::string line = idx.substr(start, end - start);
-    std::smatch time;
-    if (std::regex_search(line, id_line)) {
-      streams.emplace_back();
-    } else if (std::regex_search(line, time, stamp) && !streams.empty()) {
-      streams.back().push_back(
-          ((std::stoll(time[1]) * 60 + std::stoll(time[2])) * 60 + std::stoll(time[3])) * 1000 +
-          std::stoll(time[4]));
-    }
-    start = end + 1;
-  }
-  return streams;
-}
 
 class EditChoicesTest : public MainWindowTest {
  protected:
@@ -118,23 +95,14 @@ TEST_F(EditChoicesTest, AlignToTheFirstReachesTheMergedPairAndItsReportNamesTheI
     pattern = std::regex_replace(pattern, std::regex("<R>"), literal(reference));
     EXPECT_TRUE(std::regex_search(said, std::regex(pattern))) << said;
 
-    const auto merged = StreamTimes(ReadFile(dir_.File(prefix + "R.Muxed.idx")));
-    ASSERT_EQ(merged.size(), 2U);
-    ASSERT_EQ(merged[1].size(), copy.subtitles.size());
-    int placed = 0;
-    int unchanged = 0;
-    int belonging = 0;
-    for (std::size_t i = 0; i < merged[1].size(); ++i) {
-      unchanged += std::llround(copy.subtitles[i].start_ms) == merged[1][i];
-      if (!copy.truth_ms[i]) continue;
-      ++belonging;
-      placed += std::abs(static_cast<double>(merged[1][i]) - *copy.truth_ms[i]) <= 40;
-    }
+    const std::vector<std::int64_t> merged = StreamTimes(dir_.File(prefix + "R.Muxed.idx"), 1);
+    ASSERT_EQ(merged.size(), copy.subtitles.size());
     if (c.related) {
-      EXPECT_GE(placed, belonging * 99 / 100);
+      const WithinFrame within = PlacedWithinFrame(merged, copy);
+      EXPECT_GE(within.placed * 100, within.belonging * 99);
     } else {
       // Never made worse: a film it cannot match keeps its times.
-      EXPECT_EQ(unchanged, static_cast<int>(merged[1].size()));
+      EXPECT_EQ(merged, StreamTimes(input, 0));
     }
     Press("ButtonRemoveAll");
   }
@@ -219,10 +187,9 @@ TEST_F(EditChoicesTest, ThePreviewsSyncPointFillsTheDialogAndReachesTheMergedPai
   preview->close();
 
   EXPECT_EQ(Press("ButtonMux").size(), 1U);
-  const auto merged = StreamTimes(ReadFile(dir_.File("A.Muxed.idx")));
-  ASSERT_EQ(merged.size(), 2U);
-  EXPECT_EQ(merged[0], (std::vector<std::int64_t>{1000, 2000}));
-  EXPECT_EQ(merged[1], (std::vector<std::int64_t>{1500, 2500}));
+  const std::string merged = dir_.File("A.Muxed.idx");
+  EXPECT_EQ(StreamTimes(merged, 0), (std::vector<std::int64_t>{1000, 2000}));
+  EXPECT_EQ(StreamTimes(merged, 1), (std::vector<std::int64_t>{1500, 2500}));
 }
 
 }  // namespace
