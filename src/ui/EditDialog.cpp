@@ -116,8 +116,8 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
       stream_names_.push_back(MakeEdit(this, "EditStreamName", own.name, "Commentary"));
       stream_names_.back()->setObjectName(QStringLiteral("EditStreamName%1").arg(i));
       auto* row = new QHBoxLayout;
-      row->addWidget(stream_languages_.back());
-      row->addWidget(stream_names_.back());
+      row->addWidget(stream_languages_.back(), 1);
+      row->addWidget(stream_names_.back(), 1);
       form->addRow(caption + QStringLiteral(":"), row);
     }
     default_stream_->setCurrentIndex(fields.default_stream ? *fields.default_stream + 1 : 0);
