@@ -69,7 +69,9 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());
   const int streams = static_cast<int>(request_.facts.streams.size());
   stream_rows_ = streams > 1 ? streams : 0;
-  const int height = (14 + (stream_rows_ > 0 ? stream_rows_ + 1 : 0)) * kRow + 120;
+  // Twelve rows of fields (a stream's own take the first-stream box's row and
+  // one each after it), then the preview and the buttons.
+  const int height = (12 + stream_rows_) * kRow + 112;
   RECT frame{0, 0, px(kWidth), px(height)};
   ::AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME, dpi);
   window_ = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
