@@ -204,6 +204,8 @@ TEST(EditFields, ThePreviewShowsTheFirstAndLastTimesAndWhatGoes) {
   slower.fps_from = "25";
   slower.fps_to = "23.976";
   slower.forced = edits::ForcedSubtitles::kNoForced;
+  EditFields aligned;
+  aligned.align = true;
   const Case cases[] = {
       {"no edit",
        {},
@@ -219,6 +221,11 @@ TEST(EditFields, ThePreviewShowsTheFirstAndLastTimesAndWhatGoes) {
       {"slower, without forced", slower,
        "First subtitle: 00:00:01.000 -> 00:00:01.043\rLast subtitle: 00:00:03.000 -> "
        "00:00:03.128\rLeft out: 0 before 00:00:00, 1 forced"},
+      // Its times are found only when the mux reads the first input.
+      {"aligned", aligned,
+       "First subtitle: 00:00:01.000 -> 00:00:01.000\rLast subtitle: 00:00:03.000 -> "
+       "00:00:03.000\rLeft out: 0 before 00:00:00\rTimes: aligned to the first input's when "
+       "muxed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
