@@ -168,7 +168,9 @@ TEST_F(EditChoicesTest, ThePreviewsSyncPointFillsTheDialogAndReachesTheMergedPai
       filled = sync->text();
       // The cursor goes after the old time once the dialog has settled on show.
       EXPECT_TRUE(QTest::qWaitFor([sync] { return !sync->hasSelectedText(); }));
-      focused = sync->hasFocus();
+      // A widget has the focus only once its window is active, which may come later.
+      static_cast<void>(QTest::qWaitForWindowActive(&modal));
+      focused = modal.focusWidget() == sync;
       // The user gives the new time where the cursor is.
       QTest::keyClicks(sync, QStringLiteral("00:00:02.500"));
       typed = sync->text();
