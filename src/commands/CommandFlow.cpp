@@ -178,22 +178,37 @@ void CommandFlow::InputDragged(int from, int to) { MoveInput(from, to); }
 void CommandFlow::ButtonEditClick() {
   const CommandScope command(busy_);
   if (!command) return;
-  const int selected = window_.SelectedInput();
-  if (selected < 0 || selected >= engine_.InputCount()) return;
-  const std::string& path = engine_.Inputs()[static_cast<std::size_t>(selected)];
+  EditInput(window_.SelectedInput(), std::nullopt);
+}
+
+void CommandFlow::UseAsSyncPoint(const std::string& idx_path, std::int64_t old_ms) {
+  const CommandScope command(busy_);
+  if (!command) return;
+  const auto& inputs = engine_.Inputs();
+  const auto found = std::find(inputs.begin(), inputs.end(), idx_path);
+  if (found == inputs.end()) return;
+  const int position = static_cast<int>(found - inputs.begin());
+  window_.SelectInput(position);
+  EditInput(position, old_ms);
+}
+
+void CommandFlow::EditInput(int position, std::optional<std::int64_t> sync_old_ms) {
+  if (position < 0 || position >= engine_.InputCount()) return;
+  const std::string& path = engine_.Inputs()[static_cast<std::size_t>(position)];
   const auto facts = facts_.find(path);
   if (facts == facts_.end() || facts->second.idx_path.empty()) {
     ShowMessage(path + " is still being read.");
     return;
   }
-  CommandWindow::EditRequest request{path, facts->second, engine_.InputEditAt(selected), {}};
+  CommandWindow::EditRequest request{
+      path, facts->second, engine_.InputEditAt(position), {}, sync_old_ms};
   const auto first = facts_.find(engine_.Inputs().front());
   if (first != facts_.end()) request.first_frame = first->second.frame_size;
   std::optional<edits::InputEdits> chosen = window_.AskForEdits(request);
   if (!chosen) return;
-  engine_.SetInputEdit(selected, *std::move(chosen));
+  engine_.SetInputEdit(position, *std::move(chosen));
   ShowRows();
-  window_.SelectInput(selected);
+  window_.SelectInput(position);
 }
 
 void CommandFlow::ButtonSaveAsClick() {

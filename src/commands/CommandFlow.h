@@ -68,6 +68,11 @@ class CommandFlow {
   // Edit: the edit dialog of the selected input, whose edits it then
   // replaces; nothing with nothing selected, a box while it is still read.
   void ButtonEditClick();
+  // "Use this subtitle as a sync point" in the preview of the input at
+  // `idx_path`: its edit dialog, opened with a sync point whose old time is
+  // `old_ms` (the user gives the new one). Nothing for a path no longer
+  // listed or while a command runs; a box while it is still read.
+  void UseAsSyncPoint(const std::string& idx_path, std::int64_t old_ms);
   // Save as: the save dialog, then the merged pair's .idx is the file chosen
   // (".idx" added when its name lacks it), its .sub beside it, until the list
   // is emptied.
@@ -110,6 +115,9 @@ class CommandFlow {
   void ShowRows();
   // Moves the item at `from` to `to` and selects it there.
   void MoveInput(int from, int to);
+  // The edit dialog of the input at `position`, opened with a sync point's old
+  // time when `sync_old_ms` has one.
+  void EditInput(int position, std::optional<std::int64_t> sync_old_ms);
 
   CommandWindow& window_;
   Engine engine_;

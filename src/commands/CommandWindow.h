@@ -2,6 +2,7 @@
 // the boxes, the dialogs and the parts of the window only the list commands touch.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,9 @@ class CommandWindow : public Window {
     InputFacts facts;                              // as read for its row
     edits::InputEdits current;                     // its edits so far
     std::optional<vobsub::FrameSize> first_frame;  // the first input's, for fitting to it
+    // A subtitle's time chosen in the preview: a sync point's old time, the new one left to the
+    // user.
+    std::optional<std::int64_t> sync_old_ms;
   };
   // The edit dialog (InputEditFields): the edits chosen, checked by
   // EditsOfFields, or nothing when it was cancelled.

@@ -49,7 +49,18 @@ edits::InputEdits EditsOfFields(const EditFields& fields,
   edits::EditOptions options;
   if (!fields.language.empty()) options.Add("--language", fields.language);
   if (!fields.name.empty()) options.Add("--name", fields.name);
-  if (fields.make_default) options.Add("--default", "");
+  for (std::size_t i = 0; i < fields.streams.size(); ++i) {
+    const std::string stream = std::to_string(i) + ":";
+    if (!fields.streams[i].language.empty()) {
+      options.Add("--language", stream + fields.streams[i].language);
+    }
+    if (!fields.streams[i].name.empty()) options.Add("--name", stream + fields.streams[i].name);
+  }
+  if (fields.default_stream) {
+    options.Add("--default", std::to_string(*fields.default_stream));
+  } else if (fields.make_default) {
+    options.Add("--default", "");
+  }
   if (!fields.shift.empty()) options.Add("--shift", fields.shift);
   if (!fields.fps_from.empty() || !fields.fps_to.empty()) {
     options.Add("--fps", fields.fps_from + ":" + fields.fps_to);
@@ -57,6 +68,9 @@ edits::InputEdits EditsOfFields(const EditFields& fields,
   for (const std::string* sync : {&fields.sync_first, &fields.sync_second}) {
     if (!sync->empty()) options.Add("--sync", *sync);
   }
+  // After the time fields, so that a refusal names the alignment as the one that cannot go with
+  // them.
+  if (fields.align) options.Add("--align", "");
   if (fields.forced == edits::ForcedSubtitles::kForcedOnly) options.Add("--forced-only", "");
   if (fields.forced == edits::ForcedSubtitles::kNoForced) options.Add("--no-forced", "");
   edits::InputEdits edits = options.edits();
@@ -68,9 +82,22 @@ edits::InputEdits EditsOfFields(const EditFields& fields,
 
 EditFields FieldsOfEdits(const edits::InputEdits& edits) {
   EditFields fields;
-  if (!edits.languages.empty()) fields.language = edits.languages.back().code;
-  if (!edits.names.empty()) fields.name = edits.names.back().name;
-  fields.make_default = edits.default_stream.has_value();
+  const auto stream_fields = [&](int stream) -> StreamFields& {
+    if (fields.streams.size() <= static_cast<std::size_t>(stream)) {
+      fields.streams.resize(static_cast<std::size_t>(stream) + 1);
+    }
+    return fields.streams[static_cast<std::size_t>(stream)];
+  };
+  // In the order given, so that a later edit of the same stream wins as it does in the options.
+  for (const edits::LanguageEdit& edit : edits.languages) {
+    (edit.stream ? stream_fields(*edit.stream).language : fields.language) = edit.code;
+  }
+  for (const edits::NameEdit& edit : edits.names) {
+    (edit.stream ? stream_fields(*edit.stream).name : fields.name) = edit.name;
+  }
+  fields.make_default = edits.default_stream == 0;
+  fields.default_stream = edits.default_stream;
+  fields.align = edits.align.has_value();
   if (edits.time.shift_ms != 0) fields.shift = SecondsText(edits.time.shift_ms, "s");
   if (edits.time.frame_rate) {
     fields.fps_from = RateText(edits.time.frame_rate->from);
@@ -86,11 +113,28 @@ EditFields FieldsOfEdits(const edits::InputEdits& edits) {
   return fields;
 }
 
+EditFields WithSyncPoint(EditFields fields, std::int64_t old_ms) {
+  std::string& field = fields.sync_first.empty() ? fields.sync_first : fields.sync_second;
+  field = picture::TimeText(old_ms) + "=";
+  fields.align = false;
+  return fields;
+}
+
 std::string EditsSummary(const edits::InputEdits& edits) {
   std::vector<std::string> parts;
-  if (!edits.languages.empty()) parts.push_back(edits.languages.back().code);
-  if (!edits.names.empty()) parts.push_back("\"" + edits.names.back().name + "\"");
-  if (edits.default_stream) parts.emplace_back("default");
+  // A stream's own edit is written with its number first, as the console's S: prefix.
+  const auto stream_prefix = [](const edits::StreamChoice& stream) {
+    return stream ? std::to_string(*stream) + ":" : std::string();
+  };
+  for (const edits::LanguageEdit& edit : edits.languages) {
+    parts.push_back(stream_prefix(edit.stream) + edit.code);
+  }
+  for (const edits::NameEdit& edit : edits.names) {
+    parts.push_back(stream_prefix(edit.stream) + "\"" + edit.name + "\"");
+  }
+  if (edits.default_stream == 0) parts.emplace_back("default");
+  if (edits.default_stream > 0) parts.push_back("default " + std::to_string(*edits.default_stream));
+  if (edits.align) parts.emplace_back("align to the first");
   if (edits.time.shift_ms != 0) {
     parts.push_back((edits.time.shift_ms > 0 ? "+" : "") + SecondsText(edits.time.shift_ms, " s"));
   }
@@ -133,6 +177,8 @@ std::string EditsPreview(const InputFacts& input, const edits::InputEdits& edits
   } else if (edits.forced == edits::ForcedSubtitles::kNoForced) {
     text += ", " + std::to_string(forced) + " forced";
   }
+  // The alignment's times are found only when the mux reads the first input.
+  if (edits.align) text += "\rTimes: aligned to the first input's when muxed";
   return text;
 }
 

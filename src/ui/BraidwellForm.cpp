@@ -197,6 +197,9 @@ PreviewWindow* TFormMain::OpenPreview(int position) {
   if (!path) return nullptr;
   auto* preview = new PreviewWindow(*path, this);
   connect(preview, &QDialog::finished, this, [this] { FocusList(); });
+  preview->OnSyncPoint([this](const std::string& idx_path, std::int64_t old_ms) {
+    Guarded([&] { flow_.UseAsSyncPoint(idx_path, old_ms); });
+  });
   preview->show();
   return preview;
 }

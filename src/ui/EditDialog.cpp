@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <exception>
 
 #include "commands/InputEditFields.h"
@@ -40,14 +42,20 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   setObjectName(QStringLiteral("EditDialog"));
   const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());
   setWindowTitle(tr("Edit %1").arg(Text(file)));
-  const commands::EditFields fields = commands::FieldsOfEdits(request_.current);
+  const commands::EditFields edited = commands::FieldsOfEdits(request_.current);
+  const commands::EditFields fields =
+      request_.sync_old_ms ? commands::WithSyncPoint(edited, *request_.sync_old_ms) : edited;
 
-  language_ = new QComboBox(this);
-  language_->setObjectName(QStringLiteral("ComboEditLanguage"));
-  language_->setEditable(true);
-  language_->addItem(QString());
-  for (const char* name : kLanguages) language_->addItem(QString::fromLatin1(name));
-  language_->setCurrentText(Text(fields.language));
+  const auto language_box = [this](const QString& object, const std::string& text) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(object);
+    box->setEditable(true);
+    box->addItem(QString());
+    for (const char* name : kLanguages) box->addItem(QString::fromLatin1(name));
+    box->setCurrentText(Text(text));
+    return box;
+  };
+  language_ = language_box(QStringLiteral("ComboEditLanguage"), fields.language);
   name_ = MakeEdit(this, "EditStreamName", fields.name, "English (SDH)");
   default_ = new QCheckBox(tr("Its first stream is the merged pair's &default"), this);
   default_->setObjectName(QStringLiteral("CheckEditDefault"));
@@ -75,6 +83,9 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   fit_frame_->setObjectName(QStringLiteral("CheckEditFitFrame"));
   fit_frame_->setChecked(fields.fit_frame);
   fit_frame_->setEnabled(request_.first_frame.has_value());
+  align_ = new QCheckBox(tr("&Align to the first input (finds shift, speed and cuts)"), this);
+  align_->setObjectName(QStringLiteral("CheckEditAlign"));
+  align_->setChecked(fields.align);
   preview_ = new QLabel(this);
   preview_->setObjectName(QStringLiteral("LabelEditPreview"));
   preview_->setWordWrap(true);
@@ -87,12 +98,38 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   form->addRow(tr("&Language:"), language_);
   form->addRow(tr("Stream &name:"), name_);
   form->addRow(QString(), default_);
+  const std::size_t stream_count = request_.facts.streams.size();
+  if (stream_count > 1) {
+    // One input's streams may differ: each gets its own, after the choice for them all.
+    default_->hide();
+    default_stream_ = new QComboBox(this);
+    default_stream_->setObjectName(QStringLiteral("ComboEditDefault"));
+    default_stream_->addItem(tr("None of its streams"));
+    for (std::size_t i = 0; i < stream_count; ++i) {
+      const commands::StreamFacts& stream = request_.facts.streams[i];
+      const QString caption = tr("Stream %1 (%2)").arg(i).arg(Text(stream.language));
+      default_stream_->addItem(caption);
+      const commands::StreamFields own =
+          i < fields.streams.size() ? fields.streams[i] : commands::StreamFields{};
+      stream_languages_.push_back(
+          language_box(QStringLiteral("ComboEditLanguage%1").arg(i), own.language));
+      stream_names_.push_back(MakeEdit(this, "EditStreamName", own.name, "Commentary"));
+      stream_names_.back()->setObjectName(QStringLiteral("EditStreamName%1").arg(i));
+      auto* row = new QHBoxLayout;
+      row->addWidget(stream_languages_.back(), 1);
+      row->addWidget(stream_names_.back(), 1);
+      form->addRow(caption + QStringLiteral(":"), row);
+    }
+    default_stream_->setCurrentIndex(fields.default_stream ? *fields.default_stream + 1 : 0);
+    form->addRow(tr("Default s&tream:"), default_stream_);
+  }
   form->addRow(tr("&Shift:"), shift_);
   form->addRow(tr("Frame &rate:"), preset_);
   form->addRow(tr("From:"), rates);
   form->addRow(tr("Sync point &1:"), sync_first_);
   form->addRow(tr("Sync point &2:"), sync_second_);
   form->addRow(tr("F&orced:"), forced_);
+  form->addRow(QString(), align_);
   form->addRow(QString(), fit_frame_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* layout = new QVBoxLayout(this);
@@ -115,7 +152,32 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   connect(forced_, &QComboBox::currentIndexChanged, this, &EditDialog::ShowPreview);
   connect(default_, &QCheckBox::toggled, this, &EditDialog::ShowPreview);
   connect(fit_frame_, &QCheckBox::toggled, this, &EditDialog::ShowPreview);
-  ShowPreview();
+  connect(align_, &QCheckBox::toggled, this, &EditDialog::ShowAlignChoice);
+  for (QComboBox* box : stream_languages_) {
+    connect(box, &QComboBox::currentTextChanged, this, &EditDialog::ShowPreview);
+  }
+  for (QLineEdit* edit : stream_names_) {
+    connect(edit, &QLineEdit::textChanged, this, &EditDialog::ShowPreview);
+  }
+  if (default_stream_ != nullptr) {
+    connect(default_stream_, &QComboBox::currentIndexChanged, this, &EditDialog::ShowPreview);
+  }
+  ShowAlignChoice();
+  if (request_.sync_old_ms) {
+    new_time_field_ = edited.sync_first.empty() ? sync_first_ : sync_second_;
+    new_time_field_->setFocus();
+  }
+}
+
+void EditDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (new_time_field_ == nullptr) return;
+  // The old time is given: the new one is typed after it. The dialog's own
+  // focus-in on show selects the whole text, so the cursor is set once it has.
+  QTimer::singleShot(0, new_time_field_, [field = new_time_field_] {
+    field->deselect();
+    field->end(false);
+  });
 }
 
 commands::EditFields EditDialog::Fields() const {
@@ -130,7 +192,34 @@ commands::EditFields EditDialog::Fields() const {
   fields.sync_second = sync_second_->text().trimmed().toStdString();
   fields.forced = static_cast<edits::ForcedSubtitles>(forced_->currentIndex());
   fields.fit_frame = fit_frame_->isChecked();
+  fields.align = align_->isChecked();
+  for (std::size_t i = 0; i < stream_languages_.size(); ++i) {
+    fields.streams.push_back({stream_languages_[i]->currentText().trimmed().toStdString(),
+                              stream_names_[i]->text().toStdString()});
+  }
+  if (default_stream_ != nullptr) {
+    fields.make_default = false;
+    if (default_stream_->currentIndex() > 0)
+      fields.default_stream = default_stream_->currentIndex() - 1;
+  }
+  // Fields the alignment turned off ask for nothing, whatever they still show.
+  if (fields.align) {
+    fields.shift.clear();
+    fields.fps_from.clear();
+    fields.fps_to.clear();
+    fields.sync_first.clear();
+    fields.sync_second.clear();
+  }
   return fields;
+}
+
+void EditDialog::ShowAlignChoice() {
+  const bool free = !align_->isChecked();
+  for (QWidget* field : std::initializer_list<QWidget*>{shift_, preset_, fps_from_, fps_to_,
+                                                        sync_first_, sync_second_}) {
+    field->setEnabled(free);
+  }
+  ShowPreview();
 }
 
 void EditDialog::ShowPreview() {

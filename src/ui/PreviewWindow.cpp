@@ -59,8 +59,11 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
   previous_->setObjectName("ButtonPreviewPrevious");
   next_ = new QPushButton(tr("Next"), this);
   next_->setObjectName("ButtonPreviewNext");
+  sync_point_ = new QPushButton(tr("Use this subtitle as a &sync point"), this);
+  sync_point_->setObjectName("ButtonPreviewSyncPoint");
   previous_->setEnabled(false);
   next_->setEnabled(false);
+  sync_point_->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(previous_);
@@ -70,10 +73,17 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
   layout->addWidget(streams_);
   layout->addWidget(scroll, 1);
   layout->addLayout(buttons);
-  resize(760, 360);
+  layout->addWidget(sync_point_, 0, Qt::AlignRight);
+  resize(760, 380);
 
   connect(previous_, &QPushButton::clicked, this, &PreviewWindow::ShowPrevious);
   connect(next_, &QPushButton::clicked, this, &PreviewWindow::ShowNext);
+  connect(sync_point_, &QPushButton::clicked, this, [this] {
+    Guarded([&] {
+      const std::optional<std::int64_t> shown = ShownTime();
+      if (shown && use_sync_point_) use_sync_point_(idx_path_, *shown);
+    });
+  });
   connect(streams_, &QListWidget::currentRowChanged, this, &PreviewWindow::StreamChosen);
   for (const auto& [key, slot] : {std::pair{Qt::Key_PageUp, &PreviewWindow::ShowPrevious},
                                   std::pair{Qt::Key_PageDown, &PreviewWindow::ShowNext}}) {
@@ -94,6 +104,18 @@ PreviewWindow::PreviewWindow(std::string idx_path, QWidget* parent)
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::OnSyncPoint(SyncPointUse use) {
+  use_sync_point_ = std::move(use);
+  sync_point_->setEnabled(use_sync_point_ && ShownTime());
+}
+
+std::optional<std::int64_t> PreviewWindow::ShownTime() const {
+  if (!pair_ || place_.stream >= pair_->streams.size()) return std::nullopt;
+  const auto& subtitles = pair_->streams[place_.stream].subtitles;
+  if (place_.subtitle >= subtitles.size()) return std::nullopt;
+  return subtitles[place_.subtitle].time_ms;
+}
 
 void PreviewWindow::showEvent(QShowEvent* event) {
   Guarded([&] {
@@ -150,6 +172,7 @@ void PreviewWindow::ShowSubtitle() {
   const auto& subtitles = pair_->streams[place_.stream].subtitles;
   previous_->setEnabled(place_.HasPrevious());
   next_->setEnabled(place_.HasNext(*pair_));
+  sync_point_->setEnabled(use_sync_point_ && ShownTime());
   if (subtitles.empty()) {
     picture_->setPixmap({});
     picture_->setText(tr("The stream has no subtitle."));

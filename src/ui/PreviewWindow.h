@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,12 @@ class PreviewWindow : public QDialog {
   PreviewWindow(std::string idx_path, QWidget* parent);
   ~PreviewWindow() override;
 
+  // What "Use this subtitle as a sync point" does with the pair's .idx and the
+  // shown subtitle's time; the button is off until one is given and while the
+  // subtitle has no time.
+  using SyncPointUse = std::function<void(const std::string& idx_path, std::int64_t old_ms)>;
+  void OnSyncPoint(SyncPointUse use);
+
   // For tests: true once the pair is read (or failed to be).
   [[nodiscard]] bool Loaded() const noexcept { return loaded_; }
   [[nodiscard]] QString Caption() const;
@@ -45,6 +53,8 @@ class PreviewWindow : public QDialog {
   void PairRead(std::shared_ptr<picture::PairPreview> pair, QString failure);
   void StreamChosen(int row);
   void ShowSubtitle();
+  // The shown subtitle's time, when it has one.
+  [[nodiscard]] std::optional<std::int64_t> ShownTime() const;
   // The preview's own error report: the failure in the picture's place.
   void ShowFailure(const std::exception& failure);
   // Every entry from Qt into the window goes through here (commands::RunHandler).
@@ -63,6 +73,8 @@ class PreviewWindow : public QDialog {
   QLabel* caption_ = nullptr;
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
+  QPushButton* sync_point_ = nullptr;
+  SyncPointUse use_sync_point_;
   std::jthread reader_;  // joined before the widgets go
 };
 

@@ -67,7 +67,11 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   const UINT dpi = ::GetDpiForWindow(owner);
   const auto px = [&](int units) { return Scale(units, dpi); };
   const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());
-  const int height = 13 * kRow + 120;
+  const int streams = static_cast<int>(request_.facts.streams.size());
+  stream_rows_ = streams > 1 ? streams : 0;
+  // Twelve rows of fields (a stream's own take the first-stream box's row and
+  // one each after it), then the preview and the buttons.
+  const int height = (12 + stream_rows_) * kRow + 112;
   RECT frame{0, 0, px(kWidth), px(height)};
   ::AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME, dpi);
   window_ = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
@@ -80,7 +84,10 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi);
   font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
 
-  const commands::EditFields fields = commands::FieldsOfEdits(request_.current);
+  const commands::EditFields edited = commands::FieldsOfEdits(request_.current);
+  const commands::EditFields fields =
+      request_.sync_old_ms ? commands::WithSyncPoint(edited, *request_.sync_old_ms) : edited;
+  if (!edited.sync_first.empty()) new_time_field_ = kSyncSecond;
   int top = 8;
   const auto make = [&](const wchar_t* kind, DWORD style, const std::wstring& text, int id,
                         int left, int width, int height_units = 22) {
@@ -101,20 +108,53 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
     make(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, Wide(text), id, field_left, field_width);
     top += kRow;
   };
+  const auto language_box = [&](int id, const std::string& text, int left, int width) {
+    HWND box = make(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"", id,
+                    left, width, 200);
+    for (const wchar_t* name : {L"English", L"French", L"German", L"Italian", L"Spanish", L"Greek",
+                                L"Dutch", L"Portuguese", L"Swedish", L"Polish", L"Russian"}) {
+      ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    }
+    ::SetWindowTextW(box, Wide(text).c_str());
+  };
   label(L"&Language:");
-  HWND language = make(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, L"",
-                       kLanguage, field_left, field_width, 200);
-  for (const wchar_t* name : {L"English", L"French", L"German", L"Italian", L"Spanish", L"Greek",
-                              L"Dutch", L"Portuguese", L"Swedish", L"Polish", L"Russian"}) {
-    ::SendMessageW(language, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  }
-  ::SetWindowTextW(language, Wide(fields.language).c_str());
+  language_box(kLanguage, fields.language, field_left, field_width);
   top += kRow;
   edit_row(L"Stream &name:", kName, fields.name);
   HWND make_default =
       make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
            L"Its first stream is the merged pair's &default", kDefault, field_left, field_width);
   ::SendMessageW(make_default, BM_SETCHECK, fields.make_default ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (stream_rows_ > 0) {
+    // One input's streams may differ: each gets its own, after the choice for them all.
+    ::ShowWindow(make_default, SW_HIDE);
+    const int half = (field_width - 4) / 2;
+    for (int i = 0; i < stream_rows_; ++i) {
+      const commands::StreamFields own = static_cast<std::size_t>(i) < fields.streams.size()
+                                             ? fields.streams[static_cast<std::size_t>(i)]
+                                             : commands::StreamFields{};
+      const std::wstring caption =
+          L"Stream " + std::to_wstring(i) + L" (" +
+          Wide(request_.facts.streams[static_cast<std::size_t>(i)].language) + L"):";
+      make(L"STATIC", SS_NOPREFIX, caption, -1, 8, kLabelWidth - 12);
+      language_box(kStreamFields + 2 * i, own.language, field_left, half);
+      make(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, Wide(own.name), kStreamFields + 2 * i + 1,
+           field_left + half + 4, half);
+      top += kRow;
+    }
+    label(L"Default s&tream:");
+    HWND chosen = make(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST, L"", kDefaultStream, field_left,
+                       field_width, 200);
+    ::SendMessageW(chosen, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"None of its streams"));
+    for (int i = 0; i < stream_rows_; ++i) {
+      const std::wstring item = L"Stream " + std::to_wstring(i) + L" (" +
+                                Wide(request_.facts.streams[static_cast<std::size_t>(i)].language) +
+                                L")";
+      ::SendMessageW(chosen, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    ::SendMessageW(chosen, CB_SETCURSEL,
+                   static_cast<WPARAM>(fields.default_stream ? *fields.default_stream + 1 : 0), 0);
+  }
   top += kRow;
   edit_row(L"&Shift:", kShift, fields.shift);
   label(L"Frame &rate:");
@@ -142,6 +182,11 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
                                        ? std::to_wstring(request_.first_frame->width) + L"x" +
                                              std::to_wstring(request_.first_frame->height)
                                        : L"unknown";
+  HWND align = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+                    L"&Align to the first input (finds shift, speed and cuts)", kAlign, field_left,
+                    field_width);
+  ::SendMessageW(align, BM_SETCHECK, fields.align ? BST_CHECKED : BST_UNCHECKED, 0);
+  top += kRow;
   HWND fit = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
                   L"&Fit to the first input's frame (" + first_frame + L")", kFitFrame, field_left,
                   field_width);
@@ -152,7 +197,7 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   top += 3 * 16 + 16;
   make(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, L"OK", IDOK, kWidth - 170, 75, 25);
   make(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, L"Cancel", IDCANCEL, kWidth - 87, 75, 25);
-  ShowPreview();
+  ShowAlignChoice();
 }
 
 EditDialog::~EditDialog() {
@@ -170,7 +215,15 @@ std::optional<edits::InputEdits> EditDialog::ShowModal() {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::EnableWindow(owner_, FALSE);
   ::ShowWindow(window_, SW_SHOW);
-  ::SetFocus(Control(kLanguage));
+  if (request_.sync_old_ms) {
+    // The old time is given: the new one is typed after it.
+    HWND sync = Control(new_time_field_);
+    ::SetFocus(sync);
+    const auto end = static_cast<WPARAM>(::GetWindowTextLengthW(sync));
+    ::SendMessageW(sync, EM_SETSEL, end, static_cast<LPARAM>(end));
+  } else {
+    ::SetFocus(Control(kLanguage));
+  }
   open_ = true;
   static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
   open_ = false;
@@ -204,6 +257,8 @@ LRESULT EditDialog::HandleMessage(UINT message, WPARAM w, LPARAM l) {
           ::SetWindowTextW(Control(kFpsFrom), Wide(preset.from).c_str());
           ::SetWindowTextW(Control(kFpsTo), Wide(preset.to).c_str());
         }
+      } else if (id == kAlign && code == BN_CLICKED) {
+        ShowAlignChoice();
       } else if (code == EN_CHANGE || code == CBN_SELCHANGE || code == CBN_EDITCHANGE ||
                  code == BN_CLICKED) {
         ShowPreview();
@@ -229,7 +284,33 @@ commands::EditFields EditDialog::Fields() const {
   const auto forced = ::SendMessageW(Control(kForced), CB_GETCURSEL, 0, 0);
   fields.forced = static_cast<edits::ForcedSubtitles>(forced < 0 ? 0 : forced);
   fields.fit_frame = ::SendMessageW(Control(kFitFrame), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  fields.align = ::SendMessageW(Control(kAlign), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  for (int i = 0; i < stream_rows_; ++i) {
+    fields.streams.push_back({Trimmed(TextOf(StreamLanguage(i))), TextOf(StreamName(i))});
+  }
+  if (stream_rows_ > 0) {
+    fields.make_default = false;
+    const auto chosen = ::SendMessageW(Control(kDefaultStream), CB_GETCURSEL, 0, 0);
+    if (chosen > 0) fields.default_stream = static_cast<int>(chosen - 1);
+  }
+  // Fields the alignment turned off ask for nothing, whatever they still show.
+  if (fields.align) {
+    fields.shift.clear();
+    fields.fps_from.clear();
+    fields.fps_to.clear();
+    fields.sync_first.clear();
+    fields.sync_second.clear();
+  }
   return fields;
+}
+
+void EditDialog::ShowAlignChoice() {
+  const BOOL free =
+      ::SendMessageW(Control(kAlign), BM_GETCHECK, 0, 0) == BST_CHECKED ? FALSE : TRUE;
+  for (const Field field : {kShift, kPreset, kFpsFrom, kFpsTo, kSyncFirst, kSyncSecond}) {
+    ::EnableWindow(Control(field), free);
+  }
+  ShowPreview();
 }
 
 void EditDialog::ShowPreview() {

@@ -31,6 +31,11 @@ class EditDialog {
     kForced,
     kFitFrame,
     kPreview,
+    kAlign,
+    kDefaultStream,  // where the input has several streams: none, then stream 0 ...
+    // Where the input has several streams, stream S's language at
+    // kStreamFields + 2 S and its name after it.
+    kStreamFields = 200,
   };
 
   // Made hidden, owned by `owner`, on `request`'s input and its edits so far.
@@ -49,6 +54,12 @@ class EditDialog {
 
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
   [[nodiscard]] HWND Control(Field field) const { return ::GetDlgItem(window_, field); }
+  [[nodiscard]] HWND StreamLanguage(int stream) const {
+    return ::GetDlgItem(window_, kStreamFields + 2 * stream);
+  }
+  [[nodiscard]] HWND StreamName(int stream) const {
+    return ::GetDlgItem(window_, kStreamFields + 2 * stream + 1);
+  }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -56,6 +67,8 @@ class EditDialog {
   [[nodiscard]] commands::EditFields Fields() const;
   void ShowPreview();
   void Accept();
+  // The time fields are off while the alignment is chosen: it finds the times itself.
+  void ShowAlignChoice();
 
   HWND owner_;
   commands::CommandWindow::EditRequest request_;
@@ -63,6 +76,8 @@ class EditDialog {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   bool open_ = false;
+  int stream_rows_ = 0;  // streams with fields of their own: 0 for an input of one stream
+  Field new_time_field_ = kSyncFirst;  // where the preview's sync point goes
   std::optional<edits::InputEdits> chosen_;
 };
 

@@ -198,6 +198,11 @@ void InputList::SetRows(std::span<const commands::InputRow> rows) {
   ::InvalidateRect(list_, nullptr, TRUE);
 }
 
+std::wstring InputList::RowText(int position) const {
+  const auto at = static_cast<std::size_t>(position);
+  return position >= 0 && at < rows_.size() ? rows_[at].text : std::wstring();
+}
+
 std::wstring InputList::TooltipText(int position) const {
   const auto at = static_cast<std::size_t>(position);
   if (position >= 0 && at < rows_.size() && !rows_[at].tooltip.empty()) return rows_[at].tooltip;

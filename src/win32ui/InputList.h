@@ -41,6 +41,9 @@ class InputList {
   // The text the item at `position` is drawn with: its row once known (its
   // path before), elided to the item's width.
   [[nodiscard]] std::wstring ShownText(int position) const;
+  // The whole row of the item at `position`, before any eliding; empty while
+  // it has none.
+  [[nodiscard]] std::wstring RowText(int position) const;
   // What the items show, one row per item from the first; an item without a
   // row shows its path.
   void SetRows(std::span<const commands::InputRow> rows);

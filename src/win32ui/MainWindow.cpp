@@ -331,6 +331,17 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       static_cast<void>(OpenPreview(static_cast<int>(
           ::SendMessageW(ControlNamed("ListBoxInputVobsubs"), LB_GETCURSEL, 0, 0))));
       return 0;
+    case kPreviewSyncPoint:
+      for (const auto& preview : previews_) {
+        // One closed meanwhile is no longer listed, and its choice goes with it.
+        if (preview.get() != reinterpret_cast<PreviewWindow*>(l)) continue;
+        const std::optional<std::int64_t> shown = preview->ShownTime();
+        // Copied: the preview may close while the edit dialog is open.
+        const std::string path = preview->IdxPath();
+        if (shown) flow_.UseAsSyncPoint(path, *shown);
+        break;
+      }
+      return 0;
     case kPreviewClosed:
       std::erase_if(previews_, [&](const auto& preview) {
         return preview.get() == reinterpret_cast<PreviewWindow*>(l);

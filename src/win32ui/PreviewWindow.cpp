@@ -22,6 +22,7 @@ constexpr int kPictureId = 101;
 constexpr int kCaptionId = 102;
 constexpr int kPreviousId = 103;
 constexpr int kNextId = 104;
+constexpr int kSyncPointId = 105;
 
 std::wstring TextOf(HWND control) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
@@ -73,13 +74,15 @@ PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_pat
   caption_ = MakeChild(window_, L"STATIC", nullptr, SS_CENTER | SS_NOPREFIX, kCaptionId, instance);
   next_ = MakeChild(window_, L"BUTTON", L"Next", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kNextId,
                     instance);
+  sync_point_ = MakeChild(window_, L"BUTTON", L"Use this subtitle as a &sync point",
+                          BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kSyncPointId, instance);
   picture_text_ = L"Reading the pair...";
 
   SetScale(::GetDpiForWindow(window_));
   // No larger than the work area, and over the main window.
   const RECT work = WorkAreaOf(owner);
   ::SetWindowPos(window_, nullptr, 0, 0, std::min<LONG>(Scale(760, dpi_), work.right - work.left),
-                 std::min<LONG>(Scale(360, dpi_), work.bottom - work.top),
+                 std::min<LONG>(Scale(392, dpi_), work.bottom - work.top),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceOver(window_, owner);
   Layout();
@@ -167,6 +170,7 @@ void PreviewWindow::ShowSubtitle() {
   const auto& subtitles = pair_->streams[place_.stream].subtitles;
   ::EnableWindow(previous_, place_.HasPrevious() ? TRUE : FALSE);
   ::EnableWindow(next_, place_.HasNext(*pair_) ? TRUE : FALSE);
+  ::EnableWindow(sync_point_, ShownTime() ? TRUE : FALSE);
   if (subtitles.empty()) {
     ShowText(L"The stream has no subtitle.");
     ::SetWindowTextW(caption_, L"");
@@ -178,6 +182,13 @@ void PreviewWindow::ShowSubtitle() {
       sys::WideFromUtf8(picture::SubtitleCaption(*pair_, place_.stream, place_.subtitle)).c_str());
   picture_ = picture::PreviewPicture(*pair_, place_.stream, place_.subtitle);
   ::InvalidateRect(picture_box_, nullptr, TRUE);
+}
+
+std::optional<std::int64_t> PreviewWindow::ShownTime() const {
+  if (!pair_ || place_.stream >= pair_->streams.size()) return std::nullopt;
+  const auto& subtitles = pair_->streams[place_.stream].subtitles;
+  if (place_.subtitle >= subtitles.size()) return std::nullopt;
+  return subtitles[place_.subtitle].time_ms;
 }
 
 void PreviewWindow::ShowFailure(const std::exception& failure) {
@@ -196,7 +207,7 @@ void PreviewWindow::SetScale(UINT dpi) {
                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                    CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
                                    L"Microsoft Sans Serif"));
-  for (const HWND control : {streams_, picture_box_, previous_, caption_, next_}) {
+  for (const HWND control : {streams_, picture_box_, previous_, caption_, next_, sync_point_}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   }
 }
@@ -209,7 +220,9 @@ void PreviewWindow::Layout() {
   const int button_height = Scale(25, dpi_);
   const int list_height = Scale(6 * 13 + 4, dpi_);
   const int width = std::max(0, static_cast<int>(inside.right) - 2 * margin);
-  const int bottom_row = inside.bottom - margin - button_height;
+  // The sync point's button has a row of its own, under Previous and Next.
+  const int sync_row = inside.bottom - margin - button_height;
+  const int bottom_row = sync_row - Scale(4, dpi_) - button_height;
   const auto place = [](HWND control, int x, int y, int w, int h) {
     ::SetWindowPos(control, nullptr, x, y, std::max(0, w), std::max(0, h),
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -221,6 +234,8 @@ void PreviewWindow::Layout() {
   place(next_, inside.right - margin - button_width, bottom_row, button_width, button_height);
   place(caption_, 2 * margin + button_width, bottom_row + Scale(6, dpi_),
         width - 2 * (margin + button_width), button_height);
+  const int sync_width = Scale(200, dpi_);
+  place(sync_point_, inside.right - margin - sync_width, sync_row, sync_width, button_height);
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -277,6 +292,10 @@ LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       const int code = HIWORD(w);
       if (id == kPreviousId && code == BN_CLICKED) ShowPrevious();
       if (id == kNextId && code == BN_CLICKED) ShowNext();
+      // Posted: the edit dialog opens from the main window's loop, not inside this handler.
+      if (id == kSyncPointId && code == BN_CLICKED && ShownTime()) {
+        ::PostMessageW(owner_, kPreviewSyncPoint, 0, reinterpret_cast<LPARAM>(this));
+      }
       if (id == kStreamsId && code == LBN_SELCHANGE) {
         StreamChosen(static_cast<int>(::SendMessageW(streams_, LB_GETCURSEL, 0, 0)));
       }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,9 @@ namespace braidwell::win32ui {
 
 // Posted by a preview to its owner once the user closed it; LPARAM is the preview.
 inline constexpr UINT kPreviewClosed = WM_APP + 10;
+// Posted by a preview to its owner on "Use this subtitle as a sync point";
+// LPARAM is the preview, whose IdxPath and ShownTime say what was chosen.
+inline constexpr UINT kPreviewSyncPoint = WM_APP + 11;
 
 class PreviewWindow {
  public:
@@ -44,6 +48,10 @@ class PreviewWindow {
   [[nodiscard]] HWND PreviousButton() const noexcept { return previous_; }
   [[nodiscard]] HWND NextButton() const noexcept { return next_; }
   [[nodiscard]] HWND StreamList() const noexcept { return streams_; }
+  [[nodiscard]] HWND SyncPointButton() const noexcept { return sync_point_; }
+  [[nodiscard]] const std::string& IdxPath() const noexcept { return idx_path_; }
+  // The shown subtitle's time, when it has one.
+  [[nodiscard]] std::optional<std::int64_t> ShownTime() const;
 
   void ShowPrevious();
   void ShowNext();
@@ -71,6 +79,7 @@ class PreviewWindow {
   HWND caption_ = nullptr;
   HWND previous_ = nullptr;
   HWND next_ = nullptr;
+  HWND sync_point_ = nullptr;
   UniqueFont font_;
   UINT dpi_ = 96;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/InputEditFields.h"
@@ -54,6 +55,19 @@ TEST(EditFields, ReadAsTheConsoleOptionsAndGivenBack) {
        "forced only, into 720x576"},
       {"without forced", fields([](EditFields& f) { f.forced = ForcedSubtitles::kNoForced; }),
        "without forced"},
+      {"each stream its own, the second the default", fields([](EditFields& f) {
+         f.language = "fr";
+         f.streams = {{"", "Director"}, {"Italian", "Italiano"}};
+         f.default_stream = 1;
+       }),
+       "fr, 1:it, 0:\"Director\", 1:\"Italiano\", default 1"},
+      {"the first stream the default by number",
+       fields([](EditFields& f) { f.default_stream = 0; }), "default"},
+      {"aligned, without forced", fields([](EditFields& f) {
+         f.align = true;
+         f.forced = ForcedSubtitles::kNoForced;
+       }),
+       "align to the first, without forced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +79,67 @@ TEST(EditFields, ReadAsTheConsoleOptionsAndGivenBack) {
     EXPECT_EQ(again.time.shift_ms, read.time.shift_ms);
     EXPECT_EQ(again.time.sync.size(), read.time.sync.size());
     EXPECT_EQ(again.forced, read.forced);
+    EXPECT_EQ(again.default_stream, read.default_stream);
+    EXPECT_EQ(again.align.has_value(), read.align.has_value());
+  }
+}
+
+TEST(EditFields, EachStreamsChoicesReadAsTheConsolesStreamPrefix) {
+  EditFields fields;
+  fields.streams = {{"German", ""}, {"", "Commentary"}};
+  fields.default_stream = 1;
+  const edits::InputEdits read = EditsOfFields(fields, std::nullopt);
+  edits::EditOptions console;
+  console.Add("--language", "0:de");
+  console.Add("--name", "1:Commentary");
+  console.Add("--default", "1");
+  ASSERT_EQ(read.languages.size(), 1U);
+  EXPECT_EQ(read.languages[0].stream, console.edits().languages[0].stream);
+  EXPECT_EQ(read.languages[0].code, console.edits().languages[0].code);
+  ASSERT_EQ(read.names.size(), 1U);
+  EXPECT_EQ(read.names[0].stream, console.edits().names[0].stream);
+  EXPECT_EQ(read.names[0].name, "Commentary");
+  EXPECT_EQ(read.default_stream, console.edits().default_stream);
+  // A stream the input lacks is refused when the mux checks the input, as the console's is.
+  EXPECT_THROW(edits::CheckStreamChoices(read, 1, "A.idx"), edits::EditOptionError);
+  EXPECT_NO_THROW(edits::CheckStreamChoices(read, 2, "A.idx"));
+}
+
+TEST(EditFields, AnAlignmentGoesWithNoTimeEditAsTheConsoleSays) {
+  struct Case {
+    const char* name;
+    const char* option;
+    const char* value;
+  };
+  const Case cases[] = {{"a shift", "--shift", "-0.8s"},
+                        {"a frame rate", "--fps", "25:23.976"},
+                        {"a sync point", "--sync", "00:00:01.000=00:00:02.000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditFields fields;
+    fields.align = true;
+    const std::string value = c.value;
+    if (std::string_view(c.option) == "--shift") fields.shift = value;
+    if (std::string_view(c.option) == "--fps") {
+      fields.fps_from = value.substr(0, value.find(':'));
+      fields.fps_to = value.substr(value.find(':') + 1);
+    }
+    if (std::string_view(c.option) == "--sync") fields.sync_first = value;
+    std::string console;
+    try {
+      edits::EditOptions options;
+      options.Add(c.option, c.value);
+      options.Add("--align", "");
+    } catch (const edits::EditOptionError& refusal) {
+      console = refusal.what();
+    }
+    ASSERT_FALSE(console.empty());
+    try {
+      static_cast<void>(EditsOfFields(fields, std::nullopt));
+      ADD_FAILURE() << "not refused";
+    } catch (const edits::EditOptionError& refusal) {
+      EXPECT_EQ(refusal.what(), console);
+    }
   }
 }
 
@@ -129,6 +204,8 @@ TEST(EditFields, ThePreviewShowsTheFirstAndLastTimesAndWhatGoes) {
   slower.fps_from = "25";
   slower.fps_to = "23.976";
   slower.forced = edits::ForcedSubtitles::kNoForced;
+  EditFields aligned;
+  aligned.align = true;
   const Case cases[] = {
       {"no edit",
        {},
@@ -144,6 +221,11 @@ TEST(EditFields, ThePreviewShowsTheFirstAndLastTimesAndWhatGoes) {
       {"slower, without forced", slower,
        "First subtitle: 00:00:01.000 -> 00:00:01.043\rLast subtitle: 00:00:03.000 -> "
        "00:00:03.128\rLeft out: 0 before 00:00:00, 1 forced"},
+      // Its times are found only when the mux reads the first input.
+      {"aligned", aligned,
+       "First subtitle: 00:00:01.000 -> 00:00:01.000\rLast subtitle: 00:00:03.000 -> "
+       "00:00:03.000\rLeft out: 0 before 00:00:00\rTimes: aligned to the first input's when "
+       "muxed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

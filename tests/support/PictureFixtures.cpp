@@ -7,6 +7,7 @@
 
 #include "samples/ProgramStream.h"
 #include "vobsub/IndexFields.h"
+#include "vobsub/PairIndex.h"
 
 namespace braidwell::testing {
 namespace {
@@ -137,6 +138,14 @@ std::string WriteTimedPair(const TempDir& dir, const std::string& name,
   WriteFile(idx_path, idx);
   WriteFile(dir.File(name + ".sub"), sub);
   return idx_path;
+}
+
+std::vector<std::int64_t> StreamTimes(const std::string& idx_path, int stream) {
+  std::vector<std::int64_t> times;
+  for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(idx_path).timestamps) {
+    if (ref.stream == stream) times.push_back(ref.time.value_or(-1));
+  }
+  return times;
 }
 
 }  // namespace braidwell::testing

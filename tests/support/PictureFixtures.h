@@ -60,4 +60,9 @@ std::string WriteTimedPair(const TempDir& dir, const std::string& name,
                            const std::vector<edits::TimedSubtitle>& times,
                            const std::string& language = "en");
 
+// The times written on stream `stream`'s timestamp lines of the pair at
+// `idx_path`, in line order (-1 for one that does not parse), read as the
+// program reads them.
+[[nodiscard]] std::vector<std::int64_t> StreamTimes(const std::string& idx_path, int stream);
+
 }  // namespace braidwell::testing

@@ -99,4 +99,14 @@ RetimedCopy Retime(const std::vector<edits::TimedSubtitle>& film, const Retiming
   return copy;
 }
 
+WithinFrame PlacedWithinFrame(const std::vector<std::int64_t>& times, const RetimedCopy& copy) {
+  WithinFrame within;
+  for (std::size_t i = 0; i < times.size() && i < copy.truth_ms.size(); ++i) {
+    if (!copy.truth_ms[i]) continue;
+    ++within.belonging;
+    within.placed += std::abs(static_cast<double>(times[i]) - *copy.truth_ms[i]) <= 40 ? 1 : 0;
+  }
+  return within;
+}
+
 }  // namespace braidwell::testing

@@ -46,4 +46,14 @@ struct RetimedCopy {
 [[nodiscard]] RetimedCopy Retime(const std::vector<edits::TimedSubtitle>& film,
                                  const Retiming& retiming, std::mt19937& random);
 
+// How many of `copy`'s lines with a place in the reference `times` (the
+// copy's times after an alignment, in its line order) puts within one frame
+// (40 ms) of it, and how many have a place.
+struct WithinFrame {
+  int placed = 0;
+  int belonging = 0;
+};
+[[nodiscard]] WithinFrame PlacedWithinFrame(const std::vector<std::int64_t>& times,
+                                            const RetimedCopy& copy);
+
 }  // namespace braidwell::testing

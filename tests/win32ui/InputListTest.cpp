@@ -7,15 +7,19 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "io/WideText.h"
 #include "support/Fixtures.h"
+#include "support/PictureFixtures.h"
+#include "support/TimingPairs.h"
 #include "win32ui/EditDialog.h"
 #include "win32ui/InputList.h"
 #include "win32ui/MainWindow.h"
 #include "win32ui/MessageLoop.h"
+#include "win32ui/PreviewWindow.h"
 #include "win32ui/Win32TestSupport.h"
 
 namespace braidwell {
@@ -269,6 +273,132 @@ TEST_F(Win32InputListTest, TheEditDialogsValuesReachTheMergedPair) {
   ASSERT_NE(german, std::string::npos) << merged;
   EXPECT_NE(merged.find("timestamp: 00:00:03:043", german), std::string::npos) << merged;
   EXPECT_NE(merged.find("timestamp: 00:00:04:085", german), std::string::npos) << merged;
+}
+
+TEST_F(Win32InputListTest, AlignToTheFirstReachesTheMergedPairAndTheMessageNamesTheInput) {
+  std::mt19937 random(21);
+  const auto film = testing::MakeFilm(random, 400);
+  testing::Retiming late;
+  late.offset_ms = 3200;
+  const testing::RetimedCopy copy = testing::Retime(film, late, random);
+  const std::string reference = testing::WriteTimedPair(dir_, "R", film, "en");
+  const std::string input = testing::WriteTimedPair(dir_, "C", copy.subtitles, "it");
+  testing::DropFiles(form_.Handle(), {reference, input});
+  WaitForRows();
+  using Field = win32ui::EditDialog;
+  int opened = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    ++opened;
+    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    ::SendMessageW(control(Field::kAlign), BM_CLICK, 0, 0);
+    // The alignment finds the times itself: the time fields are off.
+    for (const int field : {Field::kShift, Field::kPreset, Field::kFpsFrom, Field::kFpsTo,
+                            Field::kSyncFirst, Field::kSyncSecond}) {
+      EXPECT_FALSE(::IsWindowEnabled(control(field))) << field;
+    }
+    EXPECT_NE(testing::TextOf(control(Field::kPreview)).find("aligned"), std::string::npos);
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ::SendMessageW(List(), LB_SETCURSEL, 1, 0);
+  MSG f2{List(), WM_KEYDOWN, VK_F2, 0x003C0001, 0, {0, 0}};
+  win32ui::DispatchWindowMessage(f2);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(Inputs().RowText(1).ends_with(L"edits: align to the first"))
+      << sys::Utf8FromWide(Inputs().RowText(1));
+
+  ::SendMessageW(form_.Controls().Control("ButtonMux"), BM_CLICK, 0, 0);
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  const std::string& said = closer_.shown()[0].text;
+  EXPECT_EQ(said.rfind("All done !", 0), 0U) << said;
+  EXPECT_NE(said.find(input + ": aligned to " + reference + ": +3."), std::string::npos) << said;
+  const std::vector<std::int64_t> merged = testing::StreamTimes(dir_.File("R.Muxed.idx"), 1);
+  ASSERT_EQ(merged.size(), copy.subtitles.size());
+  const testing::WithinFrame within = testing::PlacedWithinFrame(merged, copy);
+  EXPECT_GE(within.placed * 100, within.belonging * 99);
+}
+
+TEST_F(Win32InputListTest, EachStreamsLanguageNameAndTheDefaultReachTheMergedPair) {
+  const std::string a = testing::WritePair(dir_, "A", {"en"});
+  const std::string b = testing::WritePair(dir_, "B", {"it", "fr"});
+  testing::DropFiles(form_.Handle(), {a, b});
+  WaitForRows();
+  using Field = win32ui::EditDialog;
+  int opened = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    ++opened;
+    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    EXPECT_FALSE(::IsWindowVisible(control(Field::kDefault)));
+    ::SetWindowTextW(control(Field::kStreamFields), L"German");
+    ::SetWindowTextW(control(Field::kStreamFields + 3), L"Commentary");
+    HWND chosen = control(Field::kDefaultStream);
+    ASSERT_EQ(::SendMessageW(chosen, CB_GETCOUNT, 0, 0), 3);
+    ::SendMessageW(chosen, CB_SETCURSEL, 2, 0);
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ::SendMessageW(List(), LB_SETCURSEL, 1, 0);
+  MSG f2{List(), WM_KEYDOWN, VK_F2, 0x003C0001, 0, {0, 0}};
+  win32ui::DispatchWindowMessage(f2);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(Inputs().RowText(1).ends_with(L"edits: 0:de, 1:\"Commentary\", default 1"))
+      << sys::Utf8FromWide(Inputs().RowText(1));
+
+  ::SendMessageW(form_.Controls().Control("ButtonMux"), BM_CLICK, 0, 0);
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  const std::string merged = testing::ReadFile(dir_.File("A.Muxed.idx"));
+  EXPECT_NE(merged.find("id: de, index: 1"), std::string::npos) << merged;
+  const std::size_t french = merged.find("id: fr, index: 2");
+  ASSERT_NE(french, std::string::npos) << merged;
+  EXPECT_EQ(merged.find("Commentary"), merged.find("Commentary", french)) << merged;
+  EXPECT_NE(merged.find("Commentary"), std::string::npos) << merged;
+  // The merged default is the input's stream 1, the merged pair's stream 2.
+  EXPECT_NE(merged.find("langidx: 2"), std::string::npos) << merged;
+}
+
+TEST_F(Win32InputListTest, ThePreviewsSyncPointFillsTheDialogAndReachesTheMergedPair) {
+  const std::string a = testing::WritePair(dir_, "A", {"en"});
+  const std::string b = testing::WritePair(dir_, "B", {"it"});
+  testing::DropFiles(form_.Handle(), {a, b});
+  WaitForRows();
+  win32ui::PreviewWindow* preview = form_.OpenPreview(1);
+  ASSERT_NE(preview, nullptr);
+  for (int waits = 0; waits < 1000 && !preview->Loaded(); ++waits) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    testing::PumpMessages();
+  }
+  ASSERT_TRUE(preview->Loaded());
+  preview->ShowNext();  // the second subtitle, at 2 s
+  ASSERT_TRUE(::IsWindowEnabled(preview->SyncPointButton()));
+  using Field = win32ui::EditDialog;
+  std::string filled;
+  bool focused = false;
+  DWORD cursor = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    HWND sync = ::GetDlgItem(dialog, Field::kSyncFirst);
+    filled = testing::TextOf(sync);
+    // Another test's window on the shared screen can take the activation, and
+    // the focus with it: the focus is judged only while the dialog is active.
+    focused = ::GetFocus() == sync || ::GetActiveWindow() != dialog;
+    DWORD start = 0;
+    ::SendMessageW(sync, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&cursor));
+    // The user gives the new time where the cursor is.
+    ::SendMessageW(sync, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"00:00:02.500"));
+    ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  ::SendMessageW(preview->SyncPointButton(), BM_CLICK, 0, 0);
+  testing::PumpMessages();
+  EXPECT_EQ(filled, "00:00:02.000=");
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(cursor, 13U);
+  EXPECT_EQ(::SendMessageW(List(), LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(Inputs().RowText(1).ends_with(L"edits: 1 sync point"))
+      << sys::Utf8FromWide(Inputs().RowText(1));
+
+  ::SendMessageW(form_.Controls().Control("ButtonMux"), BM_CLICK, 0, 0);
+  ASSERT_EQ(closer_.shown().size(), 1U);
+  const std::string merged = dir_.File("A.Muxed.idx");
+  EXPECT_EQ(testing::StreamTimes(merged, 0), (std::vector<std::int64_t>{1000, 2000}));
+  EXPECT_EQ(testing::StreamTimes(merged, 1), (std::vector<std::int64_t>{1500, 2500}));
 }
 
 }  // namespace
