@@ -309,8 +309,9 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
        [](PairBytes& p) { p.sub[0x2000 + 19] = '\xF8'; },
        {K::kPacketLength}},
       {"a subpicture size shorter than its packets",
+       // Its control sequences past the size are the size's fault, told once.
        [](PairBytes& p) { p.sub[0x2000 + kPayload + 1] -= 2; },
-       {K::kPictureSize, K::kPictureControl}},
+       {K::kPictureSize}},
       {"a control sequence past the subpicture's end",
        [](PairBytes& p) { p.sub[0x2800 + kPayload + 2] = '\x7F'; },
        {K::kPictureControl}},
@@ -331,6 +332,12 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
       {"a line that begins with Ctrl-Z",
        [](PairBytes& p) { Replace(p.idx, "id: it,", "\x1Aid: it,"); },
        {K::kCtrlZLine}},
+      {"two lines of one stream with one time",
+       [](PairBytes& p) {
+         Replace(p.idx, "timestamp: 00:00:02:000, filepos: 000001000",
+                 "timestamp: 00:00:01:000, filepos: 000001000");
+       },
+       {K::kTimestampRepeated}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -140,7 +140,9 @@ std::size_t AreaCommandAt(const std::vector<std::uint8_t>& unit) {
 }
 
 // The 16-bit big-endian value at `at` of a unit, and its change.
-int Be16(const std::vector<std::uint8_t>& unit, std::size_t at) { return unit[at] << 8 | unit[at + 1]; }
+int Be16(const std::vector<std::uint8_t>& unit, std::size_t at) {
+  return unit[at] << 8 | unit[at + 1];
+}
 void SetBe16(std::vector<std::uint8_t>& unit, std::size_t at, int value) {
   unit[at] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
   unit[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
@@ -505,21 +507,23 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   c.idx = "\xEF\xBB\xBF" + c.idx;
   add(c, "line 1");
   c = OneStream("tabs-for-spaces");
-  Replace(c.idx, time1 + ", filepos: ",
-          "timestamp:\t" + time1.substr(11) + ",\tfilepos:\t");
+  Replace(c.idx, time1 + ", filepos: ", "timestamp:\t" + time1.substr(11) + ",\tfilepos:\t");
   add(c, LineWhere(c.idx, "timestamp:\t"));
   c = OneStream("no-trailing-newline");
   c.idx.erase(c.idx.size() - 2);
   add(c, LineWhere(c.idx, time2));
   c = OneStream("alt-very-long", {}, "alt: " + std::string(600, 'E') + "\r\n");
   add(c, LineWhere(c.idx, "alt: "));
-  c = OneStream("alt-utf8", {}, "alt: Fran\xC3\xA7" "ais \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\r\n");
+  c = OneStream("alt-utf8", {},
+                "alt: Fran\xC3\xA7"
+                "ais \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\r\n");
   add(c, LineWhere(c.idx, "alt: "));
   c = OneStream("timestamp-same-time");
   Replace(c.idx, time2, time1);
   add(c, LineWhere(c.idx, time1, c.idx.find(time1) + 1));
   c = OneStream("langidx-past-streams");
   Replace(c.idx, "langidx: 0", "langidx: 7");
+  c.stream = -1;
   add(c, LineWhere(c.idx, "langidx: 7"));
   {
     const StreamPart en = MakeStream("en", 0x20, {});
@@ -527,6 +531,7 @@ std::vector<CatalogueCase> PlayerCatalogue() {
                  SampleHeader() + Section("en", 0, en.starts) + kCrLf + Section("it", 1, {}),
                  en.sub, 0);
     Replace(c.idx, "langidx: 0", "langidx: 1");
+    c.stream = -1;
     add(c, LineWhere(c.idx, "langidx: 1"));
   }
   c = OneStream("filepos-mid-pack");
@@ -536,16 +541,16 @@ std::vector<CatalogueCase> PlayerCatalogue() {
     // A first pack holding a system header and padding, as a DVD's VOB opens.
     StreamPart en = MakeStream("en", 0x20, {});
     std::string pack = en.sub.substr(0, samples::kPackHeaderSize);
-    pack += std::string("\x00\x00\x01\xBB\x00\x0C\x80\x00\x01\x04\xE1\xFF\xBD\xE0\x08\xBF\xE0\x08",
-                        18);
+    pack +=
+        std::string("\x00\x00\x01\xBB\x00\x0C\x80\x00\x01\x04\xE1\xFF\xBD\xE0\x08\xBF\xE0\x08", 18);
     const std::size_t length = kPack - pack.size() - 6;
     pack += std::string("\x00\x00\x01\xBE", 4);
     pack += static_cast<char>(length >> 8);
     pack += static_cast<char>(length & 0xFF);
     pack += std::string(length, '\xFF');
     for (std::size_t& start : en.starts) start += kPack;
-    add(MakeCase("system-header-pack", SampleHeader() + Section("en", 0, en.starts),
-                 pack + en.sub, 0),
+    add(MakeCase("system-header-pack", SampleHeader() + Section("en", 0, en.starts), pack + en.sub,
+                 0),
         "offset 0x0");
   }
   {
@@ -565,7 +570,10 @@ std::vector<CatalogueCase> PlayerCatalogue() {
     StreamPart en = MakeStream("en", 0x20, {});
     for (std::size_t p = en.starts[1]; p < en.starts[2]; p += kPack) MakeMpeg1Packet(en.sub, p);
     c = MakeCase("mpeg1-packet-headers", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
-    add(c, LineWhere(c.idx, time1));
+    // The fault is in the packs: the first of them is its place.
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[1]);
+    add(c, where);
   }
   c = OneStream("ctrl-loops-back", {{}, [](int i, std::vector<std::uint8_t>& unit) {
                                       // The stop sequence leads back to the start.
@@ -601,14 +609,14 @@ std::vector<CatalogueCase> PlayerCatalogue() {
                                    }});
   add(c, LineWhere(c.idx, time0));
   c = OneStream("odd-line-count", {[](int i, samples::Subpicture& p) {
+                                     // One transparent row more below the picture.
                                      if (i != 0) return;
-                                     samples::Bitmap odd(p.bitmap.width, p.bitmap.height - 1);
-                                     for (int y = 0; y < odd.height; ++y) {
+                                     samples::Bitmap odd(p.bitmap.width, p.bitmap.height + 1);
+                                     for (int y = 0; y < p.bitmap.height; ++y) {
                                        for (int x = 0; x < odd.width; ++x)
                                          odd.Set(x, y, p.bitmap.At(x, y));
                                      }
                                      p.bitmap = odd;
-                                     p.y += 1;
                                    },
                                    {}});
   add(c, LineWhere(c.idx, time0));
@@ -617,7 +625,7 @@ std::vector<CatalogueCase> PlayerCatalogue() {
 
 std::string BaselineOf(const CatalogueCase& c) {
   if (c.idx.find("id: it") == std::string::npos) return "clean";
-  return c.stream == 0 ? "clean-two-streams-first" : "clean-two-streams";
+  return c.stream == 1 ? "clean-two-streams" : "clean-two-streams-first";
 }
 
 }  // namespace braidwell::players
