@@ -65,13 +65,15 @@ TEST(CheckRealPairs, APairWrittenByMencoderLacksOnlyItsPalette) {
   testing::TempDir dir;
   const std::string sample =
       testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "en"));
+  const check::PairReport source = check::CheckPair(sample, vobsub::FindSubPath(sample));
+  ASSERT_EQ(source.streams.size(), 1u);
+  // The video runs past the last subtitle, so that mencoder writes them all.
+  const std::string video = "color=black:s=720x576:r=25:d=" +
+                            std::to_string(source.streams[0].last_time.value_or(0) / 1000 + 5);
   const std::string vob = dir.File("film.vob");
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v",    "error", "-y",
-                        "-f",     "lavfi", "-i",    "color=black:s=720x576:r=25:d=10",
-                        "-i",     sample,  "-map",  "0:v",
-                        "-map",   "1:s",   "-c:v",  "mpeg2video",
-                        "-c:s",   "copy",  "-f",    "vob",
-                        vob})
+  ASSERT_EQ(RunProgram({"ffmpeg", "-v",         "error", "-y",   "-f",  "lavfi", "-i",
+                        video,    "-i",         sample,  "-map", "0:v", "-map",  "1:s",
+                        "-c:v",   "mpeg2video", "-c:s",  "copy", "-f",  "vob",   vob})
                 .exit_code,
             0);
   const std::string base = dir.File("tool.en");
@@ -88,10 +90,7 @@ TEST(CheckRealPairs, APairWrittenByMencoderLacksOnlyItsPalette) {
   EXPECT_EQ(kinds, std::vector{vobsub::ProblemKind::kPaletteMissing})
       << check::ReportAsText(report);
   ASSERT_EQ(report.streams.size(), 1u);
-  // Every subtitle of the sample is there.
-  const check::PairReport source = check::CheckPair(sample, vobsub::FindSubPath(sample));
-  ASSERT_EQ(source.streams.size(), 1u);
-  EXPECT_EQ(report.streams[0].subtitles, source.streams[0].subtitles);
+  EXPECT_EQ(report.streams[0].subtitles, source.streams[0].subtitles);  // every subtitle
 }
 
 }  // namespace
