@@ -288,11 +288,13 @@ class IndexBuilder {
                     [](const StreamReport& stream) { return !stream.declared_index; })) {
       return;
     }
-    if (header.langidx && declared_.contains(*header.langidx)) {
+    // A value that does not parse players read as 0, the first stream.
+    const std::uint32_t langidx = header.langidx.value_or(0);
+    if (declared_.contains(langidx)) {
       // mplayer starts with the stream it names, and shows nothing when it is empty.
       const auto named = std::find_if(
           index_.streams.begin(), index_.streams.end(),
-          [&](const StreamReport& stream) { return stream.declared_index == header.langidx; });
+          [&](const StreamReport& stream) { return stream.declared_index == langidx; });
       // Only worth telling when another stream has subtitles to show instead.
       if (named == index_.streams.end() || named->subtitles > 0 ||
           std::none_of(index_.streams.begin(), index_.streams.end(),

@@ -233,9 +233,6 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       {"langidx names no stream",
        [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: 7"); },
        {{K::kLangIdxNoStream, "langidx: 7"}}},
-      {"langidx not a number",
-       [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: en"); },
-       {{K::kLangIdxNoStream, "langidx: en"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,6 +351,8 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
 // Pairs that players read fine, though they depart from the usual layout.
 TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
   const std::vector<std::pair<const char*, std::function<void(PairBytes&)>>> cases = {
+      // Players read a langidx that is no number as 0, the first stream.
+      {"langidx not a number", [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: en"); }},
       {"a filepos at the subtitle packet inside its pack",
        [](PairBytes& p) { Replace(p.idx, "filepos: 000001000", "filepos: 00000100e"); }},
       {"timestamp lines without blanks",

@@ -169,6 +169,27 @@ void MakeMpeg1Packet(std::string& sub, std::size_t pack) {
   }
 }
 
+// The pack at `pack` with a 12-byte MPEG-1 pack header; its packet's header
+// takes two stuffing bytes more, so that the pack keeps its size.
+void MakeMpeg1Pack(std::string& sub, std::size_t pack) {
+  const std::size_t pes = pack + samples::kPackHeaderSize;
+  const std::size_t length =
+      (static_cast<unsigned char>(sub[pes + 4]) << 8 | static_cast<unsigned char>(sub[pes + 5])) +
+      2;
+  const auto header_length = static_cast<unsigned char>(sub[pes + 8]);
+  std::string packet = sub.substr(pes, 9 + header_length);
+  packet[4] = static_cast<char>(length >> 8);
+  packet[5] = static_cast<char>(length & 0xFF);
+  packet[8] = static_cast<char>(header_length + 2);
+  packet += "\xFF\xFF";
+  packet +=
+      sub.substr(pes + 9 + header_length, kPack - samples::kPackHeaderSize - 9 - header_length);
+  // '0010', SCR 0 with its marker bits, mux rate 1 with its markers.
+  const std::string header("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x00\x03", 12);
+  const std::string rebuilt = header + packet;
+  sub.replace(pack, kPack, rebuilt.substr(0, kPack));
+}
+
 std::string PaddingPack(const std::string& like) {
   std::string pack = like.substr(0, samples::kPackHeaderSize);
   const std::size_t length = kPack - samples::kPackHeaderSize - 6;
@@ -620,6 +641,52 @@ std::vector<CatalogueCase> PlayerCatalogue() {
                                    },
                                    {}});
   add(c, LineWhere(c.idx, time0));
+  // A third round, judged after the model was fixed on the second.
+  c = OneStream("bom-and-lf-line-ends");
+  ReplaceAll(c.idx, kCrLf, "\n");
+  c.idx = "\xEF\xBB\xBF" + c.idx;
+  add(c, "line 1");
+  c = OneStream("langidx-garbled");
+  Replace(c.idx, "langidx: 0", "langidx: x");
+  c.stream = -1;
+  add(c, LineWhere(c.idx, "langidx: x"));
+  c = OneStream("area-zero-width", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                      if (i != 0) return;
+                                      // x2 one left of x1.
+                                      const std::size_t at = AreaCommandAt(unit) + 1;
+                                      const int x1 = unit[at] << 4 | unit[at + 1] >> 4;
+                                      unit[at + 1] = static_cast<std::uint8_t>(
+                                          (x1 & 0xF) << 4 | ((x1 - 1) >> 8 & 0xF));
+                                      unit[at + 2] = static_cast<std::uint8_t>((x1 - 1) & 0xFF);
+                                    }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("unit-size-zero", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                     if (i == 2) SetBe16(unit, 0, 0);
+                                   }});
+  add(c, LineWhere(c.idx, time2));
+  {
+    // Subtitle 2's packet without its PTS: the flags say none, the five
+    // bytes become stuffing.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t flags = en.starts[2] + samples::kPackHeaderSize + 7;
+    en.sub[flags] = '\0';
+    std::fill_n(en.sub.begin() + static_cast<std::ptrdiff_t>(flags + 2), 5, '\xFF');
+    c = MakeCase("subtitle-without-pts", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[2]);
+    add(c, where);
+  }
+  c = OneStream("filepos-mid-last-pack");
+  SetFilepos(c.idx, time2, FileposOf(c.idx, time2) + 0x400);
+  add(c, LineWhere(c.idx, time2));
+  {
+    StreamPart en = MakeStream("en", 0x20, {});
+    MakeMpeg1Pack(en.sub, en.starts[2]);
+    c = MakeCase("mpeg1-pack-header", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[2]);
+    add(c, where);
+  }
   return cases;
 }
 
