@@ -144,6 +144,11 @@ class SubScan {
       CheckPackLayout(offset, *fields);
     } else {
       pack_numbers_.push_back(vobsub::kNotSubtitle);
+      if (vobsub::OpensWithSystemHeader(pack)) {
+        tally_.Add(AtOffset(ProblemKind::kSystemHeader, offset,
+                            "a pack of a system header: ffmpeg and VLC step over it, mplayer "
+                            "stops reading the .sub there and shows no subtitle after it"));
+      }
     }
     std::optional<int> starts;
     // Players read on from a padding pack to the picture after it.
@@ -253,6 +258,19 @@ class SubScan {
     const bool after_stray = stray != last_stray_.end() && stray->second < unit.first_pack &&
                              stray->second >= last_unit_end_[unit.substream];
     last_unit_end_[unit.substream] = unit.packs.back() + kPackBytes;
+    // A size field beyond packets whose bytes still read as a whole picture:
+    // mplayer waits for the rest and loses it, ffmpeg shows what came.
+    if (unit.size && !unit.complete() &&
+        vobsub::ReadUnitLayout(unit.bytes).fault == vobsub::UnitFault::kNone) {
+      tally_.Add(At(ProblemKind::kPictureSizeLarger, ref,
+                    where + " is " + Plural(*unit.size, "byte") +
+                        " by its size field, but its packets of substream " +
+                        SubstreamText(unit.substream) + " carry " +
+                        std::to_string(unit.bytes.size()) +
+                        ": ffmpeg shows it, mplayer and VLC wait for bytes that never come and "
+                        "lose it"));
+      return;
+    }
     if (unit.cut_short || !unit.complete()) {
       tally_.Add(At(ProblemKind::kPictureCutShort, ref,
                     where + " wants " +
@@ -270,17 +288,29 @@ class SubScan {
     if (unit.overlong) {
       tally_.Add(At(ProblemKind::kPictureSize, ref,
                     where + " is " + Plural(*unit.size, "byte") +
-                        " by its size field, but its packets carry more: the size and the "
-                        "packets disagree, and players show a broken picture or none"));
+                        " by its size field, but its packets carry more: mplayer shows "
+                        "nothing for it, ffmpeg and VLC read the picture from the packets"));
     }
     const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
     if (layout.fault == vobsub::UnitFault::kNone && vobsub::IsForced(layout)) {
       ++report_.streams[static_cast<std::size_t>(ref.stream)].forced;
     }
-    if (layout.fault != vobsub::UnitFault::kNone) {
-      tally_.Add(At(ProblemKind::kPictureControl, ref,
-                    where + " cannot be read: " + FaultText(layout) +
-                        "; ffmpeg shows nothing for it, mplayer a broken picture or none"));
+    if (layout.fault == vobsub::UnitFault::kSequenceBackwards) {
+      tally_.Add(At(ProblemKind::kPictureControlBackwards, ref,
+                    where + " has a loop: " + FaultText(layout) +
+                        "; ffmpeg and VLC stop at the loop and show it, mplayer shows nothing "
+                        "for it"));
+    } else if (layout.fault != vobsub::UnitFault::kNone) {
+      // A size field cut short puts the last sequence past it: that is the
+      // size's fault, told above.
+      if (!unit.overlong) {
+        tally_.Add(
+            At(ProblemKind::kPictureControl, ref,
+               where + " cannot be read: " + FaultText(layout) + "; players show nothing for it"));
+      }
+    } else if (const auto area = EmptyArea(unit.bytes, layout)) {
+      tally_.Add(At(ProblemKind::kPictureAreaEmpty, ref,
+                    where + " has a display area of " + *area + ": players show nothing for it"));
     } else if (const auto image = vobsub::ReadSubpictureImage(unit.bytes, layout,
                                                               vobsub::PixelDetail::kHeldValues)) {
       auto& shown = report_.streams[static_cast<std::size_t>(ref.stream)].colours_shown;
@@ -294,6 +324,13 @@ class SubScan {
                           std::to_string(image->width) +
                           " columns) is wide: ffmpeg and VLC show nothing for it, mplayer a "
                           "picture sheared off its place"));
+      } else if (const auto painted =
+                     vobsub::ReadSubpictureImage(unit.bytes, layout, vobsub::PixelDetail::kPixels);
+                 painted && painted->rows_past_fields) {
+        tally_.Add(At(ProblemKind::kPictureRowsPastData, ref,
+                      where + " has a display area of " + std::to_string(image->height) +
+                          " rows, more than its run-length data holds: ffmpeg and VLC show "
+                          "nothing for it, mplayer draws the rest from the bytes after it"));
       }
       // Only a picture that draws something can be lost for want of its stop.
       if (std::none_of(layout.commands.begin(), layout.commands.end(),
@@ -352,6 +389,24 @@ class SubScan {
                         "the first " +
                         std::to_string(part.states)));
     }
+  }
+
+  // The first display area of `layout` when it has no rows or no columns
+  // ("columns X to Y and rows A to B"); nothing for a sound one or none.
+  static std::optional<std::string> EmptyArea(std::span<const std::uint8_t> unit,
+                                              const vobsub::UnitLayout& layout) {
+    for (const vobsub::ControlCommand& command : layout.commands) {
+      if (command.code != static_cast<std::uint8_t>(vobsub::Command::kSetArea) ||
+          command.at + 1 + vobsub::kAreaBytes > unit.size()) {
+        continue;
+      }
+      const vobsub::DisplayArea area =
+          vobsub::ReadDisplayArea(unit.subspan(command.at + 1).first<vobsub::kAreaBytes>());
+      if (area.x2 >= area.x1 && area.y2 >= area.y1) return std::nullopt;
+      return "columns " + std::to_string(area.x1) + " to " + std::to_string(area.x2) +
+             " and rows " + std::to_string(area.y1) + " to " + std::to_string(area.y2);
+    }
+    return std::nullopt;
   }
 
   static std::string FaultText(const vobsub::UnitLayout& layout) {

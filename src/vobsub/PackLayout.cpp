@@ -118,6 +118,14 @@ std::optional<PackFields> ReadPack(std::span<const std::uint8_t> pack) {
   return std::nullopt;
 }
 
+bool OpensWithSystemHeader(std::span<const std::uint8_t> pack) {
+  if (pack.size() < kMpeg2PackHeaderLength || !StartCodeAt(pack, 0) || pack[3] != kPackStart)
+    return false;
+  if ((pack[4] & 0xC0) != 0x40) return false;
+  const std::size_t at = kMpeg2PackHeaderLength + (pack[13] & 0x07);
+  return StartCodeAt(pack, at) && at + 4 <= pack.size() && pack[at + 3] == kSystemHeader;
+}
+
 bool IsPaddingPack(std::span<const std::uint8_t> pack) {
   if (pack.size() != kPackSize || !StartCodeAt(pack, 0) || pack[3] != kPackStart) return false;
   if ((pack[4] & 0xC0) != 0x40) return false;

@@ -67,6 +67,10 @@ using TimeStampBytes = std::array<std::uint8_t, kTimeStampSize>;
 // system headers) after its pack header: a pack that readers step over.
 [[nodiscard]] bool IsPaddingPack(std::span<const std::uint8_t> pack);
 
+// Whether `pack` is an MPEG-2 pack whose first packet is a system header, as
+// a DVD's VOB opens. Any bytes may be given.
+[[nodiscard]] bool OpensWithSystemHeader(std::span<const std::uint8_t> pack);
+
 // The offset of the substream number in `pack` when it is a subtitle pack
 // (ReadPack); any other bytes give nothing, and must then be left alone.
 [[nodiscard]] std::optional<std::size_t> SubstreamOffset(

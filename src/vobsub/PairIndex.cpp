@@ -217,6 +217,12 @@ class IndexBuilder {
           "timestamp " + FormatTime(*fields.time) + " comes before " + FormatTime(*previous_time_) +
               " on line " + std::to_string(previous_line_) +
               ": players that keep the index's order skip it or show it late, others sort it");
+    } else if (previous_time_ && *fields.time == *previous_time_) {
+      Add(ProblemKind::kTimestampRepeated, number, position,
+          "timestamp " + FormatTime(*fields.time) + " is the time of line " +
+              std::to_string(previous_line_) +
+              " too: players show one of the two pictures, briefly or in the other's place, "
+              "and lose the other");
     }
     previous_time_ = fields.time;
     previous_line_ = number;
@@ -277,16 +283,34 @@ class IndexBuilder {
   void CheckLangIdx() {
     const Header& header = index_.header;
     if (header.langidx_line == 0) return;
-    if (header.langidx && declared_.contains(*header.langidx)) return;
     // A stream without an index may be the one it means: that is the problem to report.
     if (std::any_of(index_.streams.begin(), index_.streams.end(),
                     [](const StreamReport& stream) { return !stream.declared_index; })) {
       return;
     }
+    // A value that does not parse players read as 0, the first stream.
+    const std::uint32_t langidx = header.langidx.value_or(0);
+    if (declared_.contains(langidx)) {
+      // mplayer starts with the stream it names, and shows nothing when it is empty.
+      const auto named = std::find_if(
+          index_.streams.begin(), index_.streams.end(),
+          [&](const StreamReport& stream) { return stream.declared_index == langidx; });
+      // Only worth telling when another stream has subtitles to show instead.
+      if (named == index_.streams.end() || named->subtitles > 0 ||
+          std::none_of(index_.streams.begin(), index_.streams.end(),
+                       [](const StreamReport& stream) { return stream.subtitles > 0; })) {
+        return;
+      }
+      Add(ProblemKind::kLangIdxNoStream, header.langidx_line, std::nullopt,
+          Quoted(langidx_text_) +
+              " names a stream without subtitles: mplayer starts with it and shows none, "
+              "ffmpeg and VLC show the first stream");
+      return;
+    }
     Add(ProblemKind::kLangIdxNoStream, header.langidx_line, std::nullopt,
         Quoted(langidx_text_) +
-            " names no stream: players that follow it start with no subtitle or with the "
-            "first stream");
+            " names no stream: mplayer starts with no subtitle, ffmpeg and VLC show the first "
+            "stream");
   }
 
   void Add(ProblemKind kind, int line, std::optional<int> stream, std::string text) {

@@ -88,6 +88,16 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "time-field-wide";
     case ProblemKind::kCarriageReturnLineEnds:
       return "cr-line-ends";
+    case ProblemKind::kTimestampRepeated:
+      return "timestamp-repeated";
+    case ProblemKind::kPictureControlBackwards:
+      return "picture-control-backwards";
+    case ProblemKind::kPictureSizeLarger:
+      return "picture-size-larger";
+    case ProblemKind::kPictureAreaEmpty:
+      return "picture-area-empty";
+    case ProblemKind::kPictureRowsPastData:
+      return "picture-rows-past-data";
   }
   return "unknown";
 }
@@ -147,8 +157,8 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kIndexAbove31:
     case ProblemKind::kTooManyStreams:  // read
       return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
-    case ProblemKind::kLangIdxNoStream:  // read: the stream shown first
-      return {{kM, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kLangIdxNoStream:
+      return {{kM, kNotOffered}};
     case ProblemKind::kFileposPastEnd:
     case ProblemKind::kFileposOffPack:
       return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
@@ -164,15 +174,21 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kTime}, {kM, kTime}};
     case ProblemKind::kFileposShared:
       return {{kF, kLost}, {kM, kLost}, {kM, kTime}, {kV, kLost}, {kV, kTime}};
-    case ProblemKind::kPacketHeaderMpeg1:  // read
+    case ProblemKind::kPacketHeaderMpeg1:
+      return {{kM, kLost}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kSystemHeader:
       return {{kM, kLost}};
     case ProblemKind::kPacketLength:
     case ProblemKind::kPictureCutShort:
-    case ProblemKind::kPictureSize:  // read
+    case ProblemKind::kPictureControl:
+    case ProblemKind::kPictureAreaEmpty:
+    case ProblemKind::kTimestampRepeated:
       return {{kF, kLost}, {kM, kLost}, {kV, kLost}};
-    case ProblemKind::kPictureControl:  // read
-      return {{kF, kLost}, {kM, kLost}};
+    case ProblemKind::kPictureSize:
+    case ProblemKind::kPictureControlBackwards:
+      return {{kM, kLost}};
+    case ProblemKind::kPictureSizeLarger:
+      return {{kM, kLost}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kPictureInterleaved:
       return {{kF, kLost}};
     case ProblemKind::kPictureOutsideFrame:
@@ -198,6 +214,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kSubNameCase:
       return {{kF, kNotOffered}, {kM, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kPictureWiderThanArea:
+    case ProblemKind::kPictureRowsPastData:
       return {{kF, kLost}, {kM, kPlace}, {kV, kLost}};
     case ProblemKind::kPictureNoStop:
       return {{kF, kLost}, {kF, kTime}, {kM, kLost}};

@@ -14,48 +14,53 @@ namespace braidwell::vobsub {
 // The kinds of problem, each with a stable name (ProblemKindName) that the
 // JSON report carries.
 enum class ProblemKind {
-  kTimestampUnparsable,     // a timestamp line whose time does not parse
-  kFileposUnparsable,       // a timestamp line whose filepos does not parse
-  kTimestampOutsideStream,  // a timestamp line before the first id line
-  kTimestampBackwards,      // a time before the one of the stream's line before it
-  kIndexMissing,            // an id line that declares no index
-  kIndexDuplicate,          // an index declared by two id lines
-  kIndexAbove31,            // an index a player's 32 streams cannot hold
-  kTooManyStreams,          // more than 32 id lines
-  kLangIdxNoStream,         // langidx names no declared index
-  kFileposPastEnd,          // a filepos at or beyond the end of the .sub
-  kFileposOffPack,          // a filepos that is not the start of a whole pack
-  kFileposNotSubtitle,      // the pack at a filepos is no subtitle pack
-  kSubstreamMismatch,       // the pack at a filepos carries another stream's number
-  kSubstreamNoStream,       // packs whose number names no stream
-  kSubSizeNotWholePacks,    // the .sub ends inside a pack
-  kLanguageCodeUnreadable,  // an id line's code is empty or not letters alone
-  kPaletteNotHex,           // a palette entry that is no hexadecimal colour
-  kDelayCarriedOver,        // a delay line that players carry into later streams
-  kCtrlZLine,               // a line that begins with Ctrl-Z, with text after it
-  kFileposShared,           // two timestamp lines with one filepos
-  kPacketHeaderMpeg1,       // a subtitle packet with MPEG-1 header flags
-  kSystemHeader,            // a system header inside a subtitle pack
-  kPacketLength,            // a packet whose length disagrees with its pack
-  kPictureCutShort,         // a subtitle's packs end before its picture's size
-  kPictureSize,             // a subtitle's packs carry more than its picture's size
-  kPictureControl,          // a picture whose control sequences cannot be read
-  kPictureInterleaved,      // a picture whose packs another stream's packs interrupt
-  kPictureOutsideFrame,     // a picture whose area reaches past the index's frame
-  kPictureManyStates,       // a picture with more display states than are drawn
-  kStrayPacks,              // subtitle packs that belong to no subtitle
-  kPaletteMissing,          // no palette line in the header
-  kPaletteShort,            // a palette of fewer than 16 colours
-  kCustomColours,           // custom colors switched on
-  kLoneCarriageReturn,      // a CR alone among lines that end otherwise
-  kDelaysInOneStream,       // more than one delay line in a stream
-  kSubNameCase,             // a .sub found only by a case-blind lookup of its name
-  kPictureWiderThanArea,    // run-length rows longer than the display area is wide
-  kPictureNoStop,           // a picture without a stop-display command
-  kTimestampLoose,          // a time players read that is not written hh:mm:ss:mmm
-  kFileposInPackHeader,     // a filepos inside its pack's header, before the packet
-  kTimeFieldWide,           // a time field wider than ffmpeg reads
-  kCarriageReturnLineEnds,  // an index whose every line ends in CR alone
+  kTimestampUnparsable,      // a timestamp line whose time does not parse
+  kFileposUnparsable,        // a timestamp line whose filepos does not parse
+  kTimestampOutsideStream,   // a timestamp line before the first id line
+  kTimestampBackwards,       // a time before the one of the stream's line before it
+  kIndexMissing,             // an id line that declares no index
+  kIndexDuplicate,           // an index declared by two id lines
+  kIndexAbove31,             // an index a player's 32 streams cannot hold
+  kTooManyStreams,           // more than 32 id lines
+  kLangIdxNoStream,          // langidx names no declared index
+  kFileposPastEnd,           // a filepos at or beyond the end of the .sub
+  kFileposOffPack,           // a filepos that is not the start of a whole pack
+  kFileposNotSubtitle,       // the pack at a filepos is no subtitle pack
+  kSubstreamMismatch,        // the pack at a filepos carries another stream's number
+  kSubstreamNoStream,        // packs whose number names no stream
+  kSubSizeNotWholePacks,     // the .sub ends inside a pack
+  kLanguageCodeUnreadable,   // an id line's code is empty or not letters alone
+  kPaletteNotHex,            // a palette entry that is no hexadecimal colour
+  kDelayCarriedOver,         // a delay line that players carry into later streams
+  kCtrlZLine,                // a line that begins with Ctrl-Z, with text after it
+  kFileposShared,            // two timestamp lines with one filepos
+  kPacketHeaderMpeg1,        // a subtitle packet with MPEG-1 header flags
+  kSystemHeader,             // a system header inside a subtitle pack
+  kPacketLength,             // a packet whose length disagrees with its pack
+  kPictureCutShort,          // a subtitle's packs end before its picture's size
+  kPictureSize,              // a subtitle's packs carry more than its picture's size
+  kPictureControl,           // a picture whose control sequences cannot be read
+  kPictureInterleaved,       // a picture whose packs another stream's packs interrupt
+  kPictureOutsideFrame,      // a picture whose area reaches past the index's frame
+  kPictureManyStates,        // a picture with more display states than are drawn
+  kStrayPacks,               // subtitle packs that belong to no subtitle
+  kPaletteMissing,           // no palette line in the header
+  kPaletteShort,             // a palette of fewer than 16 colours
+  kCustomColours,            // custom colors switched on
+  kLoneCarriageReturn,       // a CR alone among lines that end otherwise
+  kDelaysInOneStream,        // more than one delay line in a stream
+  kSubNameCase,              // a .sub found only by a case-blind lookup of its name
+  kPictureWiderThanArea,     // run-length rows longer than the display area is wide
+  kPictureNoStop,            // a picture without a stop-display command
+  kTimestampLoose,           // a time players read that is not written hh:mm:ss:mmm
+  kFileposInPackHeader,      // a filepos inside its pack's header, before the packet
+  kTimeFieldWide,            // a time field wider than ffmpeg reads
+  kCarriageReturnLineEnds,   // an index whose every line ends in CR alone
+  kTimestampRepeated,        // a time the same as the one of the stream's line before it
+  kPictureControlBackwards,  // a control sequence that points back to an earlier one
+  kPictureSizeLarger,        // a size field past the packets, whose bytes read whole
+  kPictureAreaEmpty,         // a display area of no rows or no columns
+  kPictureRowsPastData,      // an area with more rows than its run-length data holds
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 

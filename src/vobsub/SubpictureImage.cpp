@@ -52,6 +52,8 @@ class NibbleReader {
     return nibble;
   }
   void AlignToByte() { at_ += at_ % 2; }
+  // One past the last byte read from.
+  [[nodiscard]] std::size_t ByteEnd() const { return (at_ + 1) / 2; }
 
  private:
   std::span<const std::uint8_t> unit_;
@@ -60,9 +62,11 @@ class NibbleReader {
 
 // Decodes the rows first_row, first_row + 2, ... of the picture from one field,
 // into its pixels when it has them; notes which values it holds, and stops
-// early when only that is asked for and all four are held.
-void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_row,
-                 SubpictureImage& image) {
+// early when only that is asked for and all four are held. Returns one past
+// the last byte it read: past the unit's end when the data ran out, 0 when it
+// stopped early.
+std::size_t DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_row,
+                        SubpictureImage& image) {
   const bool painting = !image.pixels.empty();
   const auto all_held = [&image] {
     return std::all_of(image.held.begin(), image.held.end(), [](bool held) { return held; });
@@ -82,7 +86,7 @@ void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_r
       }
       if (!code) {
         image.held[0] = true;  // the rest stays transparent: pixel value 0
-        return;
+        return unit.size() + 1;
       }
       int length = *code >> 2;
       if (length > image.width - x) image.runs_past_area = true;
@@ -93,8 +97,20 @@ void DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_r
       x += length;
     }
     reader.AlignToByte();
-    if (!painting && all_held()) return;
+    if (!painting && all_held()) return 0;
   }
+  return reader.ByteEnd();
+}
+
+// One past the last byte of the field that begins at `start`: where the next
+// field or the control sequences begin after it, else the unit's end.
+std::size_t FieldEnd(std::size_t start, std::size_t other_field, std::size_t control,
+                     std::size_t unit_size) {
+  std::size_t end = unit_size;
+  for (const std::size_t next : {other_field, control}) {
+    if (next > start) end = std::min(end, next);
+  }
+  return end;
 }
 
 // The slots of the pixel values in `values` that have a contrast above 0 in `state`.
@@ -136,6 +152,7 @@ bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& l
   image.pixels.clear();
   image.held = {};
   image.runs_past_area = false;
+  image.rows_past_fields = false;
   image.states.clear();
   image.colour_bytes.clear();
   image.field_offsets = {};
@@ -204,8 +221,13 @@ bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& l
   if (detail == PixelDetail::kPixels) {
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   }
-  DecodeField(unit, image.field_offsets[0], 0, image);
-  DecodeField(unit, image.field_offsets[1], 1, image);
+  const std::size_t top_end = DecodeField(unit, image.field_offsets[0], 0, image);
+  const std::size_t bottom_end = DecodeField(unit, image.field_offsets[1], 1, image);
+  if (detail == PixelDetail::kPixels) {
+    const auto& [top, bottom] = image.field_offsets;
+    image.rows_past_fields = top_end > FieldEnd(top, bottom, layout.control_offset, unit.size()) ||
+                             bottom_end > FieldEnd(bottom, top, layout.control_offset, unit.size());
+  }
   return true;
 }
 

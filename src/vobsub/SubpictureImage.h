@@ -53,6 +53,10 @@ struct SubpictureImage {
   // A run of the rows decoded reaches past the area's right column (it is cut
   // there, as ffmpeg cuts it; other readers run on into the next row).
   bool runs_past_area = false;
+  // The area has more rows than a field's run-length data holds: a field's
+  // rows read on into the next field or the control sequences (or past the
+  // unit). Known only when the pixels are decoded (PixelDetail::kPixels).
+  bool rows_past_fields = false;
   // The states it is shown in: the one its start command begins and each later
   // change of colour or contrast before its stop; none when it never starts.
   std::vector<DisplayState> states;

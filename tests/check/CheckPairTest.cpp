@@ -233,9 +233,6 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       {"langidx names no stream",
        [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: 7"); },
        {{K::kLangIdxNoStream, "langidx: 7"}}},
-      {"langidx not a number",
-       [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: en"); },
-       {{K::kLangIdxNoStream, "langidx: en"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,8 +306,9 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
        [](PairBytes& p) { p.sub[0x2000 + 19] = '\xF8'; },
        {K::kPacketLength}},
       {"a subpicture size shorter than its packets",
+       // Its control sequences past the size are the size's fault, told once.
        [](PairBytes& p) { p.sub[0x2000 + kPayload + 1] -= 2; },
-       {K::kPictureSize, K::kPictureControl}},
+       {K::kPictureSize}},
       {"a control sequence past the subpicture's end",
        [](PairBytes& p) { p.sub[0x2800 + kPayload + 2] = '\x7F'; },
        {K::kPictureControl}},
@@ -331,6 +329,12 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
       {"a line that begins with Ctrl-Z",
        [](PairBytes& p) { Replace(p.idx, "id: it,", "\x1Aid: it,"); },
        {K::kCtrlZLine}},
+      {"two lines of one stream with one time",
+       [](PairBytes& p) {
+         Replace(p.idx, "timestamp: 00:00:02:000, filepos: 000001000",
+                 "timestamp: 00:00:01:000, filepos: 000001000");
+       },
+       {K::kTimestampRepeated}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,6 +351,8 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
 // Pairs that players read fine, though they depart from the usual layout.
 TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
   const std::vector<std::pair<const char*, std::function<void(PairBytes&)>>> cases = {
+      // Players read a langidx that is no number as 0, the first stream.
+      {"langidx not a number", [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: en"); }},
       {"a filepos at the subtitle packet inside its pack",
        [](PairBytes& p) { Replace(p.idx, "filepos: 000001000", "filepos: 00000100e"); }},
       {"timestamp lines without blanks",

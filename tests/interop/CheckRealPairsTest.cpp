@@ -55,5 +55,43 @@ TEST(CheckRealPairs, NoProblemInPairsThatPlayersShowRight) {
   }
 }
 
+// mencoder writes a pair from a VOB's subpicture stream; a VOB read as a file
+// (no IFO) gives it no palette, which players do show wrong (mplayer shows
+// nothing, ffmpeg its own greys): that is the one problem the check may find.
+TEST(CheckRealPairs, APairWrittenByMencoderLacksOnlyItsPalette) {
+  for (const char* tool : {"ffmpeg", "mencoder"}) {
+    if (!FindOnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian's ffmpeg, mencoder)";
+  }
+  testing::TempDir dir;
+  const std::string sample =
+      testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "en"));
+  const check::PairReport source = check::CheckPair(sample, vobsub::FindSubPath(sample));
+  ASSERT_EQ(source.streams.size(), 1u);
+  // The video runs past the last subtitle, so that mencoder writes them all.
+  const std::string video = "color=black:s=720x576:r=25:d=" +
+                            std::to_string(source.streams[0].last_time.value_or(0) / 1000 + 5);
+  const std::string vob = dir.File("film.vob");
+  ASSERT_EQ(RunProgram({"ffmpeg", "-v",         "error", "-y",   "-f",  "lavfi", "-i",
+                        video,    "-i",         sample,  "-map", "0:v", "-map",  "1:s",
+                        "-c:v",   "mpeg2video", "-c:s",  "copy", "-f",  "vob",   vob})
+                .exit_code,
+            0);
+  const std::string base = dir.File("tool.en");
+  ASSERT_EQ(RunProgram({"mencoder", "-really-quiet", vob, "-sid", "0", "-vobsubout", base,
+                        "-vobsuboutindex", "0", "-vobsuboutid", "en", "-ovc", "copy", "-nosound",
+                        "-o", dir.File("film.avi")})
+                .exit_code,
+            0);
+  const check::PairReport report = check::CheckPair(base + ".idx", base + ".sub");
+  std::vector<vobsub::ProblemKind> kinds;
+  for (const check::Problem& problem : report.problems) {
+    if (!problem.IsNote()) kinds.push_back(problem.kind);
+  }
+  EXPECT_EQ(kinds, std::vector{vobsub::ProblemKind::kPaletteMissing})
+      << check::ReportAsText(report);
+  ASSERT_EQ(report.streams.size(), 1u);
+  EXPECT_EQ(report.streams[0].subtitles, source.streams[0].subtitles);  // every subtitle
+}
+
 }  // namespace
 }  // namespace braidwell::interop

@@ -139,6 +139,57 @@ std::size_t AreaCommandAt(const std::vector<std::uint8_t>& unit) {
   return first + 4 + 3 + 3;
 }
 
+// The 16-bit big-endian value at `at` of a unit, and its change.
+int Be16(const std::vector<std::uint8_t>& unit, std::size_t at) {
+  return unit[at] << 8 | unit[at + 1];
+}
+void SetBe16(std::vector<std::uint8_t>& unit, std::size_t at, int value) {
+  unit[at] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
+  unit[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Moves the area's bottom row (y2) of a unit's first sequence by `rows`.
+void MoveAreaBottom(std::vector<std::uint8_t>& unit, int rows) {
+  const std::size_t at = AreaCommandAt(unit) + 4;
+  const int y2 = ((unit[at + 1] & 0xF) << 8 | unit[at + 2]) + rows;
+  unit[at + 1] = static_cast<std::uint8_t>((unit[at + 1] & 0xF0) | (y2 >> 8 & 0xF));
+  unit[at + 2] = static_cast<std::uint8_t>(y2 & 0xFF);
+}
+
+// Rewrites the packet header of the pack at `pack` in MPEG-1's form: the
+// MPEG-2 flags and header length become stuffing bytes, the PTS kept.
+void MakeMpeg1Packet(std::string& sub, std::size_t pack) {
+  const std::size_t flags = pack + samples::kPackHeaderSize + 6;
+  const auto length = static_cast<unsigned char>(sub[flags + 2]);
+  if (length == 0) {
+    sub.replace(flags, 3, "\xFF\xFF\x0F");
+  } else {
+    sub.replace(flags, 3, "\xFF\xFF\xFF");
+    for (std::size_t k = 3 + 5; k < 3u + length; ++k) sub[flags + k] = '\xFF';
+  }
+}
+
+// The pack at `pack` with a 12-byte MPEG-1 pack header; its packet's header
+// takes two stuffing bytes more, so that the pack keeps its size.
+void MakeMpeg1Pack(std::string& sub, std::size_t pack) {
+  const std::size_t pes = pack + samples::kPackHeaderSize;
+  const std::size_t length =
+      (static_cast<unsigned char>(sub[pes + 4]) << 8 | static_cast<unsigned char>(sub[pes + 5])) +
+      2;
+  const auto header_length = static_cast<unsigned char>(sub[pes + 8]);
+  std::string packet = sub.substr(pes, 9 + header_length);
+  packet[4] = static_cast<char>(length >> 8);
+  packet[5] = static_cast<char>(length & 0xFF);
+  packet[8] = static_cast<char>(header_length + 2);
+  packet += "\xFF\xFF";
+  packet +=
+      sub.substr(pes + 9 + header_length, kPack - samples::kPackHeaderSize - 9 - header_length);
+  // '0010', SCR 0 with its marker bits, mux rate 1 with its markers.
+  const std::string header("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x00\x03", 12);
+  const std::string rebuilt = header + packet;
+  sub.replace(pack, kPack, rebuilt.substr(0, kPack));
+}
+
 std::string PaddingPack(const std::string& like) {
   std::string pack = like.substr(0, samples::kPackHeaderSize);
   const std::size_t length = kPack - samples::kPackHeaderSize - 6;
@@ -471,12 +522,177 @@ std::vector<CatalogueCase> PlayerCatalogue() {
     c.sub[p + samples::kPesHeaderLengthOffset + 1 + length] = '\x48';
   }
   add(c, LineWhere(c.idx, "id: it"));
+  // A second round, judged after the model was fixed on every row above:
+  // a fresh measure on kinds it had not seen.
+  c = OneStream("idx-bom");
+  c.idx = "\xEF\xBB\xBF" + c.idx;
+  add(c, "line 1");
+  c = OneStream("tabs-for-spaces");
+  Replace(c.idx, time1 + ", filepos: ", "timestamp:\t" + time1.substr(11) + ",\tfilepos:\t");
+  add(c, LineWhere(c.idx, "timestamp:\t"));
+  c = OneStream("no-trailing-newline");
+  c.idx.erase(c.idx.size() - 2);
+  add(c, LineWhere(c.idx, time2));
+  c = OneStream("alt-very-long", {}, "alt: " + std::string(600, 'E') + "\r\n");
+  add(c, LineWhere(c.idx, "alt: "));
+  c = OneStream("alt-utf8", {},
+                "alt: Fran\xC3\xA7"
+                "ais \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\r\n");
+  add(c, LineWhere(c.idx, "alt: "));
+  c = OneStream("timestamp-same-time");
+  Replace(c.idx, time2, time1);
+  add(c, LineWhere(c.idx, time1, c.idx.find(time1) + 1));
+  c = OneStream("langidx-past-streams");
+  Replace(c.idx, "langidx: 0", "langidx: 7");
+  c.stream = -1;
+  add(c, LineWhere(c.idx, "langidx: 7"));
+  {
+    const StreamPart en = MakeStream("en", 0x20, {});
+    c = MakeCase("langidx-at-empty-stream",
+                 SampleHeader() + Section("en", 0, en.starts) + kCrLf + Section("it", 1, {}),
+                 en.sub, 0);
+    Replace(c.idx, "langidx: 0", "langidx: 1");
+    c.stream = -1;
+    add(c, LineWhere(c.idx, "langidx: 1"));
+  }
+  c = OneStream("filepos-mid-pack");
+  SetFilepos(c.idx, time1, FileposOf(c.idx, time1) + kPack / 2);
+  add(c, LineWhere(c.idx, time1));
+  {
+    // A first pack holding a system header and padding, as a DVD's VOB opens.
+    StreamPart en = MakeStream("en", 0x20, {});
+    std::string pack = en.sub.substr(0, samples::kPackHeaderSize);
+    pack +=
+        std::string("\x00\x00\x01\xBB\x00\x0C\x80\x00\x01\x04\xE1\xFF\xBD\xE0\x08\xBF\xE0\x08", 18);
+    const std::size_t length = kPack - pack.size() - 6;
+    pack += std::string("\x00\x00\x01\xBE", 4);
+    pack += static_cast<char>(length >> 8);
+    pack += static_cast<char>(length & 0xFF);
+    pack += std::string(length, '\xFF');
+    for (std::size_t& start : en.starts) start += kPack;
+    add(MakeCase("system-header-pack", SampleHeader() + Section("en", 0, en.starts), pack + en.sub,
+                 0),
+        "offset 0x0");
+  }
+  {
+    // A last pack whose subtitle packet holds nothing, zeros after it.
+    StreamPart en = MakeStream("en", 0x20, {});
+    std::string pack = en.sub.substr(0, samples::kPackHeaderSize);
+    pack += std::string("\x00\x00\x01\xBD\x00\x00", 6);
+    pack += std::string(kPack - pack.size(), '\0');
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.sub.size());
+    add(MakeCase("zero-length-last-pack", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub + pack, 0),
+        where);
+  }
+  {
+    // Subtitle 1's three packs with MPEG-1 packet headers.
+    StreamPart en = MakeStream("en", 0x20, {});
+    for (std::size_t p = en.starts[1]; p < en.starts[2]; p += kPack) MakeMpeg1Packet(en.sub, p);
+    c = MakeCase("mpeg1-packet-headers", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    // The fault is in the packs: the first of them is its place.
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[1]);
+    add(c, where);
+  }
+  c = OneStream("ctrl-loops-back", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                      // The stop sequence leads back to the start.
+                                      if (i == 0) SetBe16(unit, unit.size() - 4, Be16(unit, 2));
+                                    }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("ctrl-next-past-end", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                         if (i == 0)
+                                           SetBe16(unit, Be16(unit, 2) + 2,
+                                                   static_cast<int>(unit.size()) + 0x40);
+                                       }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("unit-size-larger", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                       if (i == 0) SetBe16(unit, 0, Be16(unit, 0) + 64);
+                                     }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("unit-size-smaller", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                        // Cuts off the stop sequence.
+                                        if (i == 0) SetBe16(unit, 0, Be16(unit, 0) - 6);
+                                      }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("area-zero-height", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                       if (i != 0) return;
+                                       const std::size_t at = AreaCommandAt(unit) + 4;
+                                       const int y1 = unit[at] << 4 | unit[at + 1] >> 4;
+                                       const int y2 = (unit[at + 1] & 0xF) << 8 | unit[at + 2];
+                                       MoveAreaBottom(unit, y1 - 1 - y2);
+                                     }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("rle-ends-early", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                     // The area eight rows taller than the picture.
+                                     if (i == 0) MoveAreaBottom(unit, 8);
+                                   }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("odd-line-count", {[](int i, samples::Subpicture& p) {
+                                     // One transparent row more below the picture.
+                                     if (i != 0) return;
+                                     samples::Bitmap odd(p.bitmap.width, p.bitmap.height + 1);
+                                     for (int y = 0; y < p.bitmap.height; ++y) {
+                                       for (int x = 0; x < odd.width; ++x)
+                                         odd.Set(x, y, p.bitmap.At(x, y));
+                                     }
+                                     p.bitmap = odd;
+                                   },
+                                   {}});
+  add(c, LineWhere(c.idx, time0));
+  // A third round, judged after the model was fixed on the second.
+  c = OneStream("bom-and-lf-line-ends");
+  ReplaceAll(c.idx, kCrLf, "\n");
+  c.idx = "\xEF\xBB\xBF" + c.idx;
+  add(c, "line 1");
+  c = OneStream("langidx-garbled");
+  Replace(c.idx, "langidx: 0", "langidx: x");
+  c.stream = -1;
+  add(c, LineWhere(c.idx, "langidx: x"));
+  c = OneStream("area-zero-width", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                      if (i != 0) return;
+                                      // x2 one left of x1.
+                                      const std::size_t at = AreaCommandAt(unit) + 1;
+                                      const int x1 = unit[at] << 4 | unit[at + 1] >> 4;
+                                      unit[at + 1] = static_cast<std::uint8_t>(
+                                          (x1 & 0xF) << 4 | ((x1 - 1) >> 8 & 0xF));
+                                      unit[at + 2] = static_cast<std::uint8_t>((x1 - 1) & 0xFF);
+                                    }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("unit-size-zero", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                     if (i == 2) SetBe16(unit, 0, 0);
+                                   }});
+  add(c, LineWhere(c.idx, time2));
+  {
+    // Subtitle 2's packet without its PTS: the flags say none, the five
+    // bytes become stuffing.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t flags = en.starts[2] + samples::kPackHeaderSize + 7;
+    en.sub[flags] = '\0';
+    std::fill_n(en.sub.begin() + static_cast<std::ptrdiff_t>(flags + 2), 5, '\xFF');
+    c = MakeCase("subtitle-without-pts", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[2]);
+    add(c, where);
+  }
+  c = OneStream("filepos-mid-last-pack");
+  SetFilepos(c.idx, time2, FileposOf(c.idx, time2) + 0x400);
+  add(c, LineWhere(c.idx, time2));
+  {
+    StreamPart en = MakeStream("en", 0x20, {});
+    MakeMpeg1Pack(en.sub, en.starts[2]);
+    c = MakeCase("mpeg1-pack-header", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    char where[32];
+    std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[2]);
+    add(c, where);
+  }
   return cases;
 }
 
 std::string BaselineOf(const CatalogueCase& c) {
   if (c.idx.find("id: it") == std::string::npos) return "clean";
-  return c.stream == 0 ? "clean-two-streams-first" : "clean-two-streams";
+  return c.stream == 1 ? "clean-two-streams" : "clean-two-streams-first";
 }
 
 }  // namespace braidwell::players

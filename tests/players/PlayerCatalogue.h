@@ -13,7 +13,9 @@ struct CatalogueCase {
   std::string sub_name = "P.sub";
   std::string idx;
   std::string sub;
-  int stream = 0;  // the stream the players are asked to show, counted from 0
+  // The stream the players are asked to show, counted from 0; -1: the one
+  // they choose by default.
+  int stream = 0;
   // How much later than the clean pair's the subtitles are meant to show
   // (the delay lines' sum in the stream's own section).
   int shift_ms = 0;
