@@ -97,18 +97,9 @@ class MuxPlanner::Steps {
       if (keep_colours_) palettes_ = PalettesOf(settings_);
       colours_change_ = palettes_ && PalettesDiffer(*palettes_);
       if (!colours_change_) LetIndexesGo();
-      for (std::size_t i = 0; i < spans_.size(); ++i) {
-        // Which numbers the packs of an input of several streams carry decides
-        // how its streams share them.
-        if (spans_[i].streams.size() >= 2) {
-          spans_[i].numbers_present =
-              subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress);
-        }
-        runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
-        // The first input's colour bytes never change.
-        if (i == 0 || !colours_change_) {
-          sink_.Publish({runs_.back(), WithEditPatches(i, {}), LeftOut(i), EditorOf(i)});
-        }
+      for (std::size_t i = runs_.size(); i < spans_.size(); ++i) {
+        PlanRuns(i, progress);
+        if (!colours_change_) Publish(i);
       }
       streams_planned_ = true;
     });
@@ -172,6 +163,33 @@ class MuxPlanner::Steps {
       streams_planned_ = false;
     }
   }
+
+  // Which numbers the packs of input `i`, its streams merged, carry, and so
+  // how its streams share them.
+  // A failure to read the numbers is met where the .sub files are fixed, for
+  // the first input too, planned before the others.
+  void PlanRuns(std::size_t i, Progress& progress) {
+    const PlanStage stage = stage_;
+    stage_ = PlanStage::kSubFixing;
+    if (spans_[i].streams.size() >= 2) {
+      spans_[i].numbers_present =
+          subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress);
+    }
+    runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
+    stage_ = stage;
+  }
+
+  // Hands input `i`'s changes to the copy, its runs planned and its colour
+  // bytes known to stay.
+  void Publish(std::size_t i) {
+    sink_.Publish({runs_[i], WithEditPatches(i, {}), LeftOut(i), EditorOf(i)});
+  }
+
+  // True when input `i`, just planned, may be handed to the copy before the
+  // later inputs are read: the first input's colour bytes never change, and
+  // no input's do when the colours are not kept. Its start and its own
+  // left-out packs are final once the inputs before it are planned.
+  [[nodiscard]] bool FinalBeforeTheOthers(std::size_t i) const { return i == 0 || !keep_colours_; }
 
   // Where each input lies in the merged .sub. False when the copy is bound to
   // fail before the plan would be needed (an input that did not open, is not
@@ -265,6 +283,11 @@ class MuxPlanner::Steps {
       }
       streams_before += stream_counts_[i];
       if (!palettes_read) LetIndexesGo();
+      // The copy may begin on it while the later inputs are planned.
+      if (FinalBeforeTheOthers(i) && runs_.size() == i) {
+        PlanRuns(i, progress);
+        Publish(i);
+      }
     }
   }
 
