@@ -52,7 +52,7 @@ class PlanFeed final : public ChangesSink {
 
   // The changes to input k (from 1), waiting for them while `progress`
   // handles its messages; none when the plan ended without them. Throws the
-  // plan's refusal instead when there is one.
+  // plan's refusal when it ended with one before them.
   [[nodiscard]] subdata::InputChanges Take(int k, Progress& progress) {
     const auto i = static_cast<std::size_t>(k - 1);
     // Well inside the window's own interval between looks at its messages.
@@ -63,8 +63,9 @@ class PlanFeed final : public ChangesSink {
       progress.ProcessMessages();
       lock.lock();
     }
+    if (i < published_.size()) return std::move(published_[i]);
     if (refusal_) std::rethrow_exception(refusal_);
-    return i < published_.size() ? std::move(published_[i]) : subdata::InputChanges{};
+    return {};
   }
 
  private:
