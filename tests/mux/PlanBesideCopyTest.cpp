@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "support/Fixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/RecordingWindow.h"
+#include "vobsub/PackLayout.h"
 #include "vobsub/PairIndex.h"
 
 namespace braidwell {
@@ -96,40 +99,78 @@ TEST(PlanBesideCopy, AFailureOfALaterInputsPlanEndsTheMuxAndLeavesNothing) {
   }
 }
 
-// The same plan beside the copy: the merged pair is the one a mux of the
-// inputs in the order they come gives, its later input moved in time.
-TEST(PlanBesideCopy, ALaterInputsEditMadeBesideTheCopyIsInTheOutput) {
-  TempDir dir;
-  const std::string a = testing::WritePicturePair(dir, "A", TallPictures(-1));
-  const std::string b = testing::WritePicturePair(dir, "B", TallPictures(-1));
-  std::vector<edits::InputEdits> edits(2);
-  edits[1].time.shift_ms = 1000;
-  testing::RecordingWindow window;
-  Engine engine(window);
-  engine.SetInputs({a, b});
-  engine.SetInputEdits(edits);
-  const MuxOutcome outcome = engine.ButtonMuxClick();
-  ASSERT_EQ(outcome.kind, MuxOutcome::Kind::kDone) << outcome.text;
-  // A's times as they were, B's a second later, and B's pictures moved in
-  // the copy: the merged .sub is A's bytes, then B's changed ones.
-  const vobsub::PairIndex merged = vobsub::ReadPairIndex(engine.MergedIdxPath());
-  std::vector<std::int64_t> expected;
-  for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(a).timestamps) {
-    expected.push_back(*ref.time);
+// The same plan beside the copy: the first input handed to the copy before
+// its index text is edited, the second planned while the first is copied.
+// Each input's times move as asked, each of its packs carries its stream's
+// number in the merge, and only the pictures' bytes change.
+TEST(PlanBesideCopy, EditsMadeBesideTheCopyAreInTheOutput) {
+  struct Case {
+    const char* name;
+    std::vector<int> shifts;  // ms, per input
+  };
+  const Case cases[] = {
+      {"braidwell-edit of one pair", {500}},
+      {"both inputs of a mux moved", {500, 1000}},
+      {"the second input of a mux moved", {0, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const int each = c.shifts.size() == 1 ? 4400 : 2200;  // a large copy in all
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < c.shifts.size(); ++i) {
+      testing::PlainPicture tall;
+      tall.y2 = 3000;
+      inputs.push_back(testing::WritePicturePair(dir, std::string(1, static_cast<char>('A' + i)),
+                                                 std::vector<testing::PlainPicture>(each, tall)));
+    }
+    std::vector<edits::InputEdits> edits(c.shifts.size());
+    std::string plain;
+    for (std::size_t i = 0; i < c.shifts.size(); ++i) {
+      edits[i].time.shift_ms = c.shifts[i];
+      plain += ReadFile(inputs[i].substr(0, inputs[i].size() - 4) + ".sub");
+    }
+    ASSERT_TRUE(subdata::IsLargeCopy(static_cast<std::int64_t>(plain.size())));
+    testing::RecordingWindow window;
+    Engine engine(window);
+    if (c.shifts.size() == 1) engine.SetJob(MuxJob::kEdit);
+    engine.SetInputs(inputs);
+    engine.SetInputEdits(edits);
+    const MuxOutcome outcome = engine.ButtonMuxClick();
+    ASSERT_EQ(outcome.kind, MuxOutcome::Kind::kDone) << outcome.text;
+
+    std::vector<std::int64_t> expected;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(inputs[i]).timestamps) {
+        expected.push_back(*ref.time + c.shifts[i]);
+      }
+    }
+    std::vector<std::int64_t> times;
+    for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(engine.MergedIdxPath()).timestamps)
+      times.push_back(ref.time.value_or(-1));
+    EXPECT_EQ(times, expected);
+
+    const std::string sub = ReadFile(engine.MergedSubPath());
+    ASSERT_EQ(sub.size(), plain.size());
+    const std::size_t input_size = plain.size() / inputs.size();
+    std::vector<int> changed(inputs.size(), 0);
+    for (std::size_t at = 0; at < sub.size(); at += vobsub::kPackSize) {
+      const std::size_t input = at / input_size;
+      std::array<std::uint8_t, vobsub::kPackSize> pack{};
+      std::memcpy(pack.data(), sub.data() + at, pack.size());
+      const auto number_at = vobsub::SubstreamOffset(pack);
+      ASSERT_TRUE(number_at.has_value()) << at;
+      ASSERT_EQ(pack[*number_at], 0x20 + input) << at;
+      std::array<std::uint8_t, vobsub::kPackSize> before{};
+      std::memcpy(before.data(), plain.data() + at, before.size());
+      before[*number_at] = pack[*number_at];
+      if (before != pack) ++changed[input];
+    }
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      // The first pack of each picture carries its stamp.
+      EXPECT_EQ(changed[i], c.shifts[i] == 0 ? 0 : each) << "input " << i;
+    }
   }
-  for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(b).timestamps) {
-    expected.push_back(*ref.time + 1000);
-  }
-  std::vector<std::int64_t> times;
-  for (const vobsub::TimestampRef& ref : merged.timestamps) times.push_back(ref.time.value_or(-1));
-  EXPECT_EQ(times, expected);
-  const std::string sub = ReadFile(engine.MergedSubPath());
-  const std::string a_sub = ReadFile(dir.File("A.sub"));
-  const std::string b_sub = ReadFile(dir.File("B.sub"));
-  ASSERT_EQ(sub.size(), a_sub.size() + b_sub.size());
-  EXPECT_TRUE(sub.substr(0, a_sub.size()) == a_sub);
-  EXPECT_FALSE(sub.substr(a_sub.size()) == b_sub) << "B's pictures kept their times";
-  ASSERT_EQ(outcome.edits.size(), 1U);
 }
 
 }  // namespace
