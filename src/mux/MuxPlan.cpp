@@ -165,9 +165,8 @@ class MuxPlanner::Steps {
   }
 
   // Which numbers the packs of input `i`, its streams merged, carry, and so
-  // how its streams share them.
-  // A failure to read the numbers is met where the .sub files are fixed, for
-  // the first input too, planned before the others.
+  // how its streams share them. A failure to read the numbers is met where
+  // the .sub files are fixed, also for an input planned before the others.
   void PlanRuns(std::size_t i, Progress& progress) {
     const PlanStage stage = stage_;
     stage_ = PlanStage::kSubFixing;
