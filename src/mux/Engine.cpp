@@ -316,34 +316,53 @@ Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
   MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
                      edits, feed);
   planner.FitFramesToFirst(fit_frames_);
-  planner.PlanStreams(window_);
-  // A large mux reads the pictures on two more threads while the first input,
-  // whose bytes never change, is copied.
-  const bool colours_beside_copy = planner.ReadsPictures() && subdata::IsLargeCopy(merged_size);
-  if (!colours_beside_copy) {
-    planner.PlanColours(window_);
+  // A large mux makes its plan beside the copy, each input's copy waiting
+  // only for its own changes: an index edited or an input aligned while the
+  // inputs before it are copied, the pictures read on two threads. A small
+  // one plans first: a thread would cost more than it saves.
+  const bool plan_beside_copy = subdata::IsLargeCopy(merged_size);
+  const auto make_plan = [&](Progress& progress, bool beside) {
+    planner.PlanStreams(progress);
+    std::optional<WorkerThread> second;
+    if (beside && planner.ReadsPictures()) second.emplace();
+    planner.PlanColours(progress, second ? &*second : nullptr);
+  };
+  if (!plan_beside_copy) {
+    make_plan(window_, false);
     feed.Close();
   }
   copy_begins();
   outputs.emplace(MergedSubPath(), MergedIdxPath());
   {
-    std::jthread colours;  // stopped and joined when the copy fails
-    if (colours_beside_copy) {
-      colours = std::jthread([&](const std::stop_token& stop) {
+    std::jthread plan;  // stopped and joined when the copy fails
+    if (plan_beside_copy) {
+      plan = std::jthread([&](const std::stop_token& stop) {
         PlanThreadProgress quiet(stop);
-        WorkerThread second;
         try {
-          planner.PlanColours(quiet, &second);
+          make_plan(quiet, true);
         } catch (const PlanStopped&) {
           // The copy failed; its failure is the one reported.
+        } catch (...) {
+          feed.Refuse(std::current_exception());  // an edit that cannot be made
         }
         feed.Close();
       });
     }
-    subdata::MuxSubData(
-        subs, outputs->TempSub(), [&](int k) { return feed.Take(k, window_); },
-        tables_.StreamOffsets, window_);
-    if (colours.joinable()) colours.join();  // the plan is finished, not stopped
+    try {
+      subdata::MuxSubData(
+          subs, outputs->TempSub(), [&](int k) { return feed.Take(k, window_); },
+          tables_.StreamOffsets, window_);
+    } catch (...) {
+      if (plan.joinable()) {
+        plan.request_stop();
+        plan.join();
+      }
+      // An edit that cannot be made is refused whatever the copy met.
+      feed.RaiseRefusal();
+      throw;
+    }
+    if (plan.joinable()) plan.join();  // the plan is finished, not stopped
+    feed.RaiseRefusal();
   }
   // A failure of the plan is raised where the user meets it: once the .sub
   // files are copied, at the step of the index that could not be made.

@@ -97,18 +97,9 @@ class MuxPlanner::Steps {
       if (keep_colours_) palettes_ = PalettesOf(settings_);
       colours_change_ = palettes_ && PalettesDiffer(*palettes_);
       if (!colours_change_) LetIndexesGo();
-      for (std::size_t i = 0; i < spans_.size(); ++i) {
-        // Which numbers the packs of an input of several streams carry decides
-        // how its streams share them.
-        if (spans_[i].streams.size() >= 2) {
-          spans_[i].numbers_present =
-              subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress);
-        }
-        runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
-        // The first input's colour bytes never change.
-        if (i == 0 || !colours_change_) {
-          sink_.Publish({runs_.back(), WithEditPatches(i, {}), LeftOut(i), EditorOf(i)});
-        }
+      for (std::size_t i = runs_.size(); i < spans_.size(); ++i) {
+        PlanRuns(i, progress);
+        if (!colours_change_) Publish(i);
       }
       streams_planned_ = true;
     });
@@ -172,6 +163,32 @@ class MuxPlanner::Steps {
       streams_planned_ = false;
     }
   }
+
+  // Which numbers the packs of input `i`, its streams merged, carry, and so
+  // how its streams share them. A failure to read the numbers is met where
+  // the .sub files are fixed, also for an input planned before the others.
+  void PlanRuns(std::size_t i, Progress& progress) {
+    const PlanStage stage = stage_;
+    stage_ = PlanStage::kSubFixing;
+    if (spans_[i].streams.size() >= 2) {
+      spans_[i].numbers_present =
+          subdata::SubstreamsPresent(*subs_[i].file, 0, subs_[i].size, progress);
+    }
+    runs_.push_back(vobsub::PlanSubstreams({&spans_[i], 1}));
+    stage_ = stage;
+  }
+
+  // Hands input `i`'s changes to the copy, its runs planned and its colour
+  // bytes known to stay.
+  void Publish(std::size_t i) {
+    sink_.Publish({runs_[i], WithEditPatches(i, {}), LeftOut(i), EditorOf(i)});
+  }
+
+  // True when input `i`, just planned, may be handed to the copy before the
+  // later inputs are read: the first input's colour bytes never change, and
+  // no input's do when the colours are not kept. Its start and its own
+  // left-out packs are final once the inputs before it are planned.
+  [[nodiscard]] bool FinalBeforeTheOthers(std::size_t i) const { return i == 0 || !keep_colours_; }
 
   // Where each input lies in the merged .sub. False when the copy is bound to
   // fail before the plan would be needed (an input that did not open, is not
@@ -241,7 +258,7 @@ class MuxPlanner::Steps {
       const std::optional<std::string> own_size =
           frame_asked ? index::ReadPictureSettings(texts_.back(), progress).size : std::nullopt;
       if (i < edits_.size() && edits_[i].Changes()) {
-        EditInput(i, read_before.get());
+        EditInput(i, read_before.get(), streams_before);
       }
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       if (frame_asked) {
@@ -265,6 +282,11 @@ class MuxPlanner::Steps {
       }
       streams_before += stream_counts_[i];
       if (!palettes_read) LetIndexesGo();
+      // The copy may begin on it while the later inputs are planned.
+      if (FinalBeforeTheOthers(i) && runs_.size() == i) {
+        PlanRuns(i, progress);
+        Publish(i);
+      }
     }
   }
 
@@ -277,11 +299,18 @@ class MuxPlanner::Steps {
     std::vector<vobsub::TimestampRef> refs;
   };
 
-  // The edit above of `text` as `asked` asks through `map`, or nothing when a
-  // subtitle would be left out (the plan then reads the .sub).
-  static std::optional<TimesOnlyEdit> EditTimesOnly(const vobsub::IndexText& text,
-                                                    const edits::InputEdits& asked,
-                                                    const edits::TimeMap& map) {
+  // Its first half: the lines whose pictures the copy moves and their new
+  // times, all the editor needs, found before the text is edited.
+  struct TimesOnlyLines {
+    edits::SubtitleTimes times;
+    std::vector<vobsub::TimestampRef> refs;
+  };
+
+  // The lines of `text` as `asked` moves them through `map`, or nothing when
+  // a subtitle would be left out (the plan then reads the .sub).
+  static std::optional<TimesOnlyLines> TimesOnly(const vobsub::IndexText& text,
+                                                 const edits::InputEdits& asked,
+                                                 const edits::TimeMap& map) {
     if (asked.forced != edits::ForcedSubtitles::kAll) return std::nullopt;
     vobsub::PairIndex index = vobsub::ReadPairIndex(text);
     edits::SubtitleTimes times;
@@ -292,8 +321,26 @@ class MuxPlanner::Steps {
       if (ref.time) line.ms = map.MapMs(*ref.time);
       if (line.ms.value_or(0) < 0) return std::nullopt;
     }
-    return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, times)),
-                         std::move(index.timestamps)};
+    return TimesOnlyLines{std::move(times), std::move(index.timestamps)};
+  }
+
+  // The edit above of `text` as `asked` asks through `map`, or nothing when a
+  // subtitle would be left out.
+  static std::optional<TimesOnlyEdit> EditTimesOnly(const vobsub::IndexText& text,
+                                                    const edits::InputEdits& asked,
+                                                    const edits::TimeMap& map) {
+    std::optional<TimesOnlyLines> lines = TimesOnly(text, asked, map);
+    if (!lines) return std::nullopt;
+    return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, lines->times)),
+                         std::move(lines->refs)};
+  }
+
+  // True when input `i`, whose pictures only the editor moves, may be handed
+  // to the copy before its index text is edited: its one stream's number
+  // alone gives its run, and no frame is fitted (which reads its index).
+  [[nodiscard]] bool PublishedBeforeItsText(std::size_t i) const {
+    const bool fitted = (i < edits_.size() && edits_[i].frame) || (fit_frames_ && i > 0);
+    return FinalBeforeTheOthers(i) && stream_counts_[i] == 1 && !fitted && runs_.size() == i;
   }
 
   // Input `i`'s index, read and, when its edit is an edit of the times alone,
@@ -318,7 +365,10 @@ class MuxPlanner::Steps {
   // Writes the edits of input `i` into its index, just read, and plans the
   // bytes of its .sub that carry the subtitles' times. `ahead`, when given,
   // holds EditTimesOnly's result for it (or its failure), made ahead.
-  void EditInput(std::size_t i, ReadAhead* ahead) {
+  // `streams_before` counts the streams of the inputs before it. An input
+  // whose pictures the editor moves is handed to the copy, where it may be,
+  // before its text is edited.
+  void EditInput(std::size_t i, ReadAhead* ahead, int streams_before) {
     edits::InputEdits asked = edits_[i];
     vobsub::IndexText& text = texts_.back();
     EditReport& report = plan_.edit_reports.emplace_back();
@@ -344,8 +394,23 @@ class MuxPlanner::Steps {
     }
     const edits::TimeMap map(asked.time);
     if (ahead != nullptr && ahead->edit_failure) std::rethrow_exception(ahead->edit_failure);
+    if (ahead == nullptr) {
+      if (std::optional<TimesOnlyLines> lines = TimesOnly(text, asked, map)) {
+        report.subtitles_moved = static_cast<int>(lines->refs.size());
+        editors_.resize(subs_.size());
+        editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(lines->refs), map);
+        if (PublishedBeforeItsText(i)) {
+          spans_.push_back({starts_[i], starts_[i + 1], {{streams_before, std::nullopt, {}}}, {}});
+          runs_.push_back(vobsub::PlanSubstreams({&spans_.back(), 1}));
+          spans_.pop_back();
+          Publish(i);
+        }
+        text = edits::EditIndex(text, asked, NewTimes(text, lines->times));
+        return;
+      }
+    }
     std::optional<TimesOnlyEdit> times_only =
-        ahead != nullptr ? std::move(ahead->edit) : EditTimesOnly(text, asked, map);
+        ahead != nullptr ? std::move(ahead->edit) : std::nullopt;
     if (times_only) {
       report.subtitles_moved = static_cast<int>(times_only->refs.size());
       text = std::move(times_only->text);

@@ -1,10 +1,11 @@
 // How the changes a mux's plan makes to each input reach its copy: handed
-// over as soon as they are final, so that a large mux can read its pictures
-// on a second thread while the copy of the inputs already planned goes on.
+// over as soon as they are final, so that the plan goes on beside the copy
+// of the inputs already planned.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stop_token>
 #include <utility>
@@ -33,8 +34,25 @@ class PlanFeed final : public ChangesSink {
     changed_.notify_all();
   }
 
+  // No more changes come, because the plan met `refusal` (an edit that
+  // cannot be made): the copy stops at its next input and raises it.
+  void Refuse(std::exception_ptr refusal) {
+    {
+      std::lock_guard lock(mutex_);
+      refusal_ = std::move(refusal);
+      closed_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Raises the refusal the plan met, if any; once the plan has ended.
+  void RaiseRefusal() {
+    std::lock_guard lock(mutex_);
+    if (refusal_) std::rethrow_exception(refusal_);
+  }
+
   // The changes to input k (from 1), waiting for them while `progress`
-  // handles its messages; none when the plan ended without them.
+  // handles its messages; none when the plan ended without them. Throws the
+  // plan's refusal when it ended with one before them.
   [[nodiscard]] subdata::InputChanges Take(int k, Progress& progress) {
     const auto i = static_cast<std::size_t>(k - 1);
     // Well inside the window's own interval between looks at its messages.
@@ -45,7 +63,9 @@ class PlanFeed final : public ChangesSink {
       progress.ProcessMessages();
       lock.lock();
     }
-    return i < published_.size() ? std::move(published_[i]) : subdata::InputChanges{};
+    if (i < published_.size()) return std::move(published_[i]);
+    if (refusal_) std::rethrow_exception(refusal_);
+    return {};
   }
 
  private:
@@ -53,6 +73,7 @@ class PlanFeed final : public ChangesSink {
   std::condition_variable changed_;
   std::vector<subdata::InputChanges> published_;
   bool closed_ = false;
+  std::exception_ptr refusal_;
 };
 
 // Thrown where a plan finished on a second thread is no longer wanted,
