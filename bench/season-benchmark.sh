@@ -2,9 +2,11 @@
 # Whole-run benchmark of braidwell-mux --batch on a season: 24 episodes x 4
 # languages x 30 MiB (2.8 GiB of .sub files), every episode joined into one
 # pair, beside `cat` of each episode's .sub files into one file (the same
-# bytes read and written). The two run in turn, hot cache, outputs removed and
-# the disk synced before every run outside the timing; it prints the medians
-# and the median of the ratios of the runs taken together.
+# bytes read and written). The two run in turn, hot cache, outputs removed,
+# the disk synced and settled (timing.sh settle_disk: no writeback left, the
+# disk idle) before every run outside the timing; it prints the medians and
+# the median of the ratios of the runs taken together, the load, and how long
+# the disk took to settle.
 #
 #   bench/season-benchmark.sh [--quick] BUILD_DIR
 #
@@ -64,8 +66,15 @@ clean_outputs() {
   done
 }
 
+# Each run writes as much as it reads: wait until the last one's writes are
+# on the disk, or the next run pays for them.
+settle_dir=$work
+settle_log=$work/settle.log
 echo "season of $episodes episodes x ${#languages[@]} languages x $mib MiB"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # One run's report, to see that every episode was joined.
 clean_outputs
 "$mux" --batch "$work/season"
 compare season cat
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "disk settled in $(median <"$settle_log") ms (median), $(sort -n "$settle_log" | tail -1) ms at most, over $(wc -l <"$settle_log") runs"
