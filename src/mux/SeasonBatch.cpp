@@ -135,11 +135,7 @@ GroupOutcome JoinGroup(const media::MediaGroup& group, const std::string& place,
 }  // namespace
 
 edits::InputEdits MediaPairEdits(const media::MediaPair& pair) {
-  std::vector<std::string> languages;
-  for (const auto& stream : vobsub::ReadPairIndex(pair.idx_path).streams) {
-    languages.push_back(stream.language);
-  }
-  return media::PairEdits(pair.name, languages);
+  return media::PairEdits(pair.name, vobsub::ReadStreamLanguages(pair.idx_path));
 }
 
 void SeasonSummary::Add(GroupOutcome::Kind kind) {
