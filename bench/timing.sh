@@ -48,7 +48,8 @@ time_once() {
 }
 
 # Runs tools $1 and $2 in turn, $runs times after one untimed run each, and
-# prints their medians and the median of the ratios of the runs taken together.
+# prints their medians and the median of the ratios of the runs taken together;
+# each turn's two times go to $turns_log too when that is set.
 compare() {
   local a=$1 b=$2 r ta tb a_times=() b_times=() ratios=()
   time_once "$a" >/dev/null
@@ -60,6 +61,7 @@ compare() {
     a_times+=("$ta")
     b_times+=("$tb")
     ratios+=("$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.3f\n", x / y }')")
+    [[ -z ${turns_log:-} ]] || echo "$a $ta $b $tb" >>"$turns_log"
   done
   printf '%-8s %8.1f ms   %-8s %8.1f ms   ratio %.3f (median of %d in turn)\n' \
     "$a" "$(printf '%s\n' "${a_times[@]}" | median)" "$b" "$(printf '%s\n' "${b_times[@]}" | median)" \
