@@ -2,9 +2,11 @@
 # Whole-run benchmark of braidwell-mux --batch on a season: 24 episodes x 4
 # languages x 30 MiB (2.8 GiB of .sub files), every episode joined into one
 # pair, beside `cat` of each episode's .sub files into one file (the same
-# bytes read and written). The two run in turn, hot cache, outputs removed and
-# the disk synced before every run outside the timing; it prints the medians
-# and the median of the ratios of the runs taken together.
+# bytes read and written). The two run in turn, hot cache, outputs removed,
+# the disk synced and settled (timing.sh settle_disk: no writeback left, the
+# disk idle) before every run outside the timing; it prints the medians and
+# the median of the ratios of the runs taken together, the load, and how long
+# the disk took to settle.
 #
 #   bench/season-benchmark.sh [--quick] BUILD_DIR
 #
@@ -12,7 +14,8 @@
 # (targets braidwell-mux and braidwell-bench-workload). The season goes to
 # $BRAIDWELL_BENCH_DIR (default /tmp/braidwell-bench) and is deleted at the
 # end; it needs about three times its inputs' size on the disk. RUNS defaults
-# to 5. --quick uses 2 episodes of 1 MiB pairs and one run: it proves the
+# to 5; CAT_FIRST=1 runs cat first in each turn; TURNS_LOG=FILE adds each
+# turn's two times to FILE. --quick uses 2 episodes of 1 MiB pairs and one run: it proves the
 # script works and measures nothing.
 set -euo pipefail
 
@@ -64,8 +67,16 @@ clean_outputs() {
   done
 }
 
+# Each run writes as much as it reads: wait until the last one's writes are
+# on the disk, or the next run pays for them.
+settle_dir=$work
+settle_log=$work/settle.log
+turns_log=${TURNS_LOG:-}
 echo "season of $episodes episodes x ${#languages[@]} languages x $mib MiB"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # One run's report, to see that every episode was joined.
 clean_outputs
 "$mux" --batch "$work/season"
-compare season cat
+if [[ ${CAT_FIRST:-0} == 1 ]]; then compare cat season; else compare season cat; fi
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "disk settled in $(median <"$settle_log") ms (median), $(sort -n "$settle_log" | tail -1) ms at most, over $(wc -l <"$settle_log") runs"

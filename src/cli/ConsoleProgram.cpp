@@ -25,7 +25,7 @@ constexpr char kUsage[] =
     "                     FIRST.idx [INPUT OPTIONS] SECOND.idx\n"
     "                     [[INPUT OPTIONS] MORE.idx ...]\n"
     "       braidwell-mux --batch [--dry-run] [--order LANG,LANG...] [--keep-palette]\n"
-    "                     [--fit-frame] DIR...\n"
+    "                     [--fit-frame] [--align] DIR...\n"
     "Joins 2 to 99 VobSub pairs (each .idx with its .sub beside it) into\n"
     "FIRST.Muxed.idx and FIRST.Muxed.sub, every language a stream of its own.\n"
     "\n"
@@ -48,7 +48,8 @@ constexpr char kUsage[] =
     "  --batch        join, in each DIR and the folders under it, every group of\n"
     "                 two or more pairs named <base>.<language>[.<flag>...].idx\n"
     "                 into <base>.idx (flags: forced, sdh, cc, hi, default); an\n"
-    "                 output that exists is left as it is\n"
+    "                 output that exists is left as it is; with --align, every\n"
+    "                 later pair of a group is aligned to the group's first stream\n"
     "  --dry-run      write nothing: show the groups --batch would join, or find\n"
     "                 and report the alignments --align asks for\n"
     "  --order LANGS  with --batch: these languages' streams first, in this order\n"
@@ -107,7 +108,12 @@ std::optional<std::string> SeasonUsageError(const ParsedArguments& parsed,
   if (output_path) return "-o does not go with --batch: each group is named after its base";
   if (media_names) return "--media-names does not go with --batch, which names its outputs so";
   for (const OptionMet& option : parsed.options) {
-    if (edits::EditOptions::IsEditOption(option.name)) {
+    if (option.name == "--align-to-stream") {
+      return "--align-to-stream does not go with --batch: each group is aligned to its first "
+             "stream";
+    }
+    // --align is the batch's own: it aligns every later pair of each group.
+    if (edits::EditOptions::IsEditOption(option.name) && option.name != "--align") {
       return std::string(option.name) + " does not go with --batch";
     }
   }
@@ -140,11 +146,13 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
   bool dry_run = false;
   int align_reference = 0;
   bool media_names = false;
-  bool batch = false;
   SeasonOptions season;
   bool order_given = false;
   std::vector<edits::EditOptions> input_options(parsed.paths.size());
   std::string after_last;  // input options with no input after them, as written
+  // With --batch there are no inputs to edit, whatever an option's value.
+  const bool batch_given = std::ranges::any_of(
+      parsed.options, [](const OptionMet& option) { return option.name == "--batch"; });
   for (const OptionMet& option : parsed.options) {
     if (option.name == "--help") {
       out << kUsage;
@@ -155,7 +163,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       return 0;
     }
     if (option.name == "-o") {
-      if (!EndsInIdx(option.value)) {
+      if (!EndsInIdx(option.value) && !batch_given) {
         return UsageError(err, "-o needs a path ending in .idx, not " + option.value);
       }
       output_path = option.value;
@@ -165,11 +173,10 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     if (option.name == "--dry-run") dry_run = true;
     if (option.name == "--align-to-stream") {
       const auto stream = StreamNumber(option.value);
-      if (!stream) return UsageError(err, std::string(kNotAStream) + option.value);
-      align_reference = *stream;
+      if (!stream && !batch_given) return UsageError(err, std::string(kNotAStream) + option.value);
+      align_reference = stream.value_or(0);
     }
     if (option.name == "--media-names") media_names = true;
-    if (option.name == "--batch") batch = true;
     if (option.name == "--order") {
       try {
         season.order = media::ReadLanguageOrder(option.value);
@@ -178,7 +185,8 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
       }
       order_given = true;
     }
-    if (!edits::EditOptions::IsEditOption(option.name)) continue;
+    if (option.name == "--align") season.align = true;
+    if (!edits::EditOptions::IsEditOption(option.name) || batch_given) continue;
     if (option.paths_before == parsed.paths.size()) {
       after_last.append(" ").append(option.name);
       if (!option.value.empty()) after_last.append(" ").append(option.value);
@@ -191,7 +199,7 @@ int RunConsole(const std::vector<std::string>& arguments, std::ostream& out, std
     }
   }
   if (parsed.error) return UsageError(err, *parsed.error);
-  if (batch) {
+  if (batch_given) {
     season.dry_run = dry_run;
     season.keep_palette = keep_palette;
     season.fit_frame = fit_frame;

@@ -5,7 +5,6 @@
 #include "cli/Interruption.h"
 #include "core/Utf8.h"
 #include "io/IoError.h"
-#include "io/Sys.h"
 
 namespace braidwell::cli {
 
@@ -16,17 +15,14 @@ int RunSeasonConsole(const std::vector<std::string>& folders, const SeasonOption
   const auto report = [&](const media::MediaGroup& group, int position, int count,
                           const GroupOutcome& outcome) {
     window.EndStatus();
-    out << EscapedControls(GroupLine(group, position, count, outcome)) << '\n' << std::flush;
+    out << EscapedControls(GroupLine(group, position, count, outcome)) << '\n';
+    // The alignments belong to the group's report, under its line.
+    for (const std::string& line : outcome.reports) out << "  " << EscapedControls(line) << '\n';
+    out << std::flush;
     window.ShowWarnings(outcome.warnings);
-    if (const auto signal_number = TakeInterruption()) {
-      // The group just joined did not see the run finish: it goes, as a
-      // single mux's outputs would.
-      if (outcome.kind == GroupOutcome::Kind::kJoined) {
-        sys::Unlink(group.OutputSub().c_str());
-        sys::Unlink(group.OutputIdx().c_str());
-      }
-      throw Interrupted{*signal_number};
-    }
+    // A group whose line is out is whole and reported: it stays. The season
+    // stops before the next one starts.
+    if (const auto signal_number = TakeInterruption()) throw Interrupted{*signal_number};
   };
   try {
     const SeasonSummary summary = RunSeason(folders, options, window, report);

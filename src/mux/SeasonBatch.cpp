@@ -68,14 +68,29 @@ std::string Place(int position, int count) {
 
 bool Exists(const std::string& path) { return sys::Stat(path.c_str()).has_value(); }
 
+// The lines of `reports` (the mux's, one an input) that tell of a later pair's
+// alignment: they begin with its index's path and "aligned to" (EditReportText).
+std::vector<std::string> AlignmentLines(const media::MediaGroup& group,
+                                        const std::vector<std::string>& reports) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i < group.pairs.size(); ++i) {
+    const std::string start = group.pairs[i].idx_path + ": aligned to ";
+    for (const std::string& report : reports) {
+      if (report.starts_with(start)) lines.push_back(report);
+    }
+  }
+  return lines;
+}
+
 // `place` is the group's "[3/24] " in the season.
 GroupOutcome JoinGroup(const media::MediaGroup& group, const std::string& place,
                        const SeasonOptions& options, Window& window) {
-  if (group.pairs.size() < 2) return {GroupOutcome::Kind::kAlone, {}, {}};
+  if (group.pairs.size() < 2) return {GroupOutcome::Kind::kAlone, {}, {}, {}};
   if (Exists(group.OutputIdx()) || Exists(group.OutputSub())) {
-    return {GroupOutcome::Kind::kDone, {}, {}};
+    return {GroupOutcome::Kind::kDone, {}, {}, {}};
   }
-  if (options.dry_run) return {GroupOutcome::Kind::kPlanned, {}, {}};
+  // Only an alignment has anything to find without writing.
+  if (options.dry_run && !options.align) return {GroupOutcome::Kind::kPlanned, {}, {}, {}};
 
   GroupWindow group_window(window, std::string(place).append(group.Title()).append(": "));
   std::vector<std::string> paths;
@@ -84,12 +99,15 @@ GroupOutcome JoinGroup(const media::MediaGroup& group, const std::string& place,
     for (const media::MediaPair& pair : group.pairs) {
       paths.push_back(pair.idx_path);
       input_edits.push_back(MediaPairEdits(pair));
+      // The mux's reference stream, by default the first input's first.
+      if (options.align && paths.size() > 1) input_edits.back().align = edits::AlignTo{};
     }
     edits::CheckOneDefault(input_edits);
   } catch (const edits::EditOptionError& refused) {
-    return {GroupOutcome::Kind::kRefused, refused.what(), {}};
+    return {GroupOutcome::Kind::kRefused, refused.what(), {}, {}};
   } catch (const std::exception& failure) {
-    return {GroupOutcome::Kind::kFailed, FailureText({}, FailedPath(failure), failure.what()), {}};
+    return {
+        GroupOutcome::Kind::kFailed, FailureText({}, FailedPath(failure), failure.what()), {}, {}};
   }
 
   Engine engine(group_window);
@@ -98,26 +116,26 @@ GroupOutcome JoinGroup(const media::MediaGroup& group, const std::string& place,
   engine.KeepFirstPalette(options.keep_palette);
   engine.FitFrames(options.fit_frame);
   engine.SetInputEdits(std::move(input_edits));
+  engine.SetDryRun(options.dry_run);
   const MuxOutcome outcome = engine.ButtonMuxClick(MuxMode::kBatch);
   switch (outcome.kind) {
     case MuxOutcome::Kind::kDone:
-      return {GroupOutcome::Kind::kJoined, {}, outcome.warnings};
+      return {options.dry_run ? GroupOutcome::Kind::kPlanned : GroupOutcome::Kind::kJoined,
+              {},
+              outcome.warnings,
+              AlignmentLines(group, outcome.edits)};
     case MuxOutcome::Kind::kRefused:
-      return {GroupOutcome::Kind::kRefused, group_window.message(), {}};
+      return {GroupOutcome::Kind::kRefused, group_window.message(), {}, {}};
     case MuxOutcome::Kind::kFailed:
       break;
   }
-  return {GroupOutcome::Kind::kFailed, group_window.message(), {}};
+  return {GroupOutcome::Kind::kFailed, group_window.message(), {}, {}};
 }
 
 }  // namespace
 
 edits::InputEdits MediaPairEdits(const media::MediaPair& pair) {
-  std::vector<std::string> languages;
-  for (const auto& stream : vobsub::ReadPairIndex(pair.idx_path).streams) {
-    languages.push_back(stream.language);
-  }
-  return media::PairEdits(pair.name, languages);
+  return media::PairEdits(pair.name, vobsub::ReadStreamLanguages(pair.idx_path));
 }
 
 void SeasonSummary::Add(GroupOutcome::Kind kind) {

@@ -17,6 +17,9 @@ struct SeasonOptions {
   bool dry_run = false;  // plan only: nothing is written
   bool keep_palette = false;
   bool fit_frame = false;
+  // Every later pair of a group aligned to the group's first stream (with a
+  // dry run: the alignments found and reported, nothing written).
+  bool align = false;
   std::vector<std::string> order;  // two-letter codes, as media::ReadLanguageOrder gives them
 };
 
@@ -32,7 +35,11 @@ struct GroupOutcome {
   };
   Kind kind = Kind::kJoined;
   std::string message;
-  std::vector<std::string> warnings;  // the mux's, after a join
+  std::vector<std::string> warnings;  // the mux's, after a join or an aligning dry run
+  // With SeasonOptions::align, the report line of each pair aligned ("X.it.idx:
+  // aligned to X.en.idx: +1.200 s; ..."), in the group's order; a pair not
+  // aligned has its warning instead.
+  std::vector<std::string> reports;
 };
 
 // The count of groups of each kind.
@@ -59,7 +66,8 @@ using GroupReport = std::function<void(const media::MediaGroup& group, int posit
 
 // Finds the groups in `folders` and the folders under them (media::GroupMediaPairs
 // of every file there, each once however many of `folders` hold it) and joins each group of two or
-// more pairs with the mux command, its pairs in order and edited by media::PairEdits, driving
+// more pairs with the mux command, its pairs in order and edited by media::PairEdits (every later
+// pair aligned to the first's first stream with `options.align`), driving
 // `window`'s status and progress; its messages and failures go into the outcome instead. One
 // group's refusal or failure does not stop the others. Returns the counts. Throws IoError for a
 // folder that cannot be read, before any group; what the window's calls or `report` throw passes

@@ -358,4 +358,16 @@ PairIndex ReadPairIndex(const IndexText& text) {
   return ReadLines(reader);
 }
 
+std::vector<std::string> ReadStreamLanguages(const std::string& path) {
+  return OnFile(path, [&] {
+    LineReader reader(path);
+    std::vector<std::string> languages;
+    while (reader.HasLine()) {
+      const std::string_view line = reader.ReadLine();
+      if (IsIdLine(line)) languages.emplace_back(LanguageCode(line));
+    }
+    return languages;
+  });
+}
+
 }  // namespace braidwell::vobsub

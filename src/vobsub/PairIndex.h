@@ -84,4 +84,9 @@ struct PairIndex {
 // The same of an index already read whole; throws only when memory runs out.
 [[nodiscard]] PairIndex ReadPairIndex(const IndexText& text);
 
+// The language code of each stream of the index at `path`, in order, as
+// ReadPairIndex(path).streams[i].language gives it, the other lines only
+// split off: for a caller that needs nothing else. Throws IoError.
+[[nodiscard]] std::vector<std::string> ReadStreamLanguages(const std::string& path);
+
 }  // namespace braidwell::vobsub

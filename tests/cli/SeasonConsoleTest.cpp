@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "cli/Interruption.h"
 #include "io/File.h"
 #include "support/Fixtures.h"
+#include "support/PictureFixtures.h"
+#include "support/TimingPairs.h"
 
 namespace braidwell::cli {
 namespace {
@@ -73,6 +77,26 @@ TEST(SeasonConsole, ReportsStatusesAndRefusals) {
        1,
        "",
        std::string("braidwell-mux: --language does not go with --batch\n") + kUsageStart},
+      // With --batch there is no input to take a value, good or bad.
+      {"a bad value of an input's option with it",
+       {"--batch", "--shift", "soon", season},
+       1,
+       "",
+       std::string("braidwell-mux: --shift does not go with --batch\n") + kUsageStart},
+      {"a bad -o with it",
+       {"--batch", "-o", "x.txt", season},
+       1,
+       "",
+       std::string("braidwell-mux: -o does not go with --batch: each group is named after its "
+                   "base\n") +
+           kUsageStart},
+      {"--align-to-stream with it",
+       {"--batch", "--align", "--align-to-stream", "x", season},
+       1,
+       "",
+       std::string("braidwell-mux: --align-to-stream does not go with --batch: each group is "
+                   "aligned to its first stream\n") +
+           kUsageStart},
       {"--order without it",
        {"--order", "de", season, season},
        1,
@@ -179,7 +203,94 @@ TEST(SeasonConsole, MediaNamesForOneMux) {
   }
 }
 
+// --align anywhere on a --batch line aligns every later pair of each group:
+// the alignment's line stands under its group's, a dry run's as a join's.
+TEST(SeasonConsole, AlignsEachGroupUnderItsLine) {
+  TempDir dir;
+  std::mt19937 random(51);
+  const auto film = testing::MakeFilm(random, 200);
+  testing::Retiming moved;
+  moved.offset_ms = 2500;
+  const std::string de = testing::WriteTimedPair(dir, "Film.de", film, "de");
+  const std::string en =
+      testing::WriteTimedPair(dir, "Film.en", testing::Retime(film, moved, random).subtitles, "en");
+  const std::string aligned = "  " + en + ": aligned to " + de + ": +";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string first_line;
+    std::string summary;
+    bool writes;
+  };
+  const Case cases[] = {
+      {"a dry run",
+       {"--batch", "--dry-run", "--align", dir.path()},
+       "[1/1] Film: de en → Film.idx (would join)",
+       "1 group: 1 to join, 0 already done, 0 left alone, 0 refused, 0 failed",
+       false},
+      {"joined, --align after the folder",
+       {"--batch", dir.path(), "--align"},
+       "[1/1] Film: de en → Film.idx",
+       "1 group: 1 joined, 0 already done, 0 left alone, 0 refused, 0 failed",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunConsole(c.arguments, out, err, false), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::vector<std::string> report;
+    for (std::string line; std::getline(lines, line);) report.push_back(line);
+    if (!c.writes) report.erase(report.begin());  // "Dry run: nothing is written."
+    ASSERT_EQ(report.size(), 3u) << out.str();
+    EXPECT_EQ(report[0], c.first_line);
+    EXPECT_TRUE(report[1].starts_with(aligned)) << report[1];
+    EXPECT_EQ(report[2], c.summary);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(RegularFileExists(dir.File("Film.idx")), c.writes);
+  }
+}
+
 #ifndef _WIN32
+// A stream that raises SIGINT once its first line is out: the moment the
+// first group is reported, its outputs in place.
+class InterruptedAfterFirstLine : public std::streambuf {
+ public:
+  [[nodiscard]] const std::string& text() const { return text_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    text_.push_back(traits_type::to_char_type(c));
+    if (c == '\n' && !raised_) raised_ = ::raise(SIGINT) == 0;
+    return c;
+  }
+
+ private:
+  std::string text_;
+  bool raised_ = false;
+};
+
+// A SIGINT after a group's line: that group stays as reported, whole, and no
+// later group starts.
+TEST(SeasonConsole, AnInterruptionKeepsTheGroupsReported) {
+  TempDir dir;
+  testing::WritePair(dir, "Show.E01.en", {"en"});
+  testing::WritePair(dir, "Show.E01.it", {"it"});
+  testing::WritePair(dir, "Show.E02.en", {"en"});
+  testing::WritePair(dir, "Show.E02.it", {"it"});
+  const InterruptionsHeld held;
+  InterruptedAfterFirstLine buffer;
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  EXPECT_EQ(RunConsole({"--batch", dir.path()}, out, err, false), 128 + SIGINT);
+  EXPECT_EQ(buffer.text(), "[1/2] Show.E01: en it → Show.E01.idx\n");
+  EXPECT_EQ(AltNames(dir.File("Show.E01.idx")), (std::vector<std::string>{"English", "Italian"}));
+  EXPECT_TRUE(RegularFileExists(dir.File("Show.E01.sub")));
+  EXPECT_FALSE(RegularFileExists(dir.File("Show.E02.idx")));
+  EXPECT_FALSE(RegularFileExists(dir.File("Show.E02.sub")));
+}
+
 // A SIGINT that waits from the start: the first group's outputs, made or under
 // way, go, no later group starts, and the exit status is 128 + 2.
 TEST(SeasonConsole, AnInterruptionLeavesNoGroupUnderWayBehind) {

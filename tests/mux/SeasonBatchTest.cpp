@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +16,10 @@
 #include "mux/SeasonBatch.h"
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
+#include "support/PictureFixtures.h"
 #include "support/RecordingWindow.h"
+#include "support/TimingPairs.h"
+#include "vobsub/PairIndex.h"
 
 namespace braidwell {
 namespace {
@@ -76,7 +82,8 @@ struct SeasonRun {
 
 // RunSeason on `folders`, or on `dir` alone.
 SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options,
-                std::vector<std::string> folders = {}) {
+                std::vector<std::string> folders = {},
+                std::vector<GroupOutcome>* outcomes = nullptr) {
   testing::RecordingWindow window;
   SeasonRun run;
   if (folders.empty()) folders.push_back(dir.path());
@@ -84,6 +91,7 @@ SeasonRun RunOn(const TempDir& dir, const SeasonOptions& options,
       folders, options, window,
       [&](const media::MediaGroup& group, int position, int count, const GroupOutcome& outcome) {
         run.lines.push_back(GroupLine(group, position, count, outcome));
+        if (outcomes) outcomes->push_back(outcome);
       });
   run.statuses = window.Calls("status:");
   return run;
@@ -172,6 +180,98 @@ TEST(SeasonBatch, JoinsEveryGroupAndReportsEach) {
     const SeasonRun again = RunOn(dir, c.options);
     EXPECT_EQ(again.summary.Text(),
               "6 groups: 0 joined, 4 already done, 1 left alone, 0 refused, 1 failed");
+  }
+}
+
+// The index times of stream `stream` of the index at `idx_path`.
+std::vector<std::int64_t> IndexTimes(const std::string& idx_path, int stream) {
+  std::vector<std::int64_t> times;
+  for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(idx_path).timestamps) {
+    if (ref.stream == stream) times.push_back(ref.time.value_or(-1));
+  }
+  return times;
+}
+
+// The share of `times` within 40 ms of where `truth` puts them (lines without a
+// known place not counted).
+double ShareInPlace(const std::vector<std::int64_t>& times,
+                    const std::vector<std::optional<double>>& truth) {
+  int known = 0;
+  int in_place = 0;
+  for (std::size_t j = 0; j < times.size() && j < truth.size(); ++j) {
+    if (!truth[j]) continue;
+    ++known;
+    if (std::abs(static_cast<double>(times[j]) - *truth[j]) <= 40) ++in_place;
+  }
+  return known == 0 ? 0 : static_cast<double>(in_place) / known;
+}
+
+// With align, each later pair of a group is aligned to its group's first: its
+// line tells what was found, a pair of another film keeps its times with the
+// warning that says so; a dry run finds the same and writes nothing.
+TEST(SeasonBatch, AlignsEachLaterPairToItsGroupsFirst) {
+  TempDir dir;
+  std::mt19937 random(41);
+  const auto film = testing::MakeFilm(random, 300);
+  testing::Retiming later;
+  later.offset_ms = 5000;  // the copy's times 5 s before the film's
+  const testing::RetimedCopy en = testing::Retime(film, later, random);
+  testing::Retiming earlier;
+  earlier.offset_ms = -3000;
+  const testing::RetimedCopy other_de = testing::Retime(film, earlier, random);
+  std::mt19937 another(42);
+  const std::string film_de = testing::WriteTimedPair(dir, "Film.de", film, "de");
+  const std::string film_en = testing::WriteTimedPair(dir, "Film.en", en.subtitles, "en");
+  const std::string film_it =
+      testing::WriteTimedPair(dir, "Film.it", testing::MakeFilm(another, 300), "it");
+  const std::string other_de_idx =
+      testing::WriteTimedPair(dir, "Other.de", other_de.subtitles, "de");
+  const std::string other_fr = testing::WriteTimedPair(dir, "Other.fr", film, "fr");
+  const std::vector<std::int64_t> it_times = IndexTimes(film_it, 0);
+  const std::vector<std::string> before = testing::FolderEntries(dir.path());
+
+  struct Case {
+    const char* name;
+    bool dry_run;
+    const char* ending;  // of each group's line
+  };
+  // The dry run first: after the join, both groups are done.
+  const Case cases[] = {{"a dry run", true, " (would join)"}, {"joined", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GroupOutcome> outcomes;
+    const SeasonRun run =
+        RunOn(dir, {.dry_run = c.dry_run, .align = true, .order = {}}, {}, &outcomes);
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{std::string("[1/2] Film: de en it → Film.idx") + c.ending,
+                                        std::string("[2/2] Other: de fr → Other.idx") + c.ending}));
+    EXPECT_EQ(run.summary.ExitStatus(), 0);
+    ASSERT_EQ(outcomes[0].reports.size(), 1u);
+    EXPECT_TRUE(outcomes[0].reports[0].starts_with(film_en + ": aligned to " + film_de + ": +"))
+        << outcomes[0].reports[0];
+    ASSERT_EQ(outcomes[0].warnings.size(), 1u);
+    EXPECT_TRUE(outcomes[0].warnings[0].starts_with(film_it + ": not aligned to " + film_de))
+        << outcomes[0].warnings[0];
+    ASSERT_EQ(outcomes[1].reports.size(), 1u);
+    EXPECT_TRUE(
+        outcomes[1].reports[0].starts_with(other_fr + ": aligned to " + other_de_idx + ": +"))
+        << outcomes[1].reports[0];
+    EXPECT_TRUE(outcomes[1].warnings.empty());
+    if (c.dry_run) {
+      EXPECT_EQ(testing::FolderEntries(dir.path()), before);
+      continue;
+    }
+    // The first pair of each group is the reference and keeps its times.
+    const std::string merged = dir.File("Film.idx");
+    EXPECT_EQ(IndexTimes(merged, 0), IndexTimes(film_de, 0));
+    EXPECT_GE(ShareInPlace(IndexTimes(merged, 1), en.truth_ms), 0.95);
+    EXPECT_EQ(IndexTimes(merged, 2), it_times);
+    // Other.fr is the film itself, aligned to a copy 3 s late: each line
+    // goes to where the copy's truth says its line was moved from.
+    std::vector<std::optional<double>> fr_truth;
+    for (const auto& subtitle : film) fr_truth.push_back(subtitle.start_ms + 3000.0);
+    EXPECT_GE(ShareInPlace(IndexTimes(dir.File("Other.idx"), 1), fr_truth), 0.95);
   }
 }
 
