@@ -25,6 +25,10 @@ constexpr int kWindowLines = 24;
 constexpr int kWindowStep = 12;
 static_assert(kWindowLines == 2 * kWindowStep, "a stretch is two halves");
 constexpr int kMaxCandidates = 64;
+// The frame rate is chosen on every fourth stretch of a stream of 200 lines
+// or more (16 stretches and up), the rest voting for the chosen one only.
+constexpr int kCoarseEvery = 4;
+constexpr int kCoarseLines = 200;
 // The path: each start or end costs its distance to the nearest reference
 // one, up to 1 s (then 1); a cut costs as much as four unmatched times.
 constexpr double kCostCapMs = 1000;
@@ -89,6 +93,28 @@ double ToNearest(const std::vector<double>& sorted, double x) {
   return best;
 }
 
+// ToNearest() for times that mostly grow from one call to the next, as a
+// stream's lines in order give: its place in `sorted` moves from the last.
+class NearestCursor {
+ public:
+  explicit NearestCursor(const std::vector<double>& sorted) : sorted_(&sorted) {}
+
+  // The signed distance from `x` to the nearest of the times (not empty).
+  double operator()(double x) {
+    const std::vector<double>& s = *sorted_;
+    while (at_ < s.size() && s[at_] < x) ++at_;
+    while (at_ > 0 && s[at_ - 1] >= x) --at_;
+    double best = std::numeric_limits<double>::infinity();
+    if (at_ < s.size()) best = s[at_] - x;
+    if (at_ > 0 && x - s[at_ - 1] < std::abs(best)) best = s[at_ - 1] - x;
+    return best;
+  }
+
+ private:
+  const std::vector<double>* sorted_;
+  std::size_t at_ = 0;  // the first time not below the last x
+};
+
 // The input time of a line's start (kind 0) or end (kind 1).
 double TimeOf(const TimedSubtitle& line, int kind) {
   return static_cast<double>(kind == 0 ? line.start_ms : std::max(line.end_ms, line.start_ms));
@@ -113,10 +139,10 @@ struct Votes {
   std::vector<Peak> second;  // its next best apart from it, where that does
 };
 
-// Counts, for each stretch of input lines scaled by `factor`, how many of
-// their starts and ends each offset takes near a reference one, and keeps
-// the offsets that stand out of what chance gives.
-Votes Vote(const Times& reference, const Times& input, double factor) {
+// Counts, for each `every`-th stretch of input lines scaled by `factor`, how
+// many of their starts and ends each offset takes near a reference one, and
+// keeps the offsets that stand out of what chance gives.
+Votes Vote(const Times& reference, const Times& input, double factor, int every) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
   // A stretch is two halves, and each half belongs to two stretches: each
   // half's votes are counted once, and a stretch's are its halves' sums.
@@ -149,10 +175,13 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
   Half early;
   Half late;
   count_half(0, early);
-  for (int first = 0; first < n; first += kWindowStep) {
+  for (int first = 0, stretch = 0; first < n; first += kWindowStep, ++stretch) {
     const int last = std::min(n, first + kWindowLines);
     if (last - first < kWindowStep && first > 0) break;
+    if (stretch % every != 0) continue;
     ++votes.stretches;
+    // Sampled stretches share no half: the early one is counted afresh.
+    if (every > 1 && first > 0) count_half(first, early);
     count_half(first + kWindowStep, late);
     for (std::size_t b = 0; b < counts.size(); ++b) counts[b] = early.counts[b] + late.counts[b];
     const int entries = early.entries + late.entries;
@@ -280,6 +309,11 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
   std::vector<double> current(previous.size());
   // came_from[j][state]: the offset line j - 1 had (the same one, or a cut).
   std::vector<std::int16_t> came_from(static_cast<std::size_t>(n) * previous.size());
+  // One cursor per offset and kind: the lines' times only grow under each.
+  std::vector<NearestCursor> nearest;
+  for (int k = 0; k < k_count; ++k) {
+    for (int kind = 0; kind < 2; ++kind) nearest.emplace_back(ReferenceOf(reference, kind));
+  }
   for (int j = 0; j < n; ++j) {
     const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
     // The best and second best offset of the previous line per cut count,
@@ -302,8 +336,9 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
       double cost = 0;
       for (int kind = 0; kind < 2; ++kind) {
         const double at = speed * TimeOf(line, kind) + offsets[static_cast<std::size_t>(k)];
-        cost += std::min(std::abs(ToNearest(ReferenceOf(reference, kind), at)), kCostCapMs) /
-                kCostCapMs;
+        cost +=
+            std::min(std::abs(nearest[static_cast<std::size_t>(2 * k + kind)](at)), kCostCapMs) /
+            kCostCapMs;
       }
       for (int c = 0; c < kLayers; ++c) {
         double total = j == 0 && c == 0 ? 0 : kInf;
@@ -606,16 +641,21 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   const Times ref = TimesOf(reference);
   const Times in = TimesOf(input);
 
-  // The frame rate whose stretches agree best on their offsets.
+  // The frame rate whose stretches agree best on their offsets, chosen on
+  // every kCoarseEvery-th stretch of a long stream: a wrong rate scatters
+  // every stretch's votes alike, and rates too near to tell apart there are
+  // told apart by the fitted speed. Then the chosen rate's votes in full.
+  const int every = total >= kCoarseLines ? kCoarseEvery : 1;
   const Rate* rate = &kRates[0];
   Votes votes;
   for (const Rate& candidate : kRates) {
-    Votes these = Vote(ref, in, candidate.Factor());
+    Votes these = Vote(ref, in, candidate.Factor(), every);
     if (these.score > votes.score) {
       votes = std::move(these);
       rate = &candidate;
     }
   }
+  if (every > 1) votes = Vote(ref, in, rate->Factor(), 1);
   const auto no_match = [&](int matched) {
     return NotConfident("The subtitles do not line up with the reference stream's: only " +
                             std::to_string(matched) + " of " + std::to_string(total) +
