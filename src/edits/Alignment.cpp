@@ -25,10 +25,9 @@ constexpr int kWindowLines = 24;
 constexpr int kWindowStep = 12;
 static_assert(kWindowLines == 2 * kWindowStep, "a stretch is two halves");
 constexpr int kMaxCandidates = 64;
-// The frame rate is chosen on every fourth stretch of a stream of 200 lines
-// or more (16 stretches and up), the rest voting for the chosen one only.
-constexpr int kCoarseEvery = 4;
-constexpr int kCoarseLines = 200;
+// The frame rate is chosen on about ten stretches spread over the stream
+// (all of a short one), the rest voting for the chosen rate only.
+constexpr int kCoarseStretches = 10;
 // The path: each start or end costs its distance to the nearest reference
 // one, up to 1 s (then 1); a cut costs as much as four unmatched times.
 constexpr double kCostCapMs = 1000;
@@ -145,13 +144,16 @@ struct Votes {
 Votes Vote(const Times& reference, const Times& input, double factor, int every) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
   // A stretch is two halves, and each half belongs to two stretches: each
-  // half's votes are counted once, and a stretch's are its halves' sums.
+  // half's votes are counted once, with their sums over kVoteBins bins from
+  // each bin on, and a stretch's are its halves' sums.
   struct Half {
     std::vector<int> counts;
+    std::vector<int> sums;
     int entries = 0;
     double times = 0;  // the sum of its scaled times
   };
   const int n = static_cast<int>(input.lines.size());
+  const std::size_t window_count = static_cast<std::size_t>(bins - kVoteBins + 1);
   const auto count_half = [&](int from, Half& half) {
     half.counts.assign(static_cast<std::size_t>(bins), 0);
     half.entries = 0;
@@ -168,9 +170,14 @@ Votes Vote(const Times& reference, const Times& input, double factor, int every)
         half.times += x;
       }
     }
+    half.sums.resize(window_count);
+    int sum = std::accumulate(half.counts.begin(), half.counts.begin() + kVoteBins, 0);
+    for (std::size_t b = 0; b < window_count; ++b) {
+      half.sums[b] = sum;
+      if (b + kVoteBins < half.counts.size()) sum += half.counts[b + kVoteBins] - half.counts[b];
+    }
   };
-  std::vector<int> counts(static_cast<std::size_t>(bins));
-  std::vector<int> scratch;
+  std::vector<int> sums(window_count);
   Votes votes;
   Half early;
   Half late;
@@ -183,25 +190,11 @@ Votes Vote(const Times& reference, const Times& input, double factor, int every)
     // Sampled stretches share no half: the early one is counted afresh.
     if (every > 1 && first > 0) count_half(first, early);
     count_half(first + kWindowStep, late);
-    for (std::size_t b = 0; b < counts.size(); ++b) counts[b] = early.counts[b] + late.counts[b];
     const int entries = early.entries + late.entries;
-    double middle = early.times + late.times;
-    std::swap(early, late);
-    middle /= 2 * (last - first);
-    // The sums of kVoteBins bins from each bin on, and the two best apart.
-    std::vector<int>& sums = scratch;
-    sums.resize(static_cast<std::size_t>(bins - kVoteBins + 1));
-    int sum = std::accumulate(counts.begin(), counts.begin() + kVoteBins, 0);
-    int best = 0;
-    int best_sum = sum;
-    for (std::size_t b = 0; b < sums.size(); ++b) {
-      sums[b] = sum;
-      if (sum > best_sum) {
-        best = static_cast<int>(b);
-        best_sum = sum;
-      }
-      if (b + kVoteBins < counts.size()) sum += counts[b + kVoteBins] - counts[b];
-    }
+    const double middle = (early.times + late.times) / (2 * (last - first));
+    // The stretch's sums of kVoteBins bins from each bin on; the first best.
+    for (std::size_t b = 0; b < window_count; ++b) sums[b] = early.sums[b] + late.sums[b];
+    const int best = static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
     // The first highest at least kVoteBins from the best, on either side: two
     // plain searches, which the bins' count makes worth keeping simple.
     int second = -1;
@@ -223,8 +216,10 @@ Votes Vote(const Times& reference, const Times& input, double factor, int every)
       double weighted = 0;
       int total = 0;
       for (int i = b; i < b + kVoteBins; ++i) {
-        weighted += counts[static_cast<std::size_t>(i)] * ((i + 0.5) * kBinMs - kMaxOffsetMs);
-        total += counts[static_cast<std::size_t>(i)];
+        const auto bin = static_cast<std::size_t>(i);
+        const int count = early.counts[bin] + late.counts[bin];
+        weighted += count * ((i + 0.5) * kBinMs - kMaxOffsetMs);
+        total += count;
       }
       return Peak{(first + last) / 2, middle, total > 0 ? weighted / total : 0, total};
     };
@@ -235,6 +230,7 @@ Votes Vote(const Times& reference, const Times& input, double factor, int every)
         votes.second.push_back(peak_at(second));
       }
     }
+    std::swap(early, late);
   }
   return votes;
 }
@@ -642,10 +638,10 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   const Times in = TimesOf(input);
 
   // The frame rate whose stretches agree best on their offsets, chosen on
-  // every kCoarseEvery-th stretch of a long stream: a wrong rate scatters
+  // about kCoarseStretches stretches spread over the stream: a wrong rate scatters
   // every stretch's votes alike, and rates too near to tell apart there are
   // told apart by the fitted speed. Then the chosen rate's votes in full.
-  const int every = total >= kCoarseLines ? kCoarseEvery : 1;
+  const int every = std::max(1, total / kWindowStep / kCoarseStretches);
   const Rate* rate = &kRates[0];
   Votes votes;
   for (const Rate& candidate : kRates) {
