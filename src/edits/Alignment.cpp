@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numeric>
 
@@ -614,6 +615,13 @@ int Agreeing(const std::vector<Peak>& peaks, const Fit& fit, double factor) {
   return agreeing;
 }
 
+// `share` (0 to 1) in percent with `decimals` places, as "52 %".
+std::string Percent(double share, int decimals = 0) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f %%", decimals, 100 * share);
+  return text;
+}
+
 Alignment NotConfident(std::string why, int matched, int total) {
   Alignment none;
   none.why_not = std::move(why);
@@ -652,13 +660,14 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
     }
   }
   if (every > 1) votes = Vote(ref, in, rate->Factor(), 1);
-  const auto no_match = [&](int matched) {
-    return NotConfident("The subtitles do not line up with the reference stream's: only " +
-                            std::to_string(matched) + " of " + std::to_string(total) +
-                            " meet one, about as many as chance gives",
-                        matched, total);
+  const auto no_match = [&](const std::string& why, int matched) {
+    return NotConfident("The subtitles do not line up with the reference stream's: " + why, matched,
+                        total);
   };
-  if (votes.best.empty()) return no_match(0);
+  if (votes.best.empty()) {
+    return no_match("no offset brings more of their times near the reference's than chance does",
+                    0);
+  }
 
   // Two rounds: the path under the votes' drift, then under the fitted one.
   const double slope = SlopeOf(votes.best);
@@ -696,10 +705,6 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
     PlaceCuts(ref, in, fit);
     Refine(ref, in, fit, exact);
   }
-  if (exact) {
-  } else if (std::abs(fit.speed / nearest->Factor() - 1) > kMaxDrift) {
-    return no_match(fit.matched_lines);
-  }
 
   // Chance: the share of lines a time of either kind meets within the match
   // distance at the reference's density. A confident match is more than
@@ -712,9 +717,52 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   const double share = static_cast<double>(fit.matched_lines) / total;
   // And most stretches of lines must have agreed on their own with the fit.
   const int agreeing = Agreeing(votes.best, fit, rate->Factor());
-  if (fit.matched_lines < kMinSubtitles || share < chance + (1 - chance) / 2 ||
-      2 * agreeing < votes.stretches || static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
-    return no_match(fit.matched_lines);
+  // Each refusal names what fell short, and by how much.
+  const double needed = chance + (1 - chance) / 2;
+  const std::string meeting =
+      std::to_string(fit.matched_lines) + " of " + std::to_string(total) + " meet one";
+  if (fit.matched_lines < kMinSubtitles || share < needed) {
+    return no_match(meeting + " (" + Percent(share) + "), where chance alone gives about " +
+                        Percent(chance) + " and " + Percent(needed) + " are needed",
+                    fit.matched_lines);
+  }
+  // Evenly timed streams (a subtitle each second, say) meet as well under
+  // other offsets; moves too far for a matched time to still meet its own.
+  for (const double moved_ms : {1000.0, 1500.0, 2000.0, 3000.0, 5000.0}) {
+    if (moved_ms <= 2 * fit.match_ms) continue;
+    for (const double by : {moved_ms, -moved_ms}) {
+      Fit moved = fit;
+      for (Segment& segment : moved.segments) segment.offset_ms += by;
+      const int also = Match(ref, in, moved, nullptr);
+      if (also >= needed * total) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f s %s", moved_ms / 1000,
+                      by > 0 ? "later" : "earlier");
+        return no_match(meeting + ", but " + std::to_string(also) +
+                            " also meet one with every time " + seconds +
+                            ", so no one offset stands out",
+                        fit.matched_lines);
+      }
+    }
+  }
+  if (2 * agreeing < votes.stretches) {
+    return no_match(meeting + ", but only " + std::to_string(agreeing) + " of " +
+                        std::to_string(votes.stretches) +
+                        " stretches of this stream agree with that offset on their own, and at "
+                        "least half must",
+                    fit.matched_lines);
+  }
+  if (static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
+    return no_match(meeting + ", but only with " + std::to_string(fit.segments.size() - 1) +
+                        " cuts, more than the " + std::to_string(kMaxCuts) + " an alignment finds",
+                    fit.matched_lines);
+  }
+  if (!exact && std::abs(fit.speed / nearest->Factor() - 1) > kMaxDrift) {
+    return no_match(meeting + ", but only with times " +
+                        Percent(std::abs(fit.speed / nearest->Factor() - 1), 2) +
+                        " apart from any frame rate change, more than a clock drifts (" +
+                        Percent(kMaxDrift, 1) + ")",
+                    fit.matched_lines);
   }
 
   Alignment alignment;
