@@ -3,6 +3,7 @@
 #include "edits/Alignment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -311,24 +312,20 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
   for (int k = 0; k < k_count; ++k) {
     for (int kind = 0; kind < 2; ++kind) nearest.emplace_back(ReferenceOf(reference, kind));
   }
+  // The previous line's best and second best offset per cut count, so that
+  // "any other offset" is found without a loop.
+  std::array<int, kLayers> best;
+  std::array<int, kLayers> second;
+  best.fill(-1);
+  second.fill(-1);
   for (int j = 0; j < n; ++j) {
     const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
-    // The best and second best offset of the previous line per cut count,
-    // so that "any other offset" is found without a loop.
-    std::vector<int> best(kLayers, -1), second(kLayers, -1);
-    if (j > 0) {
-      for (int c = 0; c < kLayers; ++c) {
-        for (int k = 0; k < k_count; ++k) {
-          const double v = previous[state(k, c)];
-          if (best[c] < 0 || v < previous[state(best[c], c)]) {
-            second[c] = best[c];
-            best[c] = k;
-          } else if (second[c] < 0 || v < previous[state(second[c], c)]) {
-            second[c] = k;
-          }
-        }
-      }
-    }
+    // This line's best and second best offset per cut count, found as its
+    // costs are written, for the next line's "any other offset".
+    std::array<int, kLayers> next_best;
+    std::array<int, kLayers> next_second;
+    next_best.fill(-1);
+    next_second.fill(-1);
     for (int k = 0; k < k_count; ++k) {
       double cost = 0;
       for (int kind = 0; kind < 2; ++kind) {
@@ -354,11 +351,20 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
             from = static_cast<std::int16_t>(k * kLayers + c);
           }
         }
-        current[state(k, c)] = total + cost;
+        const double v = total + cost;
+        current[state(k, c)] = v;
         came_from[static_cast<std::size_t>(j) * previous.size() + state(k, c)] = from;
+        if (next_best[c] < 0 || v < current[state(next_best[c], c)]) {
+          next_second[c] = next_best[c];
+          next_best[c] = k;
+        } else if (next_second[c] < 0 || v < current[state(next_second[c], c)]) {
+          next_second[c] = k;
+        }
       }
     }
     std::swap(previous, current);
+    best = next_best;
+    second = next_second;
   }
   auto at = static_cast<std::size_t>(std::min_element(previous.begin(), previous.end()) -
                                      previous.begin());
