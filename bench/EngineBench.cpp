@@ -18,12 +18,15 @@
 #include "core/MuxTables.h"
 #include "core/Window.h"
 #include "edits/Alignment.h"
+#include "edits/InputAlignment.h"
+#include "edits/TimeMap.h"
 #include "index/AppendStreamBlocks.h"
 #include "index/CountStreams.h"
 #include "index/WriteIndexHeader.h"
 #include "subdata/MuxSubData.h"
 #include "support/RecordingWindow.h"
 #include "support/TimingPairs.h"
+#include "vobsub/PairIndex.h"
 
 namespace braidwell::bench {
 namespace {
@@ -158,9 +161,15 @@ void IndexPipeline(benchmark::State& state, std::vector<std::string> idx_paths) 
 
 // Aligning a stream of `lines` subtitles with a reference of as many: another
 // subtitler's copy at another frame rate with two scenes cut.
-void AlignStreams(benchmark::State& state, int lines) {
+// `density` times as many subtitles a minute as a film has (3: as the
+// align benchmark's mux, whose 1,000 lines come 1 to 3 s apart).
+void AlignStreams(benchmark::State& state, int lines, int density) {
   std::mt19937 random(7);
-  const auto film = testing::MakeFilm(random, lines);
+  auto film = testing::MakeFilm(random, lines);
+  for (edits::TimedSubtitle& line : film) {
+    line.start_ms /= density;
+    line.end_ms /= density;
+  }
   testing::Retiming retiming;
   retiming.speed = 24000.0 / 1001 / 25;
   retiming.offset_ms = 1200;
@@ -171,6 +180,20 @@ void AlignStreams(benchmark::State& state, int lines) {
     benchmark::DoNotOptimize(edits::AlignSubtitles(film, copy.subtitles));
   }
   state.counters["input_lines"] = static_cast<double>(copy.subtitles.size());
+}
+
+// Reading the times an alignment is found from: the index lines of a pair's
+// first stream and each of its pictures' stop delays, read from the .sub.
+void ReadTimes(benchmark::State& state, std::string idx_path) {
+  const vobsub::PairIndex index = vobsub::ReadPairIndex(idx_path);
+  const edits::TimeMap map;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    const auto times = edits::ReadStreamTimes(SubOf(idx_path), index, 0, map);
+    lines = times.size();
+    benchmark::DoNotOptimize(times.data());
+  }
+  state.counters["lines"] = static_cast<double>(lines);
 }
 
 void Register(const Sizes& sizes) {
@@ -196,8 +219,18 @@ void Register(const Sizes& sizes) {
       index_pairs)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  benchmark::RegisterBenchmark("AlignSubtitles/1000x1000", AlignStreams, 1000)
+  benchmark::RegisterBenchmark("AlignSubtitles/1000x1000", AlignStreams, 1000, 1)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("AlignSubtitles/1000x1000/dense", AlignStreams, 1000, 3)
+      ->Unit(benchmark::kMillisecond);
+  // A .sub as the align benchmark's: 1,000 subtitles named among its packs.
+  WorkloadSpec named{1, sizes.sub_mib, 1000};
+  const auto named_pair = WriteWorkload(g_folder / "named", named);
+  benchmark::RegisterBenchmark(
+      ("ReadStreamTimes/" + std::to_string(sizes.sub_mib) + "MiB/1000").c_str(), ReadTimes,
+      named_pair[0])
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 }
 
 }  // namespace

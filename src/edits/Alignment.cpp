@@ -3,7 +3,9 @@
 #include "edits/Alignment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numeric>
 
@@ -25,6 +27,9 @@ constexpr int kWindowLines = 24;
 constexpr int kWindowStep = 12;
 static_assert(kWindowLines == 2 * kWindowStep, "a stretch is two halves");
 constexpr int kMaxCandidates = 64;
+// The frame rate is chosen on about ten stretches spread over the stream
+// (all of a short one), the rest voting for the chosen rate only.
+constexpr int kCoarseStretches = 10;
 // The path: each start or end costs its distance to the nearest reference
 // one, up to 1 s (then 1); a cut costs as much as four unmatched times.
 constexpr double kCostCapMs = 1000;
@@ -89,6 +94,28 @@ double ToNearest(const std::vector<double>& sorted, double x) {
   return best;
 }
 
+// ToNearest() for times that mostly grow from one call to the next, as a
+// stream's lines in order give: its place in `sorted` moves from the last.
+class NearestCursor {
+ public:
+  explicit NearestCursor(const std::vector<double>& sorted) : sorted_(&sorted) {}
+
+  // The signed distance from `x` to the nearest of the times (not empty).
+  double operator()(double x) {
+    const std::vector<double>& s = *sorted_;
+    while (at_ < s.size() && s[at_] < x) ++at_;
+    while (at_ > 0 && s[at_ - 1] >= x) --at_;
+    double best = std::numeric_limits<double>::infinity();
+    if (at_ < s.size()) best = s[at_] - x;
+    if (at_ > 0 && x - s[at_ - 1] < std::abs(best)) best = s[at_ - 1] - x;
+    return best;
+  }
+
+ private:
+  const std::vector<double>* sorted_;
+  std::size_t at_ = 0;  // the first time not below the last x
+};
+
 // The input time of a line's start (kind 0) or end (kind 1).
 double TimeOf(const TimedSubtitle& line, int kind) {
   return static_cast<double>(kind == 0 ? line.start_ms : std::max(line.end_ms, line.start_ms));
@@ -113,19 +140,22 @@ struct Votes {
   std::vector<Peak> second;  // its next best apart from it, where that does
 };
 
-// Counts, for each stretch of input lines scaled by `factor`, how many of
-// their starts and ends each offset takes near a reference one, and keeps
-// the offsets that stand out of what chance gives.
-Votes Vote(const Times& reference, const Times& input, double factor) {
+// Counts, for each `every`-th stretch of input lines scaled by `factor`, how
+// many of their starts and ends each offset takes near a reference one, and
+// keeps the offsets that stand out of what chance gives.
+Votes Vote(const Times& reference, const Times& input, double factor, int every) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
   // A stretch is two halves, and each half belongs to two stretches: each
-  // half's votes are counted once, and a stretch's are its halves' sums.
+  // half's votes are counted once, with their sums over kVoteBins bins from
+  // each bin on, and a stretch's are its halves' sums.
   struct Half {
     std::vector<int> counts;
+    std::vector<int> sums;
     int entries = 0;
     double times = 0;  // the sum of its scaled times
   };
   const int n = static_cast<int>(input.lines.size());
+  const std::size_t window_count = static_cast<std::size_t>(bins - kVoteBins + 1);
   const auto count_half = [&](int from, Half& half) {
     half.counts.assign(static_cast<std::size_t>(bins), 0);
     half.entries = 0;
@@ -142,37 +172,31 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
         half.times += x;
       }
     }
+    half.sums.resize(window_count);
+    int sum = std::accumulate(half.counts.begin(), half.counts.begin() + kVoteBins, 0);
+    for (std::size_t b = 0; b < window_count; ++b) {
+      half.sums[b] = sum;
+      if (b + kVoteBins < half.counts.size()) sum += half.counts[b + kVoteBins] - half.counts[b];
+    }
   };
-  std::vector<int> counts(static_cast<std::size_t>(bins));
-  std::vector<int> scratch;
+  std::vector<int> sums(window_count);
   Votes votes;
   Half early;
   Half late;
   count_half(0, early);
-  for (int first = 0; first < n; first += kWindowStep) {
+  for (int first = 0, stretch = 0; first < n; first += kWindowStep, ++stretch) {
     const int last = std::min(n, first + kWindowLines);
     if (last - first < kWindowStep && first > 0) break;
+    if (stretch % every != 0) continue;
     ++votes.stretches;
+    // Sampled stretches share no half: the early one is counted afresh.
+    if (every > 1 && first > 0) count_half(first, early);
     count_half(first + kWindowStep, late);
-    for (std::size_t b = 0; b < counts.size(); ++b) counts[b] = early.counts[b] + late.counts[b];
     const int entries = early.entries + late.entries;
-    double middle = early.times + late.times;
-    std::swap(early, late);
-    middle /= 2 * (last - first);
-    // The sums of kVoteBins bins from each bin on, and the two best apart.
-    std::vector<int>& sums = scratch;
-    sums.resize(static_cast<std::size_t>(bins - kVoteBins + 1));
-    int sum = std::accumulate(counts.begin(), counts.begin() + kVoteBins, 0);
-    int best = 0;
-    int best_sum = sum;
-    for (std::size_t b = 0; b < sums.size(); ++b) {
-      sums[b] = sum;
-      if (sum > best_sum) {
-        best = static_cast<int>(b);
-        best_sum = sum;
-      }
-      if (b + kVoteBins < counts.size()) sum += counts[b + kVoteBins] - counts[b];
-    }
+    const double middle = (early.times + late.times) / (2 * (last - first));
+    // The stretch's sums of kVoteBins bins from each bin on; the first best.
+    for (std::size_t b = 0; b < window_count; ++b) sums[b] = early.sums[b] + late.sums[b];
+    const int best = static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
     // The first highest at least kVoteBins from the best, on either side: two
     // plain searches, which the bins' count makes worth keeping simple.
     int second = -1;
@@ -194,8 +218,10 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
       double weighted = 0;
       int total = 0;
       for (int i = b; i < b + kVoteBins; ++i) {
-        weighted += counts[static_cast<std::size_t>(i)] * ((i + 0.5) * kBinMs - kMaxOffsetMs);
-        total += counts[static_cast<std::size_t>(i)];
+        const auto bin = static_cast<std::size_t>(i);
+        const int count = early.counts[bin] + late.counts[bin];
+        weighted += count * ((i + 0.5) * kBinMs - kMaxOffsetMs);
+        total += count;
       }
       return Peak{(first + last) / 2, middle, total > 0 ? weighted / total : 0, total};
     };
@@ -206,6 +232,7 @@ Votes Vote(const Times& reference, const Times& input, double factor) {
         votes.second.push_back(peak_at(second));
       }
     }
+    std::swap(early, late);
   }
   return votes;
 }
@@ -280,30 +307,32 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
   std::vector<double> current(previous.size());
   // came_from[j][state]: the offset line j - 1 had (the same one, or a cut).
   std::vector<std::int16_t> came_from(static_cast<std::size_t>(n) * previous.size());
+  // One cursor per offset and kind: the lines' times only grow under each.
+  std::vector<NearestCursor> nearest;
+  for (int k = 0; k < k_count; ++k) {
+    for (int kind = 0; kind < 2; ++kind) nearest.emplace_back(ReferenceOf(reference, kind));
+  }
+  // The previous line's best and second best offset per cut count, so that
+  // "any other offset" is found without a loop.
+  std::array<int, kLayers> best;
+  std::array<int, kLayers> second;
+  best.fill(-1);
+  second.fill(-1);
   for (int j = 0; j < n; ++j) {
     const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
-    // The best and second best offset of the previous line per cut count,
-    // so that "any other offset" is found without a loop.
-    std::vector<int> best(kLayers, -1), second(kLayers, -1);
-    if (j > 0) {
-      for (int c = 0; c < kLayers; ++c) {
-        for (int k = 0; k < k_count; ++k) {
-          const double v = previous[state(k, c)];
-          if (best[c] < 0 || v < previous[state(best[c], c)]) {
-            second[c] = best[c];
-            best[c] = k;
-          } else if (second[c] < 0 || v < previous[state(second[c], c)]) {
-            second[c] = k;
-          }
-        }
-      }
-    }
+    // This line's best and second best offset per cut count, found as its
+    // costs are written, for the next line's "any other offset".
+    std::array<int, kLayers> next_best;
+    std::array<int, kLayers> next_second;
+    next_best.fill(-1);
+    next_second.fill(-1);
     for (int k = 0; k < k_count; ++k) {
       double cost = 0;
       for (int kind = 0; kind < 2; ++kind) {
         const double at = speed * TimeOf(line, kind) + offsets[static_cast<std::size_t>(k)];
-        cost += std::min(std::abs(ToNearest(ReferenceOf(reference, kind), at)), kCostCapMs) /
-                kCostCapMs;
+        cost +=
+            std::min(std::abs(nearest[static_cast<std::size_t>(2 * k + kind)](at)), kCostCapMs) /
+            kCostCapMs;
       }
       for (int c = 0; c < kLayers; ++c) {
         double total = j == 0 && c == 0 ? 0 : kInf;
@@ -322,11 +351,20 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
             from = static_cast<std::int16_t>(k * kLayers + c);
           }
         }
-        current[state(k, c)] = total + cost;
+        const double v = total + cost;
+        current[state(k, c)] = v;
         came_from[static_cast<std::size_t>(j) * previous.size() + state(k, c)] = from;
+        if (next_best[c] < 0 || v < current[state(next_best[c], c)]) {
+          next_second[c] = next_best[c];
+          next_best[c] = k;
+        } else if (next_second[c] < 0 || v < current[state(next_second[c], c)]) {
+          next_second[c] = k;
+        }
       }
     }
     std::swap(previous, current);
+    best = next_best;
+    second = next_second;
   }
   auto at = static_cast<std::size_t>(std::min_element(previous.begin(), previous.end()) -
                                      previous.begin());
@@ -583,6 +621,13 @@ int Agreeing(const std::vector<Peak>& peaks, const Fit& fit, double factor) {
   return agreeing;
 }
 
+// `share` (0 to 1) in percent with `decimals` places, as "52 %".
+std::string Percent(double share, int decimals = 0) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f %%", decimals, 100 * share);
+  return text;
+}
+
 Alignment NotConfident(std::string why, int matched, int total) {
   Alignment none;
   none.why_not = std::move(why);
@@ -606,23 +651,29 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   const Times ref = TimesOf(reference);
   const Times in = TimesOf(input);
 
-  // The frame rate whose stretches agree best on their offsets.
+  // The frame rate whose stretches agree best on their offsets, chosen on
+  // about kCoarseStretches stretches spread over the stream: a wrong rate scatters
+  // every stretch's votes alike, and rates too near to tell apart there are
+  // told apart by the fitted speed. Then the chosen rate's votes in full.
+  const int every = std::max(1, total / kWindowStep / kCoarseStretches);
   const Rate* rate = &kRates[0];
   Votes votes;
   for (const Rate& candidate : kRates) {
-    Votes these = Vote(ref, in, candidate.Factor());
+    Votes these = Vote(ref, in, candidate.Factor(), every);
     if (these.score > votes.score) {
       votes = std::move(these);
       rate = &candidate;
     }
   }
-  const auto no_match = [&](int matched) {
-    return NotConfident("The subtitles do not line up with the reference stream's: only " +
-                            std::to_string(matched) + " of " + std::to_string(total) +
-                            " meet one, about as many as chance gives",
-                        matched, total);
+  if (every > 1) votes = Vote(ref, in, rate->Factor(), 1);
+  const auto no_match = [&](const std::string& why, int matched) {
+    return NotConfident("The subtitles do not line up with the reference stream's: " + why, matched,
+                        total);
   };
-  if (votes.best.empty()) return no_match(0);
+  if (votes.best.empty()) {
+    return no_match("no offset brings more of their times near the reference's than chance does",
+                    0);
+  }
 
   // Two rounds: the path under the votes' drift, then under the fitted one.
   const double slope = SlopeOf(votes.best);
@@ -660,10 +711,6 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
     PlaceCuts(ref, in, fit);
     Refine(ref, in, fit, exact);
   }
-  if (exact) {
-  } else if (std::abs(fit.speed / nearest->Factor() - 1) > kMaxDrift) {
-    return no_match(fit.matched_lines);
-  }
 
   // Chance: the share of lines a time of either kind meets within the match
   // distance at the reference's density. A confident match is more than
@@ -676,9 +723,52 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   const double share = static_cast<double>(fit.matched_lines) / total;
   // And most stretches of lines must have agreed on their own with the fit.
   const int agreeing = Agreeing(votes.best, fit, rate->Factor());
-  if (fit.matched_lines < kMinSubtitles || share < chance + (1 - chance) / 2 ||
-      2 * agreeing < votes.stretches || static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
-    return no_match(fit.matched_lines);
+  // Each refusal names what fell short, and by how much.
+  const double needed = chance + (1 - chance) / 2;
+  const std::string meeting =
+      std::to_string(fit.matched_lines) + " of " + std::to_string(total) + " meet one";
+  if (fit.matched_lines < kMinSubtitles || share < needed) {
+    return no_match(meeting + " (" + Percent(share) + "), where chance alone gives about " +
+                        Percent(chance) + " and " + Percent(needed) + " are needed",
+                    fit.matched_lines);
+  }
+  // Evenly timed streams (a subtitle each second, say) meet as well under
+  // other offsets; moves too far for a matched time to still meet its own.
+  for (const double moved_ms : {1000.0, 1500.0, 2000.0, 3000.0, 5000.0}) {
+    if (moved_ms <= 2 * fit.match_ms) continue;
+    for (const double by : {moved_ms, -moved_ms}) {
+      Fit moved = fit;
+      for (Segment& segment : moved.segments) segment.offset_ms += by;
+      const int also = Match(ref, in, moved, nullptr);
+      if (also >= needed * total) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f s %s", moved_ms / 1000,
+                      by > 0 ? "later" : "earlier");
+        return no_match(meeting + ", but " + std::to_string(also) +
+                            " also meet one with every time " + seconds +
+                            ", so no one offset stands out",
+                        fit.matched_lines);
+      }
+    }
+  }
+  if (2 * agreeing < votes.stretches) {
+    return no_match(meeting + ", but only " + std::to_string(agreeing) + " of " +
+                        std::to_string(votes.stretches) +
+                        " stretches of this stream agree with that offset on their own, and at "
+                        "least half must",
+                    fit.matched_lines);
+  }
+  if (static_cast<int>(fit.segments.size()) > kMaxCuts + 1) {
+    return no_match(meeting + ", but only with " + std::to_string(fit.segments.size() - 1) +
+                        " cuts, more than the " + std::to_string(kMaxCuts) + " an alignment finds",
+                    fit.matched_lines);
+  }
+  if (!exact && std::abs(fit.speed / nearest->Factor() - 1) > kMaxDrift) {
+    return no_match(meeting + ", but only with times " +
+                        Percent(std::abs(fit.speed / nearest->Factor() - 1), 2) +
+                        " apart from any frame rate change, more than a clock drifts (" +
+                        Percent(kMaxDrift, 1) + ")",
+                    fit.matched_lines);
   }
 
   Alignment alignment;

@@ -263,10 +263,15 @@ TEST(AlignPrograms, DryRunsAndUnrelatedFilmsChangeNothing) {
   const std::string not_aligned = "braidwell-mux: warning: " + other + ": not aligned to " +
                                   pairs.reference +
                                   ", its timing is left as it is: the subtitles do not line up "
-                                  "with the reference stream's: only ";
+                                  "with the reference stream's: ";
+  // An unrelated film meets about as many as chance gives, and says so.
+  const std::string by_chance = " of 400 meet one (";
+  const std::string chance_named = "), where chance alone gives about ";
   const ProgramRun dry_other = Mux({"--dry-run", pairs.reference, "--align", other});
   EXPECT_EQ(dry_other.status, 0);
   EXPECT_EQ(dry_other.err.rfind(not_aligned, 0), 0u) << dry_other.err;
+  EXPECT_NE(dry_other.err.find(by_chance), std::string::npos) << dry_other.err;
+  EXPECT_NE(dry_other.err.find(chance_named), std::string::npos) << dry_other.err;
   EXPECT_EQ(dir.Entries(), before);
 
   const std::string merged = dir.File("M.idx");

@@ -171,6 +171,9 @@ TEST(Alignment, RefusesStreamsThatDoNotLineUp) {
     std::vector<TimedSubtitle> reference;
     std::vector<TimedSubtitle> input;
     const char* why_not;  // its start
+    // What the rest must name, and what it must not (nullptr: anything).
+    const char* names;
+    const char* not_names;
   };
   std::mt19937 random(99);
   const auto film = testing::MakeFilm(random, 900);
@@ -185,26 +188,49 @@ TEST(Alignment, RefusesStreamsThatDoNotLineUp) {
     signs.push_back({at, at + 1500});
   }
   signs.insert(signs.end(), film.begin() + 100, film.begin() + 110);
+  // A subtitle exactly each second, and a copy 1.5 s later: every one meets
+  // one under any whole second of offset, so none is the offset.
+  std::vector<TimedSubtitle> each_second;
+  std::vector<TimedSubtitle> each_second_later;
+  for (std::int64_t i = 0; i < 300; ++i) {
+    each_second.push_back({30'000 + 1000 * i, 30'700 + 1000 * i});
+    each_second_later.push_back({31'500 + 1000 * i, 32'200 + 1000 * i});
+  }
+  // Unrelated films meet about as many as chance gives: the share, the
+  // chance and the share needed are named.
+  constexpr const char* kByChance = " meet one (";
+  constexpr const char* kChanceNamed = "), where chance alone gives about ";
   const Streams cases[] = {
       {"two different films", film, testing::Retime(other, Offset(2000), random).subtitles,
-       "The subtitles do not line up with the reference stream's: only "},
+       "The subtitles do not line up with the reference stream's: ", kChanceNamed, nullptr},
       {"two different films, the other at another frame rate", film,
        testing::Retime(other, Speed(25 / kFilm, 0), random).subtitles,
-       "The subtitles do not line up with the reference stream's: only "},
+       "The subtitles do not line up with the reference stream's: ", kChanceNamed, nullptr},
       {"mostly signs", film, signs,
-       "The subtitles do not line up with the reference stream's: only "},
+       "The subtitles do not line up with the reference stream's: ", kChanceNamed, nullptr},
+      {"a subtitle each second", each_second, each_second_later,
+       "The subtitles do not line up with the reference stream's: 300 of 300 meet one, but ",
+       " also meet one with every time ", kByChance},
       {"too few in the input", film, short_film,
        "Too few subtitles to align: 900 in the reference stream and 19 in this one, at least 20 "
-       "needed in each"},
+       "needed in each",
+       nullptr, nullptr},
       {"too few in the reference", short_film, film,
        "Too few subtitles to align: 19 in the reference stream and 900 in this one, at least 20 "
-       "needed in each"},
+       "needed in each",
+       nullptr, nullptr},
   };
   for (const Streams& c : cases) {
     SCOPED_TRACE(c.name);
     const Alignment alignment = AlignSubtitles(c.reference, c.input);
     EXPECT_FALSE(alignment.confident);
     EXPECT_EQ(alignment.why_not.rfind(c.why_not, 0), 0u) << alignment.why_not;
+    if (c.names) {
+      EXPECT_NE(alignment.why_not.find(c.names), std::string::npos) << alignment.why_not;
+    }
+    if (c.not_names) {
+      EXPECT_EQ(alignment.why_not.find(c.not_names), std::string::npos) << alignment.why_not;
+    }
     // No change.
     EXPECT_EQ(alignment.speed_num, 1);
     EXPECT_EQ(alignment.speed_den, 1);
