@@ -129,9 +129,27 @@ void PendingOutputs::CommitReplacing() {
     temp_sub_ = std::move(hidden[0]);
     temp_idx_ = std::move(hidden[1]);
   }
-  MoveReplacing(temp_sub_, final_sub_);
-  MoveReplacing(temp_idx_, final_idx_);
+  // Two names cannot change in one step: the old .sub waits under a hidden
+  // name until the new .idx has its own, so that a failure between the two
+  // never pairs the new .sub with the old .idx.
+  std::string kept_sub;
+  if (const auto old_sub = sys::StatEntry(final_sub_.c_str()); old_sub && old_sub->regular) {
+    kept_sub = HiddenStemIn(FolderPart(final_sub_)) + ".sub";
+    if (sys::RenameNoReplace(final_sub_.c_str(), kept_sub.c_str()) != 0)
+      throw IoError::FromOutputError(sys::LastError(), final_sub_);
+  }
+  try {
+    MoveReplacing(temp_sub_, final_sub_);
+    MoveReplacing(temp_idx_, final_idx_);
+  } catch (...) {
+    // The old .sub takes its name back (over the new one, if that was moved).
+    if (!kept_sub.empty()) sys::Rename(kept_sub.c_str(), final_sub_.c_str());
+    throw;
+  }
   committed_ = true;
+  // The new pair is whole: a kept .sub that cannot be removed is only a
+  // hidden file left over, not a reason to call the mux failed.
+  if (!kept_sub.empty()) sys::Unlink(kept_sub.c_str());
 }
 
 }  // namespace braidwell

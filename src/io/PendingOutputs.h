@@ -52,7 +52,9 @@ class PendingOutputs {
   // name that has appeared in the meantime is never overwritten; that throws
   // OutputNameTaken and leaves neither output behind. kReplace: each file is
   // moved over a file of its name in one step, so the old file stays whole
-  // until the new one, complete, takes its place. Other failures throw IoError.
+  // until the new one, complete, takes its place; the old .sub is kept aside
+  // until the new .idx has its name, so that a failure on the way puts the old
+  // pair back as it was. Other failures throw IoError.
   void Commit(Naming naming = Naming::kNoReplace);
 
  private:

@@ -514,5 +514,53 @@ TEST_F(FaultInjection, AnIndexEditedAheadFailsWhereItWouldHaveBeenRead) {
   EXPECT_EQ(run.window.Calls("status:").back(), "IDX Generated");
 }
 
+// A mux that replaces the pair it would write, the old pair in place first.
+struct ReplacingRun : MuxRun {
+  static constexpr const char* kOldIdx = "the old index\n";
+  static constexpr const char* kOldSub = "the old pictures";
+
+  ReplacingRun() {
+    testing::WriteFile(dir.File("A.Muxed.idx"), kOldIdx);
+    testing::WriteFile(dir.File("A.Muxed.sub"), kOldSub);
+    before = dir.Entries();
+  }
+
+  void Replace() {
+    Engine engine(window);
+    engine.SetInputs({dir.File("A.idx"), dir.File("B.idx")});
+    engine.ReplaceOutputs(true);
+    engine.ButtonMuxClick();
+    FaultInjector::Get().Disarm();
+  }
+};
+
+TEST(ReplacingOutputs, ARenameThatFailsLeavesTheOldPairAsItWas) {
+  // Each rename on the way from the old pair to the new one fails in turn:
+  // the old .idx and .sub stay, as they were, under their names, and nothing
+  // of the mux is left behind.
+  ReplacingRun baseline;
+  FaultInjector::Get().ArmRecordOnly();
+  baseline.Replace();
+  ASSERT_TRUE(baseline.window.Calls("failure:").empty());
+  ASSERT_NE(ReadFile(baseline.dir.File("A.Muxed.sub")), ReplacingRun::kOldSub);
+  const std::vector<testing::SysCallRecord> log = FaultInjector::Get().Log();
+  int renames = 0;
+  for (std::size_t at = 0; at < log.size(); ++at) {
+    if (log[at].call != SysCall::kRename && log[at].call != SysCall::kReplace) continue;
+    ++renames;
+    SCOPED_TRACE(std::string(testing::SysCallName(log[at].call)) + " of " + log[at].path +
+                 " fails");
+    ReplacingRun run;
+    FaultInjector::Get().Arm({at, FaultKind::kError, EACCES});
+    run.Replace();
+    EXPECT_EQ(run.window.Calls("failure:").size(), 1u);
+    EXPECT_EQ(ReadFile(run.dir.File("A.Muxed.idx")), ReplacingRun::kOldIdx);
+    EXPECT_EQ(ReadFile(run.dir.File("A.Muxed.sub")), ReplacingRun::kOldSub);
+    EXPECT_EQ(run.dir.Entries(), run.before);
+  }
+  // The old .sub set aside, the new .sub and the new .idx moved into place.
+  EXPECT_GE(renames, 3);
+}
+
 }  // namespace
 }  // namespace braidwell
