@@ -169,8 +169,10 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner, UINT dpi,
   const int frame_height = frame.bottom - frame.top - fields_height - below_height;
   // On a short screen the pane is what gives up height, its fields scrolling.
   const RECT work = WorkAreaOf(owner);
-  const int pane_height = std::min(
-      fields_height, static_cast<int>(work.bottom - work.top) - frame_height - below_height);
+  // A few rows stay however short the screen.
+  const int pane_height =
+      std::min(fields_height, std::max(px(3 * kRow), static_cast<int>(work.bottom - work.top) -
+                                                         frame_height - below_height));
   const int scroll_width =
       pane_height < fields_height ? ::GetSystemMetricsForDpi(SM_CXVSCROLL, dpi) : 0;
   window_ =
