@@ -1,6 +1,7 @@
 // The edit dialog of one input.
 #include "ui/EditDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,12 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 #include "commands/InputEditFields.h"
 #include "io/Paths.h"
+#include "ui/ScreenPlace.h"
 
 namespace braidwell::ui {
 namespace {
@@ -132,8 +137,23 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   form->addRow(QString(), align_);
   form->addRow(QString(), fit_frame_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  // The fields scroll on a short screen; the preview and the buttons stay in sight.
+  fields_ = new QScrollArea(this);
+  fields_->setObjectName(QStringLiteral("ScrollEditFields"));
+  fields_->setFrameShape(QFrame::NoFrame);
+  fields_->setWidgetResizable(true);
+  auto* inside = new QWidget(fields_);
+  inside->setLayout(form);
+  form->setContentsMargins(0, 0, 0, 0);
+  fields_->setWidget(inside);
+  // Tab scrolls only the cursor of a line into view; the whole field is wanted.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || !fields_->widget()->isAncestorOf(now)) return;
+    const QPoint centre = now->mapTo(fields_->widget(), now->rect().center());
+    fields_->ensureVisible(centre.x(), centre.y(), now->width() / 2 + 2, now->height() / 2 + 2);
+  });
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addWidget(fields_, 1);
   layout->addWidget(preview_);
   layout->addWidget(buttons);
 
@@ -169,8 +189,24 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   }
 }
 
+QSize EditDialog::sizeHint() const {
+  // As tall as its fields want, the scroll area's own hint being a guess.
+  const QSize base = QDialog::sizeHint();
+  if (fields_ == nullptr) return base;
+  const QSize inside = fields_->widget()->sizeHint();
+  const int extra = inside.height() - fields_->sizeHint().height();
+  // Room for the scroll bar a short screen brings, so that no field is cut at the side.
+  return {base.width() + fields_->verticalScrollBar()->sizeHint().width(),
+          base.height() + std::max(0, extra)};
+}
+
 void EditDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    resize(sizeHint());
+    ShrinkToWorkArea(*this);
+    PlaceOverOwner(*this, parentWidget());
+  }
   if (new_time_field_ == nullptr) return;
   // The old time is given: the new one is typed after it. The dialog's own
   // focus-in on show selects the whole text, so the cursor is set once it has.

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 namespace braidwell::ui {
 
@@ -26,6 +27,9 @@ class EditDialog : public QDialog {
  public:
   // Opened on `request`'s input and its edits so far.
   EditDialog(const commands::CommandWindow::EditRequest& request, QWidget* parent);
+
+  // Tall enough for every field unscrolled; shown, it is shrunk to the work area.
+  [[nodiscard]] QSize sizeHint() const override;
 
   // The edits once OK closed the dialog with fields that read; nothing before.
   [[nodiscard]] const std::optional<edits::InputEdits>& Chosen() const noexcept { return chosen_; }
@@ -47,6 +51,7 @@ class EditDialog : public QDialog {
 
   commands::CommandWindow::EditRequest request_;
   std::optional<edits::InputEdits> chosen_;
+  QScrollArea* fields_ = nullptr;
   QComboBox* language_ = nullptr;
   QLineEdit* name_ = nullptr;
   QCheckBox* default_ = nullptr;

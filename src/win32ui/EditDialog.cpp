@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -11,12 +12,14 @@
 #include "io/WideText.h"
 #include "win32ui/BuiltForm.h"
 #include "win32ui/MessageLoop.h"
+#include "win32ui/ScreenPlace.h"
 #include "win32ui/WindowProcedure.h"
 
 namespace braidwell::win32ui {
 namespace {
 
 constexpr wchar_t kClassName[] = L"BraidwellEdit";
+constexpr wchar_t kPaneClassName[] = L"BraidwellEditFields";
 // The layout's units, scaled for the owner's dots per inch.
 constexpr int kWidth = 420;
 constexpr int kLabelWidth = 100;
@@ -49,9 +52,95 @@ std::string Trimmed(std::string text) {
   return text.substr(start);
 }
 
+// Scrolls the pane's fields by `delta` pixels (down for more than 0), within its range.
+void ScrollPane(HWND pane, int delta) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  ::GetScrollInfo(pane, SB_VERT, &info);
+  const int last = std::max(0, info.nMax + 1 - static_cast<int>(info.nPage));
+  const int position = std::clamp(info.nPos + delta, 0, last);
+  const int before = info.nPos;
+  if (position == before) return;
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  ::SetScrollInfo(pane, SB_VERT, &info, TRUE);
+  // The fields move with the view: their places are the pane's, as Tab and the tests read them.
+  ::ScrollWindowEx(pane, 0, before - position, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+// The focused field of `pane`, when it is one, scrolled fully into view.
+void ShowFocused(HWND pane) {
+  HWND focus = ::GetFocus();
+  while (focus != nullptr && ::GetParent(focus) != pane) focus = ::GetParent(focus);
+  if (focus == nullptr) return;
+  RECT place;
+  RECT view;
+  ::GetWindowRect(focus, &place);
+  ::MapWindowPoints(HWND_DESKTOP, pane, reinterpret_cast<POINT*>(&place), 2);
+  ::GetClientRect(pane, &view);
+  if (place.top < view.top) {
+    ScrollPane(pane, place.top - view.top - 4);
+  } else if (place.bottom > view.bottom) {
+    ScrollPane(pane, place.bottom - view.bottom + 4);
+  }
+}
+
+// The pane the fields scroll in: their notices go on to the dialog, and the
+// scroll bar and the wheel move them.
+LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int code = HIWORD(w);
+      if (code == EN_SETFOCUS || code == CBN_SETFOCUS || code == BN_SETFOCUS) ShowFocused(pane);
+      return ::SendMessageW(::GetParent(pane), message, w, l);
+    }
+    case WM_VSCROLL: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof(info);
+      info.fMask = SIF_ALL;
+      ::GetScrollInfo(pane, SB_VERT, &info);
+      const int line = 20;
+      const int page = static_cast<int>(info.nPage);
+      switch (LOWORD(w)) {
+        case SB_LINEUP:
+          ScrollPane(pane, -line);
+          break;
+        case SB_LINEDOWN:
+          ScrollPane(pane, line);
+          break;
+        case SB_PAGEUP:
+          ScrollPane(pane, -page);
+          break;
+        case SB_PAGEDOWN:
+          ScrollPane(pane, page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          ScrollPane(pane, info.nTrackPos - info.nPos);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      ScrollPane(pane, -GET_WHEEL_DELTA_WPARAM(w) / 3);
+      return 0;
+    default:
+      return ::DefWindowProcW(pane, message, w, l);
+  }
+}
+
 }  // namespace
 
-EditDialog::EditDialog(HINSTANCE instance, HWND owner,
+HWND EditDialog::ControlOf(HWND dialog, int field) {
+  if (HWND control = ::GetDlgItem(dialog, field)) return control;
+  return ::GetDlgItem(::GetDlgItem(dialog, kFieldPane), field);
+}
+
+EditDialog::EditDialog(HINSTANCE instance, HWND owner, UINT dpi,
                        const commands::CommandWindow::EditRequest& request,
                        commands::FailureReport report)
     : owner_(owner), request_(request), report_failure_(std::move(report)) {
@@ -63,22 +152,46 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kClassName;
   ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  window_class.lpfnWndProc = &PaneProc;
+  window_class.lpszClassName = kPaneClassName;
+  ::RegisterClassExW(&window_class);
 
-  const UINT dpi = ::GetDpiForWindow(owner);
   const auto px = [&](int units) { return Scale(units, dpi); };
   const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());
   const int streams = static_cast<int>(request_.facts.streams.size());
   stream_rows_ = streams > 1 ? streams : 0;
   // Twelve rows of fields (a stream's own take the first-stream box's row and
-  // one each after it), then the preview and the buttons.
-  const int height = (12 + stream_rows_) * kRow + 112;
-  RECT frame{0, 0, px(kWidth), px(height)};
+  // one each after it) in their pane, then the preview and the buttons.
+  const int fields_height = px((12 + stream_rows_) * kRow + 8);
+  const int below_height = px(104);
+  RECT frame{0, 0, px(kWidth), fields_height + below_height};
   ::AdjustWindowRectExForDpi(&frame, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME, dpi);
-  window_ = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
-                              (L"Edit " + Wide(file)).c_str(), WS_CAPTION | WS_SYSMENU,
-                              CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                              frame.bottom - frame.top, owner, nullptr, instance, this);
+  const int frame_height = frame.bottom - frame.top - fields_height - below_height;
+  // On a short screen the pane is what gives up height, its fields scrolling.
+  const RECT work = WorkAreaOf(owner);
+  // A few rows stay however short the screen.
+  const int pane_height =
+      std::min(fields_height, std::max(px(3 * kRow), static_cast<int>(work.bottom - work.top) -
+                                                         frame_height - below_height));
+  const int scroll_width =
+      pane_height < fields_height ? ::GetSystemMetricsForDpi(SM_CXVSCROLL, dpi) : 0;
+  window_ =
+      ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName,
+                        (L"Edit " + Wide(file)).c_str(), WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
+                        CW_USEDEFAULT, frame.right - frame.left + scroll_width,
+                        frame_height + pane_height + below_height, owner, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("Cannot create the edit dialog");
+  pane_ = ::CreateWindowExW(
+      WS_EX_CONTROLPARENT, kPaneClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0,
+      px(kWidth) + scroll_width, pane_height, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFieldPane)), instance, nullptr);
+  if (pane_ == nullptr) throw std::runtime_error("Cannot create the edit dialog");
+  SCROLLINFO range{};
+  range.cbSize = sizeof(range);
+  range.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  range.nMax = fields_height - 1;
+  range.nPage = static_cast<UINT>(pane_height);
+  ::SetScrollInfo(pane_, SB_VERT, &range, FALSE);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi);
@@ -89,12 +202,14 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
       request_.sync_old_ms ? commands::WithSyncPoint(edited, *request_.sync_old_ms) : edited;
   if (!edited.sync_first.empty()) new_time_field_ = kSyncSecond;
   int top = 8;
+  HWND parent = pane_;
+  int parent_top = 0;  // where `parent` starts below the client area's top
   const auto make = [&](const wchar_t* kind, DWORD style, const std::wstring& text, int id,
                         int left, int width, int height_units = 22) {
     HWND control = ::CreateWindowExW(
         kind == std::wstring_view(L"EDIT") ? WS_EX_CLIENTEDGE : 0, kind, text.c_str(),
-        WS_CHILD | WS_VISIBLE | style, px(left), px(top), px(width), px(height_units), window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        WS_CHILD | WS_VISIBLE | style, px(left), px(top) - parent_top, px(width), px(height_units),
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return control;
   };
@@ -122,7 +237,7 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
   top += kRow;
   edit_row(L"Stream &name:", kName, fields.name);
   HWND make_default =
-      make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+      make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
            L"Its first stream is the merged pair's &default", kDefault, field_left, field_width);
   ::SendMessageW(make_default, BM_SETCHECK, fields.make_default ? BST_CHECKED : BST_UNCHECKED, 0);
   if (stream_rows_ > 0) {
@@ -182,17 +297,20 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner,
                                        ? std::to_wstring(request_.first_frame->width) + L"x" +
                                              std::to_wstring(request_.first_frame->height)
                                        : L"unknown";
-  HWND align = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+  HWND align = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
                     L"&Align to the first input (finds shift, speed and cuts)", kAlign, field_left,
                     field_width);
   ::SendMessageW(align, BM_SETCHECK, fields.align ? BST_CHECKED : BST_UNCHECKED, 0);
   top += kRow;
-  HWND fit = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX,
+  HWND fit = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
                   L"&Fit to the first input's frame (" + first_frame + L")", kFitFrame, field_left,
                   field_width);
   ::SendMessageW(fit, BM_SETCHECK, fields.fit_frame ? BST_CHECKED : BST_UNCHECKED, 0);
   ::EnableWindow(fit, request_.first_frame ? TRUE : FALSE);
   top += kRow;
+  // The preview and the buttons sit under the pane, in sight whatever its scroll.
+  parent = window_;
+  parent_top = px(top) - pane_height;
   make(L"STATIC", 0, L"", kPreview, 8, kWidth - 16, 3 * 16 + 8);
   top += 3 * 16 + 16;
   make(L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, L"OK", IDOK, kWidth - 170, 75, 25);
@@ -206,13 +324,7 @@ EditDialog::~EditDialog() {
 }
 
 std::optional<edits::InputEdits> EditDialog::ShowModal() {
-  RECT owner_frame;
-  RECT frame;
-  ::GetWindowRect(owner_, &owner_frame);
-  ::GetWindowRect(window_, &frame);
-  // Over its owner.
-  ::SetWindowPos(window_, nullptr, owner_frame.left + 16, owner_frame.top + 16, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceOver(window_, owner_);
   ::EnableWindow(owner_, FALSE);
   ::ShowWindow(window_, SW_SHOW);
   if (request_.sync_old_ms) {

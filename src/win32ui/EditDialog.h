@@ -36,12 +36,14 @@ class EditDialog {
     // Where the input has several streams, stream S's language at
     // kStreamFields + 2 S and its name after it.
     kStreamFields = 200,
+    kFieldPane = 99,  // the window the fields scroll in
   };
 
-  // Made hidden, owned by `owner`, on `request`'s input and its edits so far.
+  // Made hidden, owned by `owner` and laid out for `dpi`, no taller than the
+  // work area of `owner`'s monitor, on `request`'s input and its edits so far.
   // What its handlers throw goes to `report`.
-  EditDialog(HINSTANCE instance, HWND owner, const commands::CommandWindow::EditRequest& request,
-             commands::FailureReport report);
+  EditDialog(HINSTANCE instance, HWND owner, UINT dpi,
+             const commands::CommandWindow::EditRequest& request, commands::FailureReport report);
   EditDialog(const EditDialog&) = delete;
   EditDialog& operator=(const EditDialog&) = delete;
   ~EditDialog();
@@ -52,13 +54,17 @@ class EditDialog {
   // keeps it open, its message in the preview's place.
   [[nodiscard]] std::optional<edits::InputEdits> ShowModal();
 
+  // The control `field` of the edit dialog `dialog`, in its field pane or
+  // under it; nullptr when there is none.
+  [[nodiscard]] static HWND ControlOf(HWND dialog, int field);
+
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
-  [[nodiscard]] HWND Control(Field field) const { return ::GetDlgItem(window_, field); }
+  [[nodiscard]] HWND Control(Field field) const { return ControlOf(window_, field); }
   [[nodiscard]] HWND StreamLanguage(int stream) const {
-    return ::GetDlgItem(window_, kStreamFields + 2 * stream);
+    return ControlOf(window_, kStreamFields + 2 * stream);
   }
   [[nodiscard]] HWND StreamName(int stream) const {
-    return ::GetDlgItem(window_, kStreamFields + 2 * stream + 1);
+    return ControlOf(window_, kStreamFields + 2 * stream + 1);
   }
 
  private:
@@ -74,6 +80,7 @@ class EditDialog {
   commands::CommandWindow::EditRequest request_;
   const commands::FailureReport report_failure_;
   HWND window_ = nullptr;
+  HWND pane_ = nullptr;  // the fields' window, scrolling when the screen is short
   HFONT font_ = nullptr;
   bool open_ = false;
   int stream_rows_ = 0;  // streams with fields of their own: 0 for an input of one stream

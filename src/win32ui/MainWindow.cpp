@@ -554,7 +554,7 @@ std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested)
 }
 
 std::optional<edits::InputEdits> TFormMain::AskForEdits(const EditRequest& request) {
-  EditDialog dialog(instance_, window_, request, report_failure_);
+  EditDialog dialog(instance_, window_, controls_->Dpi(), request, report_failure_);
   if (edit_dialog_opened_) {
     // Once the dialog's loop runs, as a user meets it.
     ::PostMessageW(window_, kEditDialogOpened, 0, reinterpret_cast<LPARAM>(dialog.Handle()));

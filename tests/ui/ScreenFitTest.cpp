@@ -2,11 +2,17 @@
 // screen, and the boxes and the preview over the main window. CTest runs these
 // once more on a 1024 x 768 screen at scale 2, where the main window as the
 // form draws it is taller than the screen.
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "ui/InputListBox.h"
@@ -103,6 +109,82 @@ TEST_F(ScreenFitTest, FitsTheScreenWithBoxesAndThePreviewOverTheMainWindow) {
   EXPECT_LE((outside.topLeft() - KeptOver(outside, main, work)).manhattanLength(), 2)
       << "and opens over the main window";
   preview->close();
+}
+
+TEST_F(ScreenFitTest, FitsTheScreenWithTheEditDialogsFieldsScrollingUnderItsButtons) {
+  const QRect work = form_.screen()->availableGeometry();
+  form_.move(work.topLeft());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_.pos() == work.topLeft(); }));
+  const QRect main = form_.frameGeometry();
+  // Several streams: a row of fields each, the tallest the dialog gets.
+  WritePair(dir_, "A", {"en", "fr", "de", "it", "es", "nl"});
+  ASSERT_TRUE(Load({"A.idx"}).empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form_.ReadingInputs(); }));
+  auto* list = Control<ui::InputListBox>(form_, "ListBoxInputVobsubs");
+  list->setCurrentRow(0);
+  form_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+  ModalScript modals({[&](QWidget& modal) {
+    ASSERT_EQ(modal.objectName(), QStringLiteral("EditDialog"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    const QRect outside = Outside(modal);
+    EXPECT_TRUE(work.contains(outside)) << "nothing beyond an edge, the title bar included";
+    EXPECT_LE((outside.topLeft() - KeptOver(outside, main, work)).manhattanLength(), 2)
+        << "over the main window";
+    auto* scroll = Control<QScrollArea>(modal, "ScrollEditFields");
+    const QSize whole = modal.sizeHint().grownBy(ui::FrameOf(modal));
+    if (whole.height() > work.height()) {
+      EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "too tall: the fields scroll";
+    } else {
+      EXPECT_EQ(modal.height(), modal.sizeHint().height()) << "not shrunk when it fits";
+    }
+    // The buttons and the preview stay in sight whatever the scroll.
+    const auto* buttons = modal.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    for (const QDialogButtonBox::StandardButton which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+      const QPushButton* button = buttons->button(which);
+      SCOPED_TRACE(button->text().toStdString());
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_TRUE(modal.rect().contains(QRect(button->mapTo(&modal, QPoint()), button->size())));
+    }
+    const auto* preview = Control<QLabel>(modal, "LabelEditPreview");
+    EXPECT_TRUE(modal.rect().contains(QRect(preview->mapTo(&modal, QPoint()), preview->size())));
+    // Tab reaches each field that takes focus, and the field then shows in full.
+    std::set<QWidget*> fields;
+    for (QWidget* field : scroll->widget()->findChildren<QWidget*>()) {
+      if (field->isVisibleTo(&modal) && field->isEnabled() &&
+          (field->focusPolicy() & Qt::TabFocus) && field->focusProxy() == nullptr &&
+          !field->objectName().isEmpty()) {
+        fields.insert(field);
+      }
+    }
+    EXPECT_GE(fields.size(), 10U + 6 * 2) << "the fields and each stream's own";
+    std::set<QWidget*> reached;
+    const QRect view = scroll->viewport()->rect();
+    for (std::size_t press = 0; press < 3 * fields.size() && reached.size() < fields.size();
+         ++press) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focused = QApplication::focusWidget();
+      while (focused != nullptr && fields.count(focused) == 0) focused = focused->parentWidget();
+      if (focused == nullptr) continue;
+      SCOPED_TRACE(focused->objectName().toStdString());
+      reached.insert(focused);
+      const QRect place(focused->mapTo(scroll->viewport(), QPoint()), focused->size());
+      EXPECT_TRUE(view.contains(place))
+          << "scrolled into view " << place.x() << "," << place.y() << " " << place.width() << "x"
+          << place.height() << " in " << view.width() << "x" << view.height();
+    }
+    for (QWidget* field : fields) {
+      EXPECT_EQ(reached.count(field), 1U) << field->objectName().toStdString() << " not reached";
+    }
+    if (const QByteArray shot = qgetenv("BRAIDWELL_SHOT"); !shot.isEmpty()) {
+      modal.grab().save(QString::fromLocal8Bit(shot));
+    }
+    static_cast<QDialog&>(modal).reject();
+  }});
+  QTest::keyClick(list, Qt::Key_F2);
+  EXPECT_TRUE(modals.StepsUsed());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "win32ui/MainWindow.h"
 #include "win32ui/MessageLoop.h"
 #include "win32ui/PreviewWindow.h"
+#include "win32ui/ScreenPlace.h"
 #include "win32ui/Win32TestSupport.h"
 
 namespace braidwell {
@@ -241,7 +243,7 @@ TEST_F(Win32InputListTest, TheEditDialogsValuesReachTheMergedPair) {
   int opened = 0;
   form_.OnEditDialog([&](HWND dialog) {
     ++opened;
-    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    const auto control = [&](int field) { return Field::ControlOf(dialog, field); };
     ::SetWindowTextW(control(Field::kLanguage), L"German");
     ::SetWindowTextW(control(Field::kShift), L"+2s");
     // The preset fills From and To, as choosing it in the list does.
@@ -289,7 +291,7 @@ TEST_F(Win32InputListTest, AlignToTheFirstReachesTheMergedPairAndTheMessageNames
   int opened = 0;
   form_.OnEditDialog([&](HWND dialog) {
     ++opened;
-    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    const auto control = [&](int field) { return Field::ControlOf(dialog, field); };
     ::SendMessageW(control(Field::kAlign), BM_CLICK, 0, 0);
     // The alignment finds the times itself: the time fields are off.
     for (const int field : {Field::kShift, Field::kPreset, Field::kFpsFrom, Field::kFpsTo,
@@ -326,7 +328,7 @@ TEST_F(Win32InputListTest, EachStreamsLanguageNameAndTheDefaultReachTheMergedPai
   int opened = 0;
   form_.OnEditDialog([&](HWND dialog) {
     ++opened;
-    const auto control = [&](int field) { return ::GetDlgItem(dialog, field); };
+    const auto control = [&](int field) { return Field::ControlOf(dialog, field); };
     EXPECT_FALSE(::IsWindowVisible(control(Field::kDefault)));
     ::SetWindowTextW(control(Field::kStreamFields), L"German");
     ::SetWindowTextW(control(Field::kStreamFields + 3), L"Commentary");
@@ -373,7 +375,7 @@ TEST_F(Win32InputListTest, ThePreviewsSyncPointFillsTheDialogAndReachesTheMerged
   bool focused = false;
   DWORD cursor = 0;
   form_.OnEditDialog([&](HWND dialog) {
-    HWND sync = ::GetDlgItem(dialog, Field::kSyncFirst);
+    HWND sync = Field::ControlOf(dialog, Field::kSyncFirst);
     filled = testing::TextOf(sync);
     // Another test's window on the shared screen can take the activation, and
     // the focus with it: the focus is judged only while the dialog is active.
@@ -399,6 +401,86 @@ TEST_F(Win32InputListTest, ThePreviewsSyncPointFillsTheDialogAndReachesTheMerged
   const std::string merged = dir_.File("A.Muxed.idx");
   EXPECT_EQ(testing::StreamTimes(merged, 0), (std::vector<std::int64_t>{1000, 2000}));
   EXPECT_EQ(testing::StreamTimes(merged, 1), (std::vector<std::int64_t>{1500, 2500}));
+}
+
+TEST_F(Win32InputListTest, At192DpiTheEditDialogFitsTheScreenItsFieldsScrollingIntoView) {
+  const std::string a = testing::WritePair(dir_, "A", {"en", "fr", "de", "it", "es", "nl"});
+  testing::DropFiles(form_.Handle(), {a});
+  WaitForRows();
+  RECT suggested;
+  ::GetWindowRect(form_.Handle(), &suggested);
+  ::SendMessageW(form_.Handle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&suggested));
+  const RECT work = win32ui::WorkAreaOf(form_.Handle());
+  using Field = win32ui::EditDialog;
+  int opened = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    ++opened;
+    RECT frame;
+    ::GetWindowRect(dialog, &frame);
+    EXPECT_GE(frame.top, work.top) << "the title bar on screen";
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_LE(frame.bottom, work.bottom) << "no taller than the work area";
+    EXPECT_LE(frame.right, work.right);
+    RECT inside;
+    ::GetClientRect(dialog, &inside);
+    for (const int id : {IDOK, IDCANCEL, static_cast<int>(Field::kPreview)}) {
+      SCOPED_TRACE(id);
+      HWND control = Field::ControlOf(dialog, id);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(::GetParent(control), dialog) << "outside the scrolling fields";
+      EXPECT_TRUE(::IsWindowVisible(control));
+      const RECT place = testing::PlaceInWindow(control);
+      EXPECT_GE(place.top, inside.top);
+      EXPECT_LE(place.bottom, inside.bottom) << "in sight";
+    }
+    HWND pane = ::GetDlgItem(dialog, Field::kFieldPane);
+    ASSERT_NE(pane, nullptr);
+    SCROLLINFO range{};
+    range.cbSize = sizeof(range);
+    range.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(pane, SB_VERT, &range));
+    EXPECT_GT(range.nMax + 1, static_cast<int>(range.nPage)) << "the fields scroll";
+    // Every field Tab can reach, and each shown whole in the pane when it has the focus.
+    std::set<HWND> fields;
+    for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if ((::GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) != 0 && ::IsWindowVisible(child) &&
+          ::IsWindowEnabled(child)) {
+        fields.insert(child);
+      }
+    }
+    EXPECT_GE(fields.size(), 10U + 6 * 2) << "the fields and each stream's own";
+    ::SetFocus(Field::ControlOf(dialog, Field::kLanguage));
+    RECT view;
+    ::GetClientRect(pane, &view);
+    std::set<HWND> reached;
+    for (std::size_t press = 0; press < 3 * fields.size() && reached.size() < fields.size();
+         ++press) {
+      MSG tab{::GetFocus(), WM_KEYDOWN, VK_TAB, 0x000F0001, 0, {0, 0}};
+      win32ui::DispatchWindowMessage(tab);
+      HWND focused = ::GetFocus();
+      while (focused != nullptr && fields.count(focused) == 0) focused = ::GetParent(focused);
+      if (focused == nullptr) continue;
+      SCOPED_TRACE(::GetDlgCtrlID(focused));
+      reached.insert(focused);
+      RECT place;
+      ::GetWindowRect(focused, &place);
+      ::MapWindowPoints(HWND_DESKTOP, pane, reinterpret_cast<POINT*>(&place), 2);
+      EXPECT_GE(place.top, view.top) << "scrolled into view";
+      EXPECT_LE(place.bottom, view.bottom) << "scrolled into view";
+    }
+    for (HWND field : fields) {
+      EXPECT_EQ(reached.count(field), 1U) << ::GetDlgCtrlID(field) << " not reached";
+    }
+    ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  ::SendMessageW(List(), LB_SETCURSEL, 0, 0);
+  MSG f2{List(), WM_KEYDOWN, VK_F2, 0x003C0001, 0, {0, 0}};
+  win32ui::DispatchWindowMessage(f2);
+  EXPECT_EQ(opened, 1);
+  ::SendMessageW(form_.Handle(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&suggested));
 }
 
 }  // namespace
