@@ -200,8 +200,8 @@ void CommandFlow::EditInput(int position, std::optional<std::int64_t> sync_old_m
     ShowMessage(path + " is still being read.");
     return;
   }
-  CommandWindow::EditRequest request{
-      path, facts->second, engine_.InputEditAt(position), {}, sync_old_ms};
+  CommandWindow::EditRequest request{path, facts->second, engine_.InputEditAt(position),
+                                     {},   sync_old_ms,   position == 0};
   const auto first = facts_.find(engine_.Inputs().front());
   if (first != facts_.end()) request.first_frame = first->second.frame_size;
   std::optional<edits::InputEdits> chosen = window_.AskForEdits(request);

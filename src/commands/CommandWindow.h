@@ -43,6 +43,7 @@ class CommandWindow : public Window {
     // A subtitle's time chosen in the preview: a sync point's old time, the new one left to the
     // user.
     std::optional<std::int64_t> sync_old_ms;
+    bool leads = false;  // it is the first input: there is no first input to align it to
   };
   // The edit dialog (InputEditFields): the edits chosen, checked by
   // EditsOfFields, or nothing when it was cancelled.

@@ -90,7 +90,8 @@ EditDialog::EditDialog(const commands::CommandWindow::EditRequest& request, QWid
   fit_frame_->setEnabled(request_.first_frame.has_value());
   align_ = new QCheckBox(tr("&Align to the first input (finds shift, speed and cuts)"), this);
   align_->setObjectName(QStringLiteral("CheckEditAlign"));
-  align_->setChecked(fields.align);
+  align_->setChecked(fields.align && !request.leads);
+  align_->setEnabled(!request.leads);
   preview_ = new QLabel(this);
   preview_->setObjectName(QStringLiteral("LabelEditPreview"));
   preview_->setWordWrap(true);

@@ -300,7 +300,9 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner, UINT dpi,
   HWND align = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
                     L"&Align to the first input (finds shift, speed and cuts)", kAlign, field_left,
                     field_width);
-  ::SendMessageW(align, BM_SETCHECK, fields.align ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(align, BM_SETCHECK, fields.align && !request_.leads ? BST_CHECKED : BST_UNCHECKED,
+                 0);
+  ::EnableWindow(align, request_.leads ? FALSE : TRUE);
   top += kRow;
   HWND fit = make(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX | BS_NOTIFY,
                   L"&Fit to the first input's frame (" + first_frame + L")", kFitFrame, field_left,

@@ -41,6 +41,23 @@ class EditChoicesTest : public MainWindowTest {
   }
 };
 
+TEST_F(EditChoicesTest, OnlyARowAfterTheFirstOffersToAlignToTheFirst) {
+  // The first row leads: there is nothing to align it to.
+  std::mt19937 random(5);
+  const auto film = MakeFilm(random, 40);
+  WriteTimedPair(dir_, "R", film, "en");
+  WriteTimedPair(dir_, "C", film, "it");
+  ASSERT_TRUE(Load({QStringLiteral("R.idx"), QStringLiteral("C.idx")}).empty());
+  WaitForRows();
+  for (const auto& [row, offered] : {std::pair{0, false}, std::pair{1, true}}) {
+    SCOPED_TRACE(row);
+    EditRow(row, [offered = offered](QWidget& modal) {
+      EXPECT_EQ(Control<QCheckBox>(modal, "CheckEditAlign")->isEnabled(), offered);
+      modal.close();
+    });
+  }
+}
+
 TEST_F(EditChoicesTest, AlignToTheFirstReachesTheMergedPairAndItsReportNamesTheInput) {
   struct Case {
     const char* name;
