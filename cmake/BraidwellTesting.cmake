@@ -1,4 +1,4 @@
-# braidwell_add_test(name SOURCES ... LIBS ... [ENVIRONMENT ...])
+# braidwell_add_test(name SOURCES ... LIBS ... [ENVIRONMENT ...] [RESOURCE_LOCK name])
 # GoogleTest comes installed, or, for a cross build, built from its sources
 # with the same compiler (-DBRAIDWELL_GTEST_SOURCE_DIR; Debian's googletest
 # package by default when cross-building).
@@ -33,12 +33,17 @@ else()
 endif()
 
 function(braidwell_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Tests that hold one lock never run at the same time as each other.
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE ${BRAIDWELL_TEST_DISCOVERY}
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${lock})
 endfunction()
