@@ -36,6 +36,8 @@ constexpr double kCostCapMs = 1000;
 constexpr double kCutPrice = 4;
 // Matched times: within three spreads of the fit, no closer than 120 ms and
 // no further than 700 ms.
+// One frame of a film: the nearness the alignment is asked for.
+constexpr double kFrameMs = 40;
 constexpr double kMinMatchMs = 120;
 constexpr double kMaxMatchMs = 700;
 // A speed that moves no subtitle of the stream by 20 ms more than a frame
@@ -392,6 +394,10 @@ struct Fit {
   double match_ms = kMaxMatchMs;  // how near a matched time lies
   double speed_error = 0;         // one standard error of the speed
   int matched_lines = 0;
+  // Whether the ends moved with the starts. A tool that re-times only the
+  // index and the stamps (ffmpeg's -itsscale with the pictures copied) leaves
+  // each display time as it was; the ends then say nothing of the offset.
+  bool ends_keep_pace = true;
 };
 
 // Counts and collects the input times that lie within `fit.match_ms` of a
@@ -409,7 +415,7 @@ int Match(const Times& reference, const Times& input, const Fit& fit,
         const double off = ToNearest(ReferenceOf(reference, kind), at);
         if (std::abs(off) <= fit.match_ms) {
           matched = true;
-          if (pairs) (*pairs)[g].emplace_back(t, at + off);
+          if (pairs && (kind == 0 || fit.ends_keep_pace)) (*pairs)[g].emplace_back(t, at + off);
         }
       }
       lines += matched ? 1 : 0;
@@ -448,9 +454,44 @@ double AdaptiveCentre(std::vector<double>& values) {
   return MeanOf(values, trim, n - trim);
 }
 
+// Whether the matched ends lie where the matched starts put them: their
+// distances to the reference differ by less than a frame, or by less than
+// their medians' own uncertainty.
+bool EndsKeepPace(const Times& reference, const Times& input, const Fit& fit) {
+  std::vector<double> off[2];
+  for (const Segment& segment : fit.segments) {
+    for (int j = segment.first; j < segment.last; ++j) {
+      for (int kind = 0; kind < 2; ++kind) {
+        const double at =
+            fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + segment.offset_ms;
+        const double to = ToNearest(ReferenceOf(reference, kind), at);
+        if (std::abs(to) <= fit.match_ms) off[kind].push_back(to);
+      }
+    }
+  }
+  if (off[0].size() < 20 || off[1].size() < 20) return true;
+  double median[2], spread = 0;
+  for (int kind = 0; kind < 2; ++kind) {
+    std::vector<double>& d = off[kind];
+    const auto middle = d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2);
+    std::nth_element(d.begin(), middle, d.end());
+    median[kind] = *middle;
+    for (double& x : d) x = std::abs(x - median[kind]);
+    std::nth_element(d.begin(), middle, d.end());
+    spread = std::max(spread, 1.4826 * *middle);
+  }
+  // A median's standard error is about 1.25 sigma / sqrt(n).
+  const double error = 1.25 * spread *
+                       std::sqrt(1.0 / static_cast<double>(off[0].size()) +
+                                 1.0 / static_cast<double>(off[1].size()));
+  return std::abs(median[1] - median[0]) <= std::max(kFrameMs, 4 * error);
+}
+
 // Least squares on the matched times: one speed (unless `fixed_speed`), an
 // offset per segment; then how near a matched time lies, from their spread.
 void Refine(const Times& reference, const Times& input, Fit& fit, bool fixed_speed) {
+  fit.ends_keep_pace = true;
+  fit.ends_keep_pace = EndsKeepPace(reference, input, fit);
   for (int round = 0; round < 3; ++round) {
     std::vector<std::vector<std::pair<double, double>>> pairs(fit.segments.size());
     Match(reference, input, fit, &pairs);
