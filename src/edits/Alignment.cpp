@@ -454,16 +454,21 @@ double AdaptiveCentre(std::vector<double>& values) {
   return MeanOf(values, trim, n - trim);
 }
 
-// Whether the matched ends lie where the matched starts put them: their
-// distances to the reference differ by less than a frame, or by less than
-// their medians' own uncertainty.
-bool EndsKeepPace(const Times& reference, const Times& input, const Fit& fit) {
+// Whether the matched ends lie where the matched starts put them, each end
+// at its start's place plus its display time, times the speed when
+// `durations_scaled`: their distances to the reference differ by less than a
+// frame, or by less than their medians' own uncertainty.
+bool EndsMeetStarts(const Times& reference, const Times& input, const Fit& fit,
+                    bool durations_scaled) {
   std::vector<double> off[2];
   for (const Segment& segment : fit.segments) {
     for (int j = segment.first; j < segment.last; ++j) {
+      const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
+      const double start = fit.speed * TimeOf(line, 0) + segment.offset_ms;
+      const double shown = TimeOf(line, 1) - TimeOf(line, 0);
       for (int kind = 0; kind < 2; ++kind) {
         const double at =
-            fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + segment.offset_ms;
+            kind == 0 ? start : start + (durations_scaled ? fit.speed * shown : shown);
         const double to = ToNearest(ReferenceOf(reference, kind), at);
         if (std::abs(to) <= fit.match_ms) off[kind].push_back(to);
       }
@@ -485,6 +490,15 @@ bool EndsKeepPace(const Times& reference, const Times& input, const Fit& fit) {
                        std::sqrt(1.0 / static_cast<double>(off[0].size()) +
                                  1.0 / static_cast<double>(off[1].size()));
   return std::abs(median[1] - median[0]) <= std::max(kFrameMs, 4 * error);
+}
+
+bool EndsKeepPace(const Times& reference, const Times& input, const Fit& fit) {
+  return EndsMeetStarts(reference, input, fit, true);
+}
+
+// Whether the ends meet the starts with the display times as written.
+bool DurationsKept(const Times& reference, const Times& input, const Fit& fit) {
+  return EndsMeetStarts(reference, input, fit, false);
 }
 
 // Least squares on the matched times: one speed (unless `fixed_speed`), an
@@ -826,6 +840,8 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
     alignment.speed_num = num / divisor;
     alignment.speed_den = kDriftDenominator / divisor;
   }
+  alignment.durations_kept = !fit.ends_keep_pace && alignment.speed_num != alignment.speed_den &&
+                             DurationsKept(ref, in, fit);
   alignment.offset_ms = std::llround(fit.segments.front().offset_ms);
   std::int64_t so_far = alignment.offset_ms;
   for (std::size_t g = 1; g < fit.segments.size(); ++g) {
@@ -851,6 +867,7 @@ TimeEdits AlignedTimeEdits(const Alignment& alignment) {
   edits.speed = Speed{alignment.speed_num, alignment.speed_den};
   edits.shift_ms = alignment.offset_ms;
   edits.cuts = alignment.cuts;
+  edits.durations_kept = alignment.durations_kept;
   return edits;
 }
 

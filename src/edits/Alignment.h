@@ -35,6 +35,10 @@ struct Alignment {
   std::int64_t speed_num = 1;
   std::int64_t speed_den = 1;
   std::optional<FrameRateChange> frame_rate;
+  // The display times are kept as they are under the speed: the input's ends
+  // lie where its starts put them only without it, as when a tool re-timed
+  // the starts alone.
+  bool durations_kept = false;
   // Then moved by `offset_ms`, then by each cut's shift from its position on;
   // the cuts are in increasing order of position, at most four.
   std::int64_t offset_ms = 0;

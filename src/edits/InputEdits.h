@@ -69,6 +69,9 @@ struct TimeEdits {
   std::vector<SyncPoint> sync;  // none, one or two
   std::int64_t shift_ms = 0;
   std::vector<TimeCut> cuts;  // at most four, as an alignment finds them
+  // The display times stay as written under the speed: a copy whose starts
+  // alone a tool re-timed, as an alignment finds it.
+  bool durations_kept = false;
 
   [[nodiscard]] bool Changes() const {
     return frame_rate || (speed && speed->num != speed->den) || !sync.empty() || shift_ms != 0 ||

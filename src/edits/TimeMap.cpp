@@ -69,7 +69,7 @@ bool Fits64(std::int64_t rate_num, std::int64_t rate_den, std::int64_t sync_num,
 
 }  // namespace
 
-TimeMap::TimeMap(const TimeEdits& edits) {
+TimeMap::TimeMap(const TimeEdits& edits) : durations_kept_(edits.durations_kept) {
   SetAffine(edits);
   fits_64_ = Fits64(rate_num_, rate_den_, sync_num_, sync_den_, anchor_ms_, base_ms_);
   SetCuts(edits.cuts);
@@ -172,6 +172,7 @@ TimeMap TimeMap::PieceAt(std::int64_t ms) const {
   piece.sync_den_ = sync_den_;
   piece.anchor_ms_ = anchor_ms_;
   piece.base_ms_ = base_ms_;
+  piece.durations_kept_ = durations_kept_;
   const Piece* found = PieceOf(ms, 1);
   piece.base_ms_ += found ? found->shift_ms : 0;
   piece.ceiling_ms_ = found ? found->ceiling_ms : ceiling_ms_;
@@ -195,6 +196,7 @@ std::int64_t TimeMap::MapAffine(std::int64_t t, std::int64_t unit) const {
 }
 
 std::int64_t TimeMap::MapDuration(std::int64_t duration) const {
+  if (durations_kept_) return duration;
   return RoundedQuotient(Int128{duration} * rate_num_ * sync_num_, Int128{rate_den_} * sync_den_)
       .ClampedToInt64();
 }

@@ -42,7 +42,8 @@ class TimeMap {
   [[nodiscard]] std::int64_t MapMs(std::int64_t ms) const { return Map(ms, 1); }
   // A time stamp in 90 kHz ticks; may come out negative.
   [[nodiscard]] std::int64_t MapTicks(std::int64_t ticks) const { return Map(ticks, kTicksPerMs); }
-  // A duration in any unit: round(duration * scale); cuts leave it alone.
+  // A duration in any unit: round(duration * scale), or as it is when the
+  // edits keep the display times; cuts leave it alone.
   [[nodiscard]] std::int64_t MapDuration(std::int64_t duration) const;
   // The map, without cuts, that moves the subtitle whose time as written is
   // `ms` and every time stamp of its picture: its piece's, so that a picture
@@ -86,6 +87,7 @@ class TimeMap {
   // True when no stretch is asked and the factors are small, so that every
   // time of up to 2^36 units maps within 64 bits (no 128-bit products).
   bool fits_64_ = true;
+  bool durations_kept_ = false;
   // In increasing order of position; before the first, times hold at
   // ceiling_ms_ when it is set.
   std::vector<Piece> cuts_;

@@ -103,6 +103,7 @@ std::string AlignmentText(const AlignmentReport& report) {
   } else if (found.speed_num != found.speed_den) {
     parts.push_back(DriftText(found.speed_num, found.speed_den));
   }
+  if (found.durations_kept) parts.back() += " (display times kept)";
   parts.push_back(ShiftText(found.offset_ms));
   if (!found.cuts.empty()) parts.push_back(CutsText(found.cuts));
   std::string text = "aligned to " + report.reference + ": ";

@@ -2,6 +2,7 @@
 // whose truth is known, found again within 40 ms; unrelated streams refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -271,6 +272,43 @@ namespace braidwell::edits {
 namespace {
 
 // Over many films: a careless subtitler with cuts is where the offsets'
+// A tool that re-times the starts alone (a time scale with the pictures
+// copied) leaves each display time as it was: the alignment then finds the
+// offset from the starts and keeps the display times as written; where the
+// ends moved with the starts, they count and move with the speed.
+TEST(Alignment, DisplayTimesThatATimingToolLeftAreKept) {
+  struct DisplayCase {
+    const char* name;
+    unsigned seed;
+    double speed;
+    bool ends_left;  // the display times are the film's, not moved by the speed
+  };
+  const DisplayCase cases[] = {
+      {"film to PAL, starts alone", 31, kFilm / 25, true},
+      {"PAL to film, starts alone", 32, 25 / kFilm, true},
+      {"PAL to film, ends too", 33, 25 / kFilm, false},
+      {"an offset alone", 34, 1, true},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(c.seed);
+    const auto film = testing::MakeFilm(random, 700);
+    auto copy = testing::Retime(film, Speed(c.speed, 2500), random);
+    if (c.ends_left) {
+      for (TimedSubtitle& line : copy.subtitles) {
+        line.end_ms = line.start_ms + std::llround((line.end_ms - line.start_ms) * c.speed);
+      }
+    }
+    const Alignment alignment = AlignSubtitles(film, copy.subtitles);
+    ASSERT_TRUE(alignment.confident) << alignment.why_not;
+    EXPECT_EQ(alignment.durations_kept, c.ends_left && c.speed != 1);
+    EXPECT_EQ(AlignedTimeEdits(alignment).durations_kept, alignment.durations_kept);
+    const Shares shares = SharesOf(alignment, copy);
+    EXPECT_GE(shares.within_40ms, 99.0);
+    EXPECT_EQ(shares.out_of_order, 0);
+  }
+}
+
 // estimates were weakest (a mean over evenly spread timing and chance
 // matches); each kind keeps 99 % within 40 ms on all but one film in 40 and
 // at least 95 % on that one, every line in order.

@@ -2,7 +2,8 @@
 // film moved by mkvmerge's --sync (shift and stretch) or by ffmpeg's input
 // offset and time scale, taken back out with mkvextract, then aligned by
 // braidwell-mux --align to the film's own pair. Every line must land where it
-// belongs in the film, whatever formula the tool used to move it.
+// belongs in the film and show as long as it did, whatever formula the tool
+// used to move it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LibavReader.h"
 #include "RunProgram.h"
 #include "cli/ConsoleProgram.h"
 #include "support/Fixtures.h"
@@ -26,6 +28,8 @@ struct ToolRetiming {
   // The tool's command that reads "<in>" (a pair) and writes "<mkv>".
   std::vector<std::string> command;
   const char* found;  // what the report must say was found, e.g. a frame rate
+  // Whether the tool left the display times as they were under its speed.
+  bool durations_kept;
 };
 
 std::vector<std::string> Filled(std::vector<std::string> command, const std::string& in,
@@ -45,14 +49,17 @@ TEST(AlignRealTools, ACopyRetimedByARealToolLandsWhereItsLinesBelong) {
   const ToolRetiming cases[] = {
       {"mkvmerge --sync: 4.2 s late, PAL speed",
        {"mkvmerge", "-q", "-o", "<mkv>", "--sync", "0:4200,1001/960", "<in>"},
-       "fps"},
+       "fps",
+       false},
       {"mkvmerge --sync: 7.5 s early",
        {"mkvmerge", "-q", "-o", "<mkv>", "--sync", "0:-7500", "<in>"},
-       " s; "},
+       " s; ",
+       false},
       {"ffmpeg -itsoffset -itsscale: 2.5 s late, film to PAL",
        {"ffmpeg", "-v", "error", "-y", "-itsoffset", "2.5", "-itsscale", "0.95904", "-i", "<in>",
         "-map", "0", "-c:s", "copy", "<mkv>"},
-       "fps"},
+       "fps",
+       true},
   };
   for (const ToolRetiming& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,11 +84,12 @@ TEST(AlignRealTools, ACopyRetimedByARealToolLandsWhereItsLinesBelong) {
 
     const std::string merged = dir.File("Merged.idx");
     std::ostringstream out, report;
-    ASSERT_EQ(cli::RunConsole({"-o", merged, reference, "--align", retimed}, out, report, false),
-              0)
+    ASSERT_EQ(cli::RunConsole({"-o", merged, reference, "--align", retimed}, out, report, false), 0)
         << report.str();
     EXPECT_NE(report.str().find(": aligned to "), std::string::npos) << report.str();
     EXPECT_NE(report.str().find(c.found), std::string::npos) << report.str();
+    EXPECT_EQ(report.str().find("(display times kept)") != std::string::npos, c.durations_kept)
+        << report.str();
 
     const std::vector<std::int64_t> aligned = testing::StreamTimes(merged, 1);
     ASSERT_EQ(aligned.size(), copy.subtitles.size());
@@ -93,6 +101,18 @@ TEST(AlignRealTools, ACopyRetimedByARealToolLandsWhereItsLinesBelong) {
     std::snprintf(text, sizeof text, "%.2f", share);
     ::testing::Test::RecordProperty(std::string("within_40ms.case_") + std::to_string(&c - cases),
                                     text);
+    // Each shows as long as the subtitler had it shown, within a delay tick
+    // either way of the tool's rounding and the alignment's.
+    const std::vector<DecodedStream> own_shown = DecodeSubtitleStreams(own);
+    const std::vector<DecodedStream> merged_shown = DecodeSubtitleStreams(merged);
+    ASSERT_EQ(own_shown.size(), 1U);
+    ASSERT_EQ(merged_shown.size(), 2U);
+    ASSERT_EQ(merged_shown[1].subtitles.size(), own_shown[0].subtitles.size());
+    for (std::size_t j = 0; j < own_shown[0].subtitles.size(); ++j) {
+      EXPECT_NEAR(static_cast<double>(merged_shown[1].subtitles[j].duration_ms),
+                  static_cast<double>(own_shown[0].subtitles[j].duration_ms), 2 * 1024.0 / 90)
+          << "subtitle " << j + 1;
+    }
     EXPECT_GE(share, 99.0) << within.placed << " of " << within.belonging << "\n" << report.str();
   }
 }
