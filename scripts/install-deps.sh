@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
-  ffmpeg mkvtoolnix mencoder libavformat-dev libavcodec-dev libavutil-dev
+  ffmpeg mkvtoolnix mencoder dvdauthor libavformat-dev libavcodec-dev libavutil-dev
   "$@"
 )
 
