@@ -35,6 +35,13 @@ inline constexpr char kLoadStreamsMessage[] = "The total subtitles are more than
   return "the merged pair has " + std::to_string(streams) + " streams: players show at most " +
          std::to_string(kStreamWarningLimit) + ", and ffmpeg refuses the whole pair";
 }
+// For an input whose index declares no stream: its .sub is copied, but no
+// line of the merged index points into it.
+[[nodiscard]] inline std::string NoStreamWarning(const std::string& path) {
+  return path +
+         ": its index declares no stream (no \"id:\" line with \"index:\"), so the merged pair "
+         "shows nothing of it";
+}
 // For a later input whose custom colours are on and differ from the first input's.
 [[nodiscard]] inline std::string CustomColoursWarning(const std::string& path) {
   return path +

@@ -159,6 +159,9 @@ MuxOutcome Engine::RunMux(MuxMode mode, std::optional<PendingOutputs>& outputs) 
   SetStatus("All Done");
   std::vector<std::string> warnings;
   if (inputs.streams > kStreamWarningLimit) warnings.push_back(StreamLimitWarning(inputs.streams));
+  for (std::size_t i = 0; i < inputs.stream_counts.size(); ++i) {
+    if (inputs.stream_counts[i] == 0) warnings.push_back(NoStreamWarning(tables_.IdxPaths[i]));
+  }
   for (const MuxWarning& warning : found.warnings) {
     warnings.push_back(MuxWarningText(warning, tables_.IdxPaths));
   }

@@ -9,6 +9,7 @@
 #include "io/File.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/PictureFixtures.h"
 
 namespace braidwell::cli {
 namespace {
@@ -249,6 +250,25 @@ TEST(Console, WarningsOfAMergeThatSucceeds) {
                 ": its frame size differs from the first input's; the merged pair shows it with "
                 "the first input's colours and frame size (braidwell-mux --fit-frame moves its "
                 "subtitles into that frame)\n");
+}
+
+// An input whose index declares no stream adds nothing anyone sees: the
+// mux goes on with the others and names it.
+TEST(Console, AnInputWithoutStreamsIsNamed) {
+  TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const std::string b = testing::WritePair(dir, "B", {"it"});
+  const std::string empty = testing::WritePair(dir, "C", {"el"});
+  std::string idx = testing::ReadFile(empty);
+  idx.erase(idx.find("id: el"));
+  testing::WriteFile(empty, idx);
+  const ConsoleRun run = RunInProcess({a, empty, b});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "braidwell-mux: warning: " + empty +
+                         ": its index declares no stream (no \"id:\" line with \"index:\"), so "
+                         "the merged pair shows nothing of it\n");
+  EXPECT_EQ(testing::StreamTimes(dir.File("A.Muxed.idx"), 1).size(),
+            testing::StreamTimes(b, 0).size());
 }
 
 TEST(Console, OnATerminalARefusalsCarriageReturnStartsALine) {

@@ -68,11 +68,11 @@ TEST(SpumuxPairs, PassTheCheckAndAreJoinedAsTheyAre) {
   std::ofstream(xml_path) << xml.str();
 
   const std::string video = dir.File("video.mpg");
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "color=black:s=720x576:r=25", "-t", "12", "-target", "pal-dvd", "-an",
-                        video})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=black:s=720x576:r=25",
+                  "-t", "12", "-target", "pal-dvd", "-an", video})
+          .exit_code,
+      0);
   const std::string muxed = dir.File("film.mpg");
   ASSERT_EQ(RunProgram({"sh", "-c",
                         "spumux -m dvd -s 0 -P " + Quoted(xml_path) + " < " + Quoted(video) +
@@ -81,8 +81,8 @@ TEST(SpumuxPairs, PassTheCheckAndAreJoinedAsTheyAre) {
             0);
   const std::string base = dir.File("Film.spu.en");
   ASSERT_EQ(RunProgram({"mencoder", "-really-quiet", muxed, "-nosound", "-ovc", "copy", "-o",
-                        dir.File("discard.avi"), "-sid", "0", "-vobsubout", base,
-                        "-vobsuboutindex", "0", "-vobsuboutid", "en"})
+                        dir.File("discard.avi"), "-sid", "0", "-vobsubout", base, "-vobsuboutindex",
+                        "0", "-vobsuboutid", "en"})
                 .exit_code,
             0);
   // A program stream carries no palette: a disc's IFO does, and a rip puts it in the index.

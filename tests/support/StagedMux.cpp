@@ -239,9 +239,12 @@ std::vector<std::string> RunStaged(const std::vector<std::string>& inputs, Windo
   }
   outputs->Commit();
   SetStatus(window, "All Done");
-  if (streams > kStreamWarningLimit) {
-    warnings.insert(warnings.begin(), StreamLimitWarning(streams));
+  std::vector<std::string> ahead;
+  if (streams > kStreamWarningLimit) ahead.push_back(StreamLimitWarning(streams));
+  for (std::size_t i = 0; i < stream_counts.size(); ++i) {
+    if (stream_counts[i] == 0) ahead.push_back(NoStreamWarning(tables.IdxPaths[i]));
   }
+  warnings.insert(warnings.begin(), ahead.begin(), ahead.end());
   controls->Restore();
   std::string message = "All done !\rGenerated Files : \r" +
                         ReplaceExtension(inputs.front(), ".Muxed.sub") + "\r" +
