@@ -12,6 +12,7 @@
 
 #include "vobsub/Ascii.h"
 #include "vobsub/IndexFields.h"
+#include "vobsub/IndexLines.h"
 
 namespace braidwell::edits {
 namespace {
@@ -21,7 +22,7 @@ constexpr char kCtrlZ = '\x1a';
 // One line of the index as it lies in the bytes.
 struct RawLine {
   std::string_view bytes;  // without its line end
-  std::string_view end;    // "\r\n", "\n", or nothing for the last line
+  std::string_view end;    // "\r\n", "\n", "\r" (lines that end in CR alone), or nothing
   // The line as LineReader gives it, stray CRs left out: `bytes` itself, or
   // for a line that has one a copy kept by its SplitIndex (a copy of every
   // line was a fifth of a large index's edit).
@@ -38,12 +39,30 @@ struct SplitIndex {
 SplitIndex SplitLines(std::string_view bytes) {
   SplitIndex split;
   // Room for every line at once: growing moves them all, a few times over.
-  split.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const bool cr_line_ends = vobsub::LinesEndInCrAlone(bytes);
+  split.lines.reserve(
+      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), cr_line_ends ? '\r' : '\n')) +
+      1);
   std::size_t position = 0;
   while (position < bytes.size()) {
     if (bytes[position] == kCtrlZ) {
       split.tail = bytes.substr(position);
       break;
+    }
+    if (cr_line_ends) {
+      // As the line reader reads them: a CR, an LF or a CR LF ends each line.
+      const std::size_t at = bytes.find_first_of("\r\n", position);
+      std::size_t next = at == std::string_view::npos ? bytes.size() : at + 1;
+      if (at != std::string_view::npos && bytes[at] == '\r' && next < bytes.size() &&
+          bytes[next] == '\n') {
+        ++next;
+      }
+      RawLine& raw = split.lines.emplace_back();
+      raw.bytes = bytes.substr(position, std::min(at, bytes.size()) - position);
+      raw.end = bytes.substr(raw.bytes.size() + position, next - position - raw.bytes.size());
+      raw.seen = raw.bytes;
+      position = next;
+      continue;
     }
     const std::size_t lf = bytes.find('\n', position);
     const std::size_t next = lf == std::string_view::npos ? bytes.size() : lf + 1;

@@ -8,7 +8,8 @@
 namespace braidwell::vobsub {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// The first buffer is what tells how the lines end.
+constexpr std::size_t kBufferSize = kLineEndsSeen;
 constexpr char kCtrlZ = '\x1A';
 
 std::span<std::uint8_t> Bytes(std::vector<char>& buffer, std::size_t size) {
@@ -36,8 +37,17 @@ bool LineReader::Fill() {
   return end_ > 0;
 }
 
+bool LinesEndInCrAlone(std::string_view text) noexcept {
+  const std::string_view seen = text.substr(0, kLineEndsSeen);
+  return seen.find('\r') != std::string_view::npos && seen.find('\n') == std::string_view::npos;
+}
+
 bool LineReader::HasLine() {
   if (!Fill()) return false;
+  if (after_cr_) {
+    after_cr_ = false;
+    if (data_[position_] == '\n' && ++position_ == end_ && !Fill()) return false;
+  }
   if (data_[position_] == kCtrlZ) {
     ended_ = true;
     text_after_ctrl_z_ = TextFollows();
@@ -65,6 +75,14 @@ std::string_view LineReader::ReadLine() {
   if (!HasLine()) return {};
   const char* start = data_ + position_;
   const std::size_t available = end_ - position_;
+  if (!first_line_read_) {
+    first_line_read_ = true;
+    cr_line_ends_ = LinesEndInCrAlone({start, available});
+  }
+  if (cr_line_ends_) {
+    AssembleCrLine();
+    return line_;
+  }
   const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
   if (newline != nullptr) {
     // The usual line lies whole in the buffer and has no CR but the one of its
@@ -110,6 +128,22 @@ void LineReader::AssembleLine() {
       ++position_;
       return;
     }
+  }
+}
+
+void LineReader::AssembleCrLine() {
+  line_.clear();
+  while (Fill()) {
+    const std::string_view piece(data_ + position_, end_ - position_);
+    const std::size_t end = piece.find_first_of("\r\n");
+    line_.append(piece.substr(0, end));
+    if (end == std::string_view::npos) {
+      position_ = end_;
+      continue;
+    }
+    position_ += end + 1;
+    after_cr_ = piece[end] == '\r';
+    return;
   }
 }
 

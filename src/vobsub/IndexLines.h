@@ -23,9 +23,17 @@ struct IndexText {
 // Reads the file at `path` to its end. Throws IoError.
 [[nodiscard]] IndexText ReadIndexText(const std::string& path);
 
+// Whether a text's lines end in CR alone, as old Mac editors write them: its
+// first kLineEndsSeen bytes (all of them when it is shorter) hold a CR and no
+// LF. A CR among lines that end in LF or CR LF is a stray one.
+inline constexpr std::size_t kLineEndsSeen = 64 * 1024;
+[[nodiscard]] bool LinesEndInCrAlone(std::string_view text) noexcept;
+
 // Reads 8-bit text line by line. A line ends at LF; every CR byte is left out
 // of the line (before LF it is part of the line end, elsewhere it is dropped
-// without ending the line). A Ctrl-Z where a line would begin ends the file.
+// without ending the line). A text whose lines end in CR alone
+// (LinesEndInCrAlone) is read as ffmpeg and VLC read it: a CR, an LF or a CR
+// LF ends each line. A Ctrl-Z where a line would begin ends the file.
 class LineReader {
  public:
   // Opens `path` for reading; throws IoError.
@@ -49,6 +57,8 @@ class LineReader {
   // True once a line read so far held a CR that is not part of a CR LF line
   // end (which the lines are read without).
   [[nodiscard]] bool LoneCarriageReturn() const noexcept { return lone_carriage_return_; }
+  // True once the first line has shown that the lines end in CR alone.
+  [[nodiscard]] bool CrLineEnds() const noexcept { return cr_line_ends_; }
 
  private:
   // Refills the buffer when it is used up; false at the end of the file.
@@ -57,6 +67,8 @@ class LineReader {
   void AssembleLine();
   // Whether anything but line ends and Ctrl-Zs lies from here to the end of the file.
   bool TextFollows();
+  // Reads a line that ends in CR, LF or CR LF into line_.
+  void AssembleCrLine();
 
   std::optional<File> file_;  // nothing when a text in memory is read
   std::vector<char> buffer_;
@@ -69,6 +81,9 @@ class LineReader {
   bool text_after_ctrl_z_ = false;
   bool lone_carriage_return_ = false;
   bool cr_ends_buffer_ = false;  // the last buffer ended in a CR of the line being read
+  bool first_line_read_ = false;
+  bool cr_line_ends_ = false;
+  bool after_cr_ = false;  // the last line ended in CR: an LF that follows belongs to it
 };
 
 // Appends the parts as one line ending in CR LF to `text`, as LineWriter

@@ -47,20 +47,21 @@ class IndexBuilder {
     TrackIntroduction(number, line);
   }
 
-  // A CR without LF in line `number`; `every_line` when the index has no other
-  // line end. The problems the joined lines show are what the CR makes of them.
-  void LoneCarriageReturn(int number, bool every_line) {
+  // A CR without LF in line `number`, among lines that end otherwise. The
+  // problems the joined lines show are what the CR makes of them.
+  void LoneCarriageReturn(int number) {
     std::erase_if(index_.problems, [number](const Problem& p) { return p.line == number; });
-    if (every_line) {
-      Add(ProblemKind::kCarriageReturnLineEnds, number, std::nullopt,
-          "every line of the index ends in CR alone, without LF: ffmpeg and VLC read the lines, "
-          "mplayer and Braidwell's programs read one line and no stream");
-    } else {
-      Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
-          "this line holds a CR without LF, where ffmpeg and mplayer end a line: VLC and "
-          "Braidwell's programs join the lines around it, and VLC loses the subtitle of the "
-          "line before it");
-    }
+    Add(ProblemKind::kLoneCarriageReturn, number, std::nullopt,
+        "this line holds a CR without LF, where ffmpeg and mplayer end a line: VLC and "
+        "Braidwell's programs join the lines around it, and VLC loses the subtitle of the "
+        "line before it");
+  }
+
+  // Every line ends in CR alone: read line by line here, as ffmpeg and VLC read them.
+  void CrLineEnds() {
+    Add(ProblemKind::kCarriageReturnLineEnds, 1, std::nullopt,
+        "every line of the index ends in CR alone, without LF: ffmpeg, VLC and Braidwell's "
+        "programs read the lines, mplayer reads one line and no stream");
   }
 
   void CtrlZEnds(int number) {
@@ -339,7 +340,8 @@ PairIndex ReadLines(LineReader& reader) {
     builder.Take(++number, reader.ReadLine());
     if (lone_carriage_return == 0 && reader.LoneCarriageReturn()) lone_carriage_return = number;
   }
-  if (lone_carriage_return > 0) builder.LoneCarriageReturn(lone_carriage_return, number == 1);
+  if (lone_carriage_return > 0) builder.LoneCarriageReturn(lone_carriage_return);
+  if (reader.CrLineEnds()) builder.CrLineEnds();
   if (reader.TextAfterCtrlZ()) builder.CtrlZEnds(number + 1);
   return builder.Finish(number);
 }

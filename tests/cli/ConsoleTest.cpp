@@ -271,6 +271,27 @@ TEST(Console, AnInputWithoutStreamsIsNamed) {
             testing::StreamTimes(b, 0).size());
 }
 
+// An index whose lines end in CR alone is read line by line, as ffmpeg and
+// VLC read it: its streams are joined and edited, in lines that end in CR LF.
+TEST(Console, AnIndexWhoseLinesEndInCrAloneIsJoined) {
+  TempDir dir;
+  const std::string a = testing::WritePair(dir, "A", {"en"});
+  const std::string b = testing::WritePair(dir, "B", {"it", "de"});
+  const std::vector<std::int64_t> times = testing::StreamTimes(b, 1);
+  std::string idx = testing::ReadFile(b);
+  std::erase(idx, '\n');
+  testing::WriteFile(b, idx);
+  const ConsoleRun run = RunInProcess({a, "--shift", "+1s", b});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string merged = dir.File("A.Muxed.idx");
+  std::vector<std::int64_t> shifted = testing::StreamTimes(merged, 2);
+  ASSERT_EQ(shifted.size(), times.size());
+  ASSERT_FALSE(times.empty());
+  for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(shifted[i], times[i] + 1000) << i;
+  const std::string text = testing::ReadFile(merged);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), std::count(text.begin(), text.end(), '\n'));
+}
+
 TEST(Console, OnATerminalARefusalsCarriageReturnStartsALine) {
   TempDir dir;
   const std::string a = testing::WritePair(dir, "A", {"en"});

@@ -38,7 +38,8 @@ TEST(LineReader, LineEnds) {
       {"no final line end", "a\r\nb", {"a", "b"}},
       {"empty lines kept", "\r\n\r\nx", {"", "", "x"}},
       {"lone CR is dropped and ends nothing", "a\rb\nc", {"ab", "c"}},
-      {"CR-only file is one line", "one\rtwo\rthree\r", {"onetwothree"}},
+      {"CR-only file: each CR ends a line", "one\rtwo\r\rthree\r", {"one", "two", "", "three"}},
+      {"CR-only file ended by Ctrl-Z", "one\rtwo\r\x1A", {"one", "two"}},
       {"CR CR LF", "a\r\r\nb", {"a", "b"}},
       {"Ctrl-Z at a line start ends the file",
        "a\n\x1A"
@@ -69,6 +70,12 @@ TEST(LineReader, LongLinesAcrossBufferRefills) {
   WriteFile(dir.File("in.idx"), long_line + "\r\n" + long_line + "y\r" + "\nz");
   EXPECT_EQ(ReadAllLines(dir.File("in.idx")),
             (std::vector<std::string>{long_line, long_line + "y", "z"}));
+  // Lines that end in CR alone, one of them long, one CR LF among them past
+  // the first buffer, its CR the buffer's last byte and its LF the next one's first.
+  const std::string filler(64 * 1024 - 3, 'x');
+  WriteFile(dir.File("in.idx"), "a\r" + filler + "\r\nz\r" + long_line + "\rw");
+  EXPECT_EQ(ReadAllLines(dir.File("in.idx")),
+            (std::vector<std::string>{"a", filler, "z", long_line, "w"}));
 }
 
 TEST(LineReader, ReadingPastTheEndGivesEmptyLines) {
@@ -140,7 +147,7 @@ TEST(CountStreams, CountsLinesContainingIndex) {
       {"case matters", "id: en, INDEX: 0\r\n", 0},
       {"a comment with index: counts", "# index: here\r\nid: en, index: 0\r\n", 2},
       {"counted once per line", "index: index: index:\n", 1},
-      {"CR-only lines are one line", "id: en, index: 0\rid: it, index: 1\r", 1},
+      {"CR-only lines are lines too", "id: en, index: 0\rid: it, index: 1\r", 2},
       {"last line without line end", "a\nid: en, index: 0", 1},
       {"nothing after Ctrl-Z", "id: en, index: 0\n\x1Aid: it, index: 1\n", 1},
       {"empty file", "", 0},

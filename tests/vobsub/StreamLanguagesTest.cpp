@@ -30,9 +30,9 @@ TEST(StreamLanguages, AreTheWholeReadsCodes) {
        "id: yue, index: 2\r\n",
        {"de", "", "yue"}},
       {"a Ctrl-Z ends the file", "id: en, index: 0\n\x1aid: it, index: 1\n", {"en"}},
-      {"every line ending in CR alone: one line, no stream",
+      {"every line ending in CR alone: read line by line",
        "size: 720x576\rid: en, index: 0\r",
-       {}},
+       {"en"}},
       {"a header and no stream", "size: 720x576\npalette: 000000\n", {}},
   };
   for (const Case& c : cases) {
