@@ -27,6 +27,19 @@ const testing::TempDir& Scratch() {
 std::vector<std::string> ReferenceLines(std::string_view bytes) {
   std::vector<std::string> lines;
   std::size_t i = 0;
+  // Lines that end in CR alone (a CR and no LF in the first 64 KiB): a CR, an
+  // LF or a CR LF ends each.
+  const std::string_view seen = bytes.substr(0, 64 * 1024);
+  if (seen.find('\r') != std::string_view::npos && seen.find('\n') == std::string_view::npos) {
+    while (i < bytes.size() && bytes[i] != '\x1A') {
+      std::string line;
+      for (; i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n'; ++i) line += bytes[i];
+      if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      if (i < bytes.size()) ++i;
+      lines.push_back(std::move(line));
+    }
+    return lines;
+  }
   while (i < bytes.size() && bytes[i] != '\x1A') {
     std::string line;
     for (; i < bytes.size() && bytes[i] != '\n'; ++i) {

@@ -52,7 +52,7 @@ std::pair<std::optional<std::string>, std::optional<std::string>> PictureSetting
 }
 
 Expected Model(std::string_view a_idx, std::string_view a_sub, std::string_view b_idx,
-               std::string_view b_sub, const std::string& b_idx_path,
+               std::string_view b_sub, const std::string& a_idx_path, const std::string& b_idx_path,
                const std::string& done_message) {
   Expected expected;
   const auto a_lines = fuzz::ReferenceLines(a_idx);
@@ -90,6 +90,14 @@ Expected Model(std::string_view a_idx, std::string_view a_sub, std::string_view 
   if (streams > 32) {
     expected.message += "\rWarning: the merged pair has " + std::to_string(streams) +
                         " streams: players show at most 32, and ffmpeg refuses the whole pair";
+  }
+  const int b_streams = streams - a_streams;
+  for (const auto& [count, path] : {std::pair{a_streams, a_idx_path}, {b_streams, b_idx_path}}) {
+    if (count == 0) {
+      expected.message += "\rWarning: " + path +
+                          ": its index declares no stream (no \"id:\" line with \"index:\"), so "
+                          "the merged pair shows nothing of it";
+    }
   }
   const auto a_settings = PictureSettings(a_lines);
   const auto b_settings = PictureSettings(b_lines);
@@ -178,9 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.SetInputs({scratch.File("A.idx"), scratch.File("B.idx")});
   engine.ButtonMuxClick();
 
-  const Expected expected = Model(a_idx, a_sub, b_idx, b_sub, scratch.File("B.idx"),
-                                  "All done !\rGenerated Files : \r" + scratch.File("A.Muxed.sub") +
-                                      "\r" + scratch.File("A.Muxed.idx"));
+  const Expected expected =
+      Model(a_idx, a_sub, b_idx, b_sub, scratch.File("A.idx"), scratch.File("B.idx"),
+            "All done !\rGenerated Files : \r" + scratch.File("A.Muxed.sub") + "\r" +
+                scratch.File("A.Muxed.idx"));
   const auto failures = window.Calls("failure:");
   const std::string failure = failures.empty() ? "" : failures.front();
   fuzz::Check(failures.size() <= 1, "more than one failure reported");
