@@ -74,14 +74,7 @@ void DrawDonateButton(HDC dc, RECT box, UINT dpi) {
 TFormAbout::TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets,
                        commands::FailureReport report)
     : owner_(owner), outlets_(outlets), report_failure_(std::move(report)) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &TFormAbout::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  RegisterWindowClass(instance, kClassName, &TFormAbout::WindowProc);
   // A tool window: small title bar, close button only, above every other window.
   window_ =
       ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName,

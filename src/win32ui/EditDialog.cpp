@@ -144,17 +144,8 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner, UINT dpi,
                        const commands::CommandWindow::EditRequest& request,
                        commands::FailureReport report)
     : owner_(owner), request_(request), report_failure_(std::move(report)) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &EditDialog::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
-  window_class.lpfnWndProc = &PaneProc;
-  window_class.lpszClassName = kPaneClassName;
-  ::RegisterClassExW(&window_class);
+  RegisterWindowClass(instance, kClassName, &EditDialog::WindowProc);
+  RegisterWindowClass(instance, kPaneClassName, &PaneProc);
 
   const auto px = [&](int units) { return Scale(units, dpi); };
   const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());

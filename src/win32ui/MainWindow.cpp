@@ -84,16 +84,7 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
   small_icon_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
                                                 IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &TFormMain::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hIcon = icon_;
-  window_class.hIconSm = small_icon_;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  RegisterWindowClass(instance, kClassName, &TFormMain::WindowProc, icon_, small_icon_);
 
   // A fixed size: no maximize button, no sizing frame.
   window_ = ::CreateWindowExW(
