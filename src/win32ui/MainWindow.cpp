@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -394,25 +395,25 @@ void TFormMain::OnCommand(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  if (id == IdOf("ButtonLoadVobsubs")) {
-    ButtonLoadVobsubsClick();
-  } else if (id == IdOf("ButtonRemoveSelectedVobsub")) {
-    ButtonRemoveSelectedVobsubClick();
-  } else if (id == IdOf("ButtonRemoveAll")) {
-    ButtonRemoveAllClick();
-  } else if (id == IdOf("ButtonMux")) {
-    ButtonMuxClick();
-  } else if (id == IdOf("ButtonAbout")) {
-    ButtonAboutClick();
-  } else if (id == IdOf("ButtonMoveUp")) {
-    ButtonMoveUpClick();
-  } else if (id == IdOf("ButtonMoveDown")) {
-    ButtonMoveDownClick();
-  } else if (id == IdOf("ButtonSaveAs")) {
-    ButtonSaveAsClick();
-  } else if (id == IdOf("ButtonEdit")) {
-    ButtonEditClick();
-  }
+  // The buttons, each with the handler a click on it runs.
+  struct Button {
+    std::string_view name;
+    void (TFormMain::*click)();
+  };
+  static constexpr std::array<Button, 9> kButtons{{
+      {"ButtonLoadVobsubs", &TFormMain::ButtonLoadVobsubsClick},
+      {"ButtonRemoveSelectedVobsub", &TFormMain::ButtonRemoveSelectedVobsubClick},
+      {"ButtonRemoveAll", &TFormMain::ButtonRemoveAllClick},
+      {"ButtonMux", &TFormMain::ButtonMuxClick},
+      {"ButtonAbout", &TFormMain::ButtonAboutClick},
+      {"ButtonMoveUp", &TFormMain::ButtonMoveUpClick},
+      {"ButtonMoveDown", &TFormMain::ButtonMoveDownClick},
+      {"ButtonSaveAs", &TFormMain::ButtonSaveAsClick},
+      {"ButtonEdit", &TFormMain::ButtonEditClick},
+  }};
+  const auto* clicked =
+      std::ranges::find(kButtons, id, [](const Button& button) { return IdOf(button.name); });
+  if (clicked != kButtons.end()) (this->*clicked->click)();
 }
 
 LRESULT TFormMain::OnListDrag(const DRAGLISTINFO& drag) {
