@@ -101,35 +101,9 @@ TFormAbout::~TFormAbout() {
 
 void TFormAbout::FitTo(const RECT& work) {
   controls_->Layout(controls_->Dpi());  // the form's own size again
-  const UINT dpi = controls_->Dpi();
-  RECT frame;
-  RECT inside;
-  ::GetWindowRect(window_, &frame);
-  ::GetClientRect(window_, &inside);
-  const int frame_height = (frame.bottom - frame.top) - inside.bottom;
-  const int wanted = Scale(Form().height, dpi) + frame_height;
-  const int overflow = wanted - (work.bottom - work.top);
-  if (overflow <= 0) return;
   // Too tall for the screen: the usage text box gives up height, down to five
   // lines (it scrolls), and what lies below it moves up with the window's edge.
-  const forms::Control& memo = forms::FindControl(Form(), "MemoAbout");
-  const int memo_height = Scale(memo.place.height, dpi);
-  const int shrink = std::min(overflow, memo_height - Scale(5 * 13 + 4, dpi));
-  if (shrink <= 0) return;
-  const HWND memo_box = controls_->Control("MemoAbout");
-  ::SetWindowPos(memo_box, nullptr, 0, 0, Scale(memo.place.width, dpi), memo_height - shrink,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const forms::Control& control : Form().controls) {
-    if (control.place.top < memo.place.top + memo.place.height) continue;
-    const HWND below = controls_->Control(control.name);
-    RECT place;
-    ::GetWindowRect(below, &place);
-    ::MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&place), 2);
-    ::SetWindowPos(below, nullptr, place.left, place.top - shrink, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted - shrink,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  controls_->FitHeightTo(work, "MemoAbout", 5 * 13 + 4);
 }
 
 void TFormAbout::ShowModal() {

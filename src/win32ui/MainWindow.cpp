@@ -125,21 +125,7 @@ void TFormMain::Layout(UINT dpi) {
 
 void TFormMain::FitToScreen() {
   const RECT work = WorkAreaOf(window_);
-  const UINT dpi = controls_->Dpi();
-  // The frame as the form wants it: the window system may have kept it from
-  // growing past the screen.
-  RECT frame;
-  RECT inside;
-  ::GetWindowRect(window_, &frame);
-  ::GetClientRect(window_, &inside);
-  const int border = (frame.bottom - frame.top) - inside.bottom;
-  const int overflow = Scale(Form().height, dpi) + border - (work.bottom - work.top);
-  if (overflow > 0) {
-    const forms::Control& list = forms::FindControl(Form(), "ListBoxInputVobsubs");
-    const int least = Scale(3 * 13 + 4, dpi);
-    controls_->ShrinkDown("ListBoxInputVobsubs",
-                          std::min(overflow, Scale(list.place.height, dpi) - least));
-  }
+  controls_->FitHeightTo(work, "ListBoxInputVobsubs", 3 * 13 + 4);
   KeepInside(window_, work);
 }
 
