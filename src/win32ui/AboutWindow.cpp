@@ -121,18 +121,12 @@ void TFormAbout::ShowModal() {
                  std::max(work.top, work.top + (work.bottom - work.top - height) / 2), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   FormActivate();
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(window_, SW_SHOW);
-  ::SetFocus(controls_->Control("MemoAbout"));
-  // The focus frame shows from the start, not only once a key was pressed.
-  ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-                 0);
-  open_ = true;
-  static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
-  open_ = false;
-  ::EnableWindow(owner_, TRUE);
-  ::ShowWindow(window_, SW_HIDE);
-  ::SetActiveWindow(owner_);
+  RunModal(window_, owner_, open_, [this] {
+    ::SetFocus(controls_->Control("MemoAbout"));
+    // The focus frame shows from the start, not only once a key was pressed.
+    ::SendMessageW(window_, WM_CHANGEUISTATE,
+                   MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  });
 }
 
 void TFormAbout::FormActivate() {

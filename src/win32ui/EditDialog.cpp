@@ -318,23 +318,17 @@ EditDialog::~EditDialog() {
 
 std::optional<edits::InputEdits> EditDialog::ShowModal() {
   PlaceOver(window_, owner_);
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(window_, SW_SHOW);
-  if (request_.sync_old_ms) {
-    // The old time is given: the new one is typed after it.
-    HWND sync = Control(new_time_field_);
-    ::SetFocus(sync);
-    const auto end = static_cast<WPARAM>(::GetWindowTextLengthW(sync));
-    ::SendMessageW(sync, EM_SETSEL, end, static_cast<LPARAM>(end));
-  } else {
-    ::SetFocus(Control(kLanguage));
-  }
-  open_ = true;
-  static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
-  open_ = false;
-  ::EnableWindow(owner_, TRUE);
-  ::ShowWindow(window_, SW_HIDE);
-  ::SetActiveWindow(owner_);
+  RunModal(window_, owner_, open_, [this] {
+    if (request_.sync_old_ms) {
+      // The old time is given: the new one is typed after it.
+      HWND sync = Control(new_time_field_);
+      ::SetFocus(sync);
+      const auto end = static_cast<WPARAM>(::GetWindowTextLengthW(sync));
+      ::SendMessageW(sync, EM_SETSEL, end, static_cast<LPARAM>(end));
+    } else {
+      ::SetFocus(Control(kLanguage));
+    }
+  });
   return chosen_;
 }
 
