@@ -67,6 +67,18 @@ std::vector<std::string> ChosenPaths(const std::wstring& buffer) {
   return paths;
 }
 
+// An open or save dialog over `owner` for index files, its chosen path going
+// into `buffer`, which is as long as the longest path it takes.
+OPENFILENAMEW IndexFileDialog(HWND owner, std::wstring& buffer) {
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"*.idx\0*.idx\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  return dialog;
+}
+
 }  // namespace
 
 TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, ProgramOutlets outlets)
@@ -483,12 +495,7 @@ void TFormMain::ButtonEditClick() { flow_.ButtonEditClick(); }
 std::vector<std::string> TFormMain::AskForInputs() {
   // Room for many names in a long folder.
   std::wstring buffer(64 * 1024, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = L"*.idx\0*.idx\0";
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  OPENFILENAMEW dialog = IndexFileDialog(window_, buffer);
   dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
   const BOOL chosen = ::GetOpenFileNameW(&dialog);
   FocusList();
@@ -515,12 +522,7 @@ void TFormMain::PostInputsRead() { ::PostMessageW(window_, kInputsRead, 0, 0); }
 std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested) {
   std::wstring buffer = Wide(suggested);
   buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32 * 1024), L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = L"*.idx\0*.idx\0";
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  OPENFILENAMEW dialog = IndexFileDialog(window_, buffer);
   dialog.lpstrDefExt = L"idx";
   dialog.lpstrTitle = L"Save the merged pair as";
   // The question about files of that name comes from the mux, with its choices.
