@@ -393,14 +393,7 @@ commands::EditFields EditDialog::Fields() const {
     if (chosen > 0) fields.default_stream = static_cast<int>(chosen - 1);
   }
   // Fields the alignment turned off ask for nothing, whatever they still show.
-  if (fields.align) {
-    fields.shift.clear();
-    fields.fps_from.clear();
-    fields.fps_to.clear();
-    fields.sync_first.clear();
-    fields.sync_second.clear();
-  }
-  return fields;
+  return commands::FieldsInForce(std::move(fields));
 }
 
 void EditDialog::ShowAlignChoice() {
