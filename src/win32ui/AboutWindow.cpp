@@ -2,6 +2,7 @@
 #include "win32ui/AboutWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -193,15 +194,20 @@ void TFormAbout::OnCommand(int id, int code) {
   }
   const bool clicked = code == BN_CLICKED || code == STN_CLICKED;
   if (!clicked) return;
-  if (id == IdOf("LabelMadeByKorvane")) {
-    outlets_.open_page(forms::kHomePageUrl);
-  } else if (id == IdOf("ButtonVisitSite")) {
-    outlets_.open_page(forms::kProductPageUrl);
-  } else if (id == IdOf("ButtonCheckVersion")) {
-    outlets_.open_page(forms::kDownloadPageUrl);
-  } else if (id == IdOf("ImageDonate")) {
-    outlets_.open_page(forms::kDonationPageUrl);
-  }
+  // The controls that open a page, each with its page.
+  struct Link {
+    std::string_view name;
+    std::string_view page;
+  };
+  static constexpr std::array<Link, 4> kLinks{{
+      {"LabelMadeByKorvane", forms::kHomePageUrl},
+      {"ButtonVisitSite", forms::kProductPageUrl},
+      {"ButtonCheckVersion", forms::kDownloadPageUrl},
+      {"ImageDonate", forms::kDonationPageUrl},
+  }};
+  const auto* link =
+      std::ranges::find(kLinks, id, [](const Link& each) { return IdOf(each.name); });
+  if (link != kLinks.end()) outlets_.open_page(link->page);
 }
 
 void TFormAbout::DrawPicture(const DRAWITEMSTRUCT& item) const {
