@@ -42,8 +42,17 @@ function(braidwell_add_test name)
   if(ARG_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE ${BRAIDWELL_TEST_DISCOVERY}
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${lock})
+  # ENVIRONMENT only when given: an empty value is lost on its way into the
+  # discovered tests, and the next word (RESOURCE_LOCK) was taken for it.
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE ${BRAIDWELL_TEST_DISCOVERY}
+      PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${lock})
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      DISCOVERY_MODE ${BRAIDWELL_TEST_DISCOVERY}
+      PROPERTIES ${lock})
+  endif()
 endfunction()

@@ -113,6 +113,17 @@ EditFields FieldsOfEdits(const edits::InputEdits& edits) {
   return fields;
 }
 
+EditFields FieldsInForce(EditFields fields) {
+  if (fields.align) {
+    fields.shift.clear();
+    fields.fps_from.clear();
+    fields.fps_to.clear();
+    fields.sync_first.clear();
+    fields.sync_second.clear();
+  }
+  return fields;
+}
+
 EditFields WithSyncPoint(EditFields fields, std::int64_t old_ms) {
   std::string& field = fields.sync_first.empty() ? fields.sync_first : fields.sync_second;
   field = picture::TimeText(old_ms) + "=";

@@ -60,6 +60,11 @@ inline constexpr FrameRatePreset kFrameRatePresets[] = {
 [[nodiscard]] edits::InputEdits EditsOfFields(const EditFields& fields,
                                               const std::optional<vobsub::FrameSize>& first_frame);
 
+// `fields` as a dialog takes them: with the alignment chosen, the shift, the
+// frame rates and the sync points it turns off ask for nothing, whatever
+// their boxes still hold; otherwise as they are.
+[[nodiscard]] EditFields FieldsInForce(EditFields fields);
+
 // The fields that give `edits` back (an edit made by EditsOfFields), for a
 // dialog opened on an input already edited.
 [[nodiscard]] EditFields FieldsOfEdits(const edits::InputEdits& edits);

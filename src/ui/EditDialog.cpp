@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "commands/InputEditFields.h"
 #include "io/Paths.h"
@@ -240,14 +241,7 @@ commands::EditFields EditDialog::Fields() const {
       fields.default_stream = default_stream_->currentIndex() - 1;
   }
   // Fields the alignment turned off ask for nothing, whatever they still show.
-  if (fields.align) {
-    fields.shift.clear();
-    fields.fps_from.clear();
-    fields.fps_to.clear();
-    fields.sync_first.clear();
-    fields.sync_second.clear();
-  }
-  return fields;
+  return commands::FieldsInForce(std::move(fields));
 }
 
 void EditDialog::ShowAlignChoice() {

@@ -2,6 +2,7 @@
 #include "win32ui/AboutWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -74,14 +75,7 @@ void DrawDonateButton(HDC dc, RECT box, UINT dpi) {
 TFormAbout::TFormAbout(HINSTANCE instance, HWND owner, const ProgramOutlets& outlets,
                        commands::FailureReport report)
     : owner_(owner), outlets_(outlets), report_failure_(std::move(report)) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &TFormAbout::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  RegisterWindowClass(instance, kClassName, &TFormAbout::WindowProc);
   // A tool window: small title bar, close button only, above every other window.
   window_ =
       ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName,
@@ -108,35 +102,9 @@ TFormAbout::~TFormAbout() {
 
 void TFormAbout::FitTo(const RECT& work) {
   controls_->Layout(controls_->Dpi());  // the form's own size again
-  const UINT dpi = controls_->Dpi();
-  RECT frame;
-  RECT inside;
-  ::GetWindowRect(window_, &frame);
-  ::GetClientRect(window_, &inside);
-  const int frame_height = (frame.bottom - frame.top) - inside.bottom;
-  const int wanted = Scale(Form().height, dpi) + frame_height;
-  const int overflow = wanted - (work.bottom - work.top);
-  if (overflow <= 0) return;
   // Too tall for the screen: the usage text box gives up height, down to five
   // lines (it scrolls), and what lies below it moves up with the window's edge.
-  const forms::Control& memo = forms::FindControl(Form(), "MemoAbout");
-  const int memo_height = Scale(memo.place.height, dpi);
-  const int shrink = std::min(overflow, memo_height - Scale(5 * 13 + 4, dpi));
-  if (shrink <= 0) return;
-  const HWND memo_box = controls_->Control("MemoAbout");
-  ::SetWindowPos(memo_box, nullptr, 0, 0, Scale(memo.place.width, dpi), memo_height - shrink,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const forms::Control& control : Form().controls) {
-    if (control.place.top < memo.place.top + memo.place.height) continue;
-    const HWND below = controls_->Control(control.name);
-    RECT place;
-    ::GetWindowRect(below, &place);
-    ::MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&place), 2);
-    ::SetWindowPos(below, nullptr, place.left, place.top - shrink, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, wanted - shrink,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  controls_->FitHeightTo(work, "MemoAbout", 5 * 13 + 4);
 }
 
 void TFormAbout::ShowModal() {
@@ -154,18 +122,12 @@ void TFormAbout::ShowModal() {
                  std::max(work.top, work.top + (work.bottom - work.top - height) / 2), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   FormActivate();
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(window_, SW_SHOW);
-  ::SetFocus(controls_->Control("MemoAbout"));
-  // The focus frame shows from the start, not only once a key was pressed.
-  ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
-                 0);
-  open_ = true;
-  static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
-  open_ = false;
-  ::EnableWindow(owner_, TRUE);
-  ::ShowWindow(window_, SW_HIDE);
-  ::SetActiveWindow(owner_);
+  RunModal(window_, owner_, open_, [this] {
+    ::SetFocus(controls_->Control("MemoAbout"));
+    // The focus frame shows from the start, not only once a key was pressed.
+    ::SendMessageW(window_, WM_CHANGEUISTATE,
+                   MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+  });
 }
 
 void TFormAbout::FormActivate() {
@@ -232,15 +194,20 @@ void TFormAbout::OnCommand(int id, int code) {
   }
   const bool clicked = code == BN_CLICKED || code == STN_CLICKED;
   if (!clicked) return;
-  if (id == IdOf("LabelMadeByKorvane")) {
-    outlets_.open_page(forms::kHomePageUrl);
-  } else if (id == IdOf("ButtonVisitSite")) {
-    outlets_.open_page(forms::kProductPageUrl);
-  } else if (id == IdOf("ButtonCheckVersion")) {
-    outlets_.open_page(forms::kDownloadPageUrl);
-  } else if (id == IdOf("ImageDonate")) {
-    outlets_.open_page(forms::kDonationPageUrl);
-  }
+  // The controls that open a page, each with its page.
+  struct Link {
+    std::string_view name;
+    std::string_view page;
+  };
+  static constexpr std::array<Link, 4> kLinks{{
+      {"LabelMadeByKorvane", forms::kHomePageUrl},
+      {"ButtonVisitSite", forms::kProductPageUrl},
+      {"ButtonCheckVersion", forms::kDownloadPageUrl},
+      {"ImageDonate", forms::kDonationPageUrl},
+  }};
+  const auto* link =
+      std::ranges::find(kLinks, id, [](const Link& each) { return IdOf(each.name); });
+  if (link != kLinks.end()) outlets_.open_page(link->page);
 }
 
 void TFormAbout::DrawPicture(const DRAWITEMSTRUCT& item) const {

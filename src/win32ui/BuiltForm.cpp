@@ -59,6 +59,15 @@ ControlClass ClassOf(ControlKind kind) {
 
 bool IsLabel(ControlKind kind) { return kind == ControlKind::kLabel || kind == ControlKind::kLink; }
 
+// How much taller `window` is than its inside: its title bar and edges.
+int BorderHeight(HWND window) {
+  RECT outside;
+  RECT inside;
+  ::GetWindowRect(window, &outside);
+  ::GetClientRect(window, &inside);
+  return (outside.bottom - outside.top) - inside.bottom;
+}
+
 UniqueFont MakeFont(UINT dpi, bool bold, bool underline) {
   return UniqueFont(::CreateFontW(-Scale(kFontHeight, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
                                   FALSE, underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
@@ -261,14 +270,20 @@ void BuiltForm::ShrinkDown(std::string_view name, int by) {
   // The inside as Layout made it, less `by`: the window system may have kept
   // the frame from growing past the screen, so the frame is not measured.
   RECT outside;
-  RECT inside;
   ::GetWindowRect(window_, &outside);
-  ::GetClientRect(window_, &inside);
-  const int border = (outside.bottom - outside.top) - inside.bottom;
   ::SetWindowPos(window_, nullptr, 0, 0, outside.right - outside.left,
-                 Scale(form_.height, dpi_) - by + border,
+                 Scale(form_.height, dpi_) - by + BorderHeight(window_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void BuiltForm::FitHeightTo(const RECT& work, std::string_view name, int least) {
+  // The window as the form wants it, measured by its inside: the window
+  // system may have kept the frame from growing past the screen.
+  const int overflow = Scale(form_.height, dpi_) + BorderHeight(window_) - (work.bottom - work.top);
+  if (overflow <= 0) return;
+  const forms::Control& control = forms::FindControl(form_, name);
+  ShrinkDown(name, std::min(overflow, Scale(control.place.height, dpi_) - Scale(least, dpi_)));
 }
 
 void BuiltForm::SetLabelText(std::string_view name, std::wstring_view text) {

@@ -52,6 +52,11 @@ class BuiltForm {
   // inside shrink with it (the inside then being the form's height less
   // `by`). Once after Layout, which puts it back; nothing for `by` <= 0.
   void ShrinkDown(std::string_view name, int by);
+  // Where the window at the form's height is taller than `work` (a monitor's
+  // part free of task bars), the control `name` gives up the difference
+  // (ShrinkDown), keeping at least `least` of the form's units of height.
+  // Once after Layout; nothing when the form fits.
+  void FitHeightTo(const RECT& work, std::string_view name, int least);
   // Sets a label's text and fits the label to it.
   void SetLabelText(std::string_view name, std::wstring_view text);
 

@@ -144,17 +144,8 @@ EditDialog::EditDialog(HINSTANCE instance, HWND owner, UINT dpi,
                        const commands::CommandWindow::EditRequest& request,
                        commands::FailureReport report)
     : owner_(owner), request_(request), report_failure_(std::move(report)) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &EditDialog::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
-  window_class.lpfnWndProc = &PaneProc;
-  window_class.lpszClassName = kPaneClassName;
-  ::RegisterClassExW(&window_class);
+  RegisterWindowClass(instance, kClassName, &EditDialog::WindowProc);
+  RegisterWindowClass(instance, kPaneClassName, &PaneProc);
 
   const auto px = [&](int units) { return Scale(units, dpi); };
   const std::string file = request_.idx_path.substr(FolderPart(request_.idx_path).size());
@@ -327,23 +318,17 @@ EditDialog::~EditDialog() {
 
 std::optional<edits::InputEdits> EditDialog::ShowModal() {
   PlaceOver(window_, owner_);
-  ::EnableWindow(owner_, FALSE);
-  ::ShowWindow(window_, SW_SHOW);
-  if (request_.sync_old_ms) {
-    // The old time is given: the new one is typed after it.
-    HWND sync = Control(new_time_field_);
-    ::SetFocus(sync);
-    const auto end = static_cast<WPARAM>(::GetWindowTextLengthW(sync));
-    ::SendMessageW(sync, EM_SETSEL, end, static_cast<LPARAM>(end));
-  } else {
-    ::SetFocus(Control(kLanguage));
-  }
-  open_ = true;
-  static_cast<void>(DispatchMessagesUntil([this] { return !open_; }));
-  open_ = false;
-  ::EnableWindow(owner_, TRUE);
-  ::ShowWindow(window_, SW_HIDE);
-  ::SetActiveWindow(owner_);
+  RunModal(window_, owner_, open_, [this] {
+    if (request_.sync_old_ms) {
+      // The old time is given: the new one is typed after it.
+      HWND sync = Control(new_time_field_);
+      ::SetFocus(sync);
+      const auto end = static_cast<WPARAM>(::GetWindowTextLengthW(sync));
+      ::SendMessageW(sync, EM_SETSEL, end, static_cast<LPARAM>(end));
+    } else {
+      ::SetFocus(Control(kLanguage));
+    }
+  });
   return chosen_;
 }
 
@@ -408,14 +393,7 @@ commands::EditFields EditDialog::Fields() const {
     if (chosen > 0) fields.default_stream = static_cast<int>(chosen - 1);
   }
   // Fields the alignment turned off ask for nothing, whatever they still show.
-  if (fields.align) {
-    fields.shift.clear();
-    fields.fps_from.clear();
-    fields.fps_to.clear();
-    fields.sync_first.clear();
-    fields.sync_second.clear();
-  }
-  return fields;
+  return commands::FieldsInForce(std::move(fields));
 }
 
 void EditDialog::ShowAlignChoice() {

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -66,6 +67,18 @@ std::vector<std::string> ChosenPaths(const std::wstring& buffer) {
   return paths;
 }
 
+// An open or save dialog over `owner` for index files, its chosen path going
+// into `buffer`, which is as long as the longest path it takes.
+OPENFILENAMEW IndexFileDialog(HWND owner, std::wstring& buffer) {
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"*.idx\0*.idx\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  return dialog;
+}
+
 }  // namespace
 
 TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, ProgramOutlets outlets)
@@ -84,16 +97,7 @@ TFormMain::TFormMain(HINSTANCE instance, std::vector<std::string> arguments, Pro
   small_icon_ = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
                                                 IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &TFormMain::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hIcon = icon_;
-  window_class.hIconSm = small_icon_;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  RegisterWindowClass(instance, kClassName, &TFormMain::WindowProc, icon_, small_icon_);
 
   // A fixed size: no maximize button, no sizing frame.
   window_ = ::CreateWindowExW(
@@ -133,21 +137,7 @@ void TFormMain::Layout(UINT dpi) {
 
 void TFormMain::FitToScreen() {
   const RECT work = WorkAreaOf(window_);
-  const UINT dpi = controls_->Dpi();
-  // The frame as the form wants it: the window system may have kept it from
-  // growing past the screen.
-  RECT frame;
-  RECT inside;
-  ::GetWindowRect(window_, &frame);
-  ::GetClientRect(window_, &inside);
-  const int border = (frame.bottom - frame.top) - inside.bottom;
-  const int overflow = Scale(Form().height, dpi) + border - (work.bottom - work.top);
-  if (overflow > 0) {
-    const forms::Control& list = forms::FindControl(Form(), "ListBoxInputVobsubs");
-    const int least = Scale(3 * 13 + 4, dpi);
-    controls_->ShrinkDown("ListBoxInputVobsubs",
-                          std::min(overflow, Scale(list.place.height, dpi) - least));
-  }
+  controls_->FitHeightTo(work, "ListBoxInputVobsubs", 3 * 13 + 4);
   KeepInside(window_, work);
 }
 
@@ -403,25 +393,25 @@ void TFormMain::OnCommand(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  if (id == IdOf("ButtonLoadVobsubs")) {
-    ButtonLoadVobsubsClick();
-  } else if (id == IdOf("ButtonRemoveSelectedVobsub")) {
-    ButtonRemoveSelectedVobsubClick();
-  } else if (id == IdOf("ButtonRemoveAll")) {
-    ButtonRemoveAllClick();
-  } else if (id == IdOf("ButtonMux")) {
-    ButtonMuxClick();
-  } else if (id == IdOf("ButtonAbout")) {
-    ButtonAboutClick();
-  } else if (id == IdOf("ButtonMoveUp")) {
-    ButtonMoveUpClick();
-  } else if (id == IdOf("ButtonMoveDown")) {
-    ButtonMoveDownClick();
-  } else if (id == IdOf("ButtonSaveAs")) {
-    ButtonSaveAsClick();
-  } else if (id == IdOf("ButtonEdit")) {
-    ButtonEditClick();
-  }
+  // The buttons, each with the handler a click on it runs.
+  struct Button {
+    std::string_view name;
+    void (TFormMain::*click)();
+  };
+  static constexpr std::array<Button, 9> kButtons{{
+      {"ButtonLoadVobsubs", &TFormMain::ButtonLoadVobsubsClick},
+      {"ButtonRemoveSelectedVobsub", &TFormMain::ButtonRemoveSelectedVobsubClick},
+      {"ButtonRemoveAll", &TFormMain::ButtonRemoveAllClick},
+      {"ButtonMux", &TFormMain::ButtonMuxClick},
+      {"ButtonAbout", &TFormMain::ButtonAboutClick},
+      {"ButtonMoveUp", &TFormMain::ButtonMoveUpClick},
+      {"ButtonMoveDown", &TFormMain::ButtonMoveDownClick},
+      {"ButtonSaveAs", &TFormMain::ButtonSaveAsClick},
+      {"ButtonEdit", &TFormMain::ButtonEditClick},
+  }};
+  const auto* clicked =
+      std::ranges::find(kButtons, id, [](const Button& button) { return IdOf(button.name); });
+  if (clicked != kButtons.end()) (this->*clicked->click)();
 }
 
 LRESULT TFormMain::OnListDrag(const DRAGLISTINFO& drag) {
@@ -505,12 +495,7 @@ void TFormMain::ButtonEditClick() { flow_.ButtonEditClick(); }
 std::vector<std::string> TFormMain::AskForInputs() {
   // Room for many names in a long folder.
   std::wstring buffer(64 * 1024, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = L"*.idx\0*.idx\0";
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  OPENFILENAMEW dialog = IndexFileDialog(window_, buffer);
   dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
   const BOOL chosen = ::GetOpenFileNameW(&dialog);
   FocusList();
@@ -537,12 +522,7 @@ void TFormMain::PostInputsRead() { ::PostMessageW(window_, kInputsRead, 0, 0); }
 std::optional<std::string> TFormMain::AskForOutput(const std::string& suggested) {
   std::wstring buffer = Wide(suggested);
   buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32 * 1024), L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = window_;
-  dialog.lpstrFilter = L"*.idx\0*.idx\0";
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  OPENFILENAMEW dialog = IndexFileDialog(window_, buffer);
   dialog.lpstrDefExt = L"idx";
   dialog.lpstrTitle = L"Save the merged pair as";
   // The question about files of that name comes from the mux, with its choices.

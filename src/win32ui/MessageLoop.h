@@ -50,4 +50,22 @@ bool DispatchMessagesUntil(Done done) {
   return true;
 }
 
+// Shows `window` over `owner` as a modal window: the owner is disabled, the
+// window shown, `shown()` run (to give a control the keyboard), then messages
+// handed out, `open` true meanwhile, until something sets `open` to false or
+// the program is asked to end. Then the owner is enabled and active again and
+// the window hidden.
+template <typename Shown>
+void RunModal(HWND window, HWND owner, bool& open, Shown shown) {
+  ::EnableWindow(owner, FALSE);
+  ::ShowWindow(window, SW_SHOW);
+  shown();
+  open = true;
+  static_cast<void>(DispatchMessagesUntil([&open] { return !open; }));
+  open = false;
+  ::EnableWindow(owner, TRUE);
+  ::ShowWindow(window, SW_HIDE);
+  ::SetActiveWindow(owner);
+}
+
 }  // namespace braidwell::win32ui

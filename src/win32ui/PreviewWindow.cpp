@@ -51,14 +51,7 @@ PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner, std::string idx_pat
     : owner_(owner),
       idx_path_(std::move(idx_path)),
       report_failure_([this](const std::exception& failure) { ShowFailure(failure); }) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof(window_class);
-  window_class.lpfnWndProc = &PreviewWindow::WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window_class.lpszClassName = kClassName;
-  ::RegisterClassExW(&window_class);  // fails harmlessly when registered before
+  RegisterWindowClass(instance, kClassName, &PreviewWindow::WindowProc);
 
   const std::wstring title = L"Preview - " + sys::WideFromUtf8(idx_path_);
   window_ =

@@ -143,6 +143,37 @@ TEST(EditFields, AnAlignmentGoesWithNoTimeEditAsTheConsoleSays) {
   }
 }
 
+TEST(EditFields, UnderTheAlignmentTheTimeFieldsAskForNothing) {
+  const std::vector<std::string> times{"-0.8s", "25", "23.976", "00:00:01.000=00:00:02.000",
+                                       "00:10:00.000=00:10:03.000"};
+  struct Case {
+    const char* name;
+    bool align;
+    std::vector<std::string> kept;  // shift, frame rates, sync points as taken
+  };
+  const Case cases[] = {
+      {"aligned: the time fields go", true, {"", "", "", "", ""}},
+      {"not aligned: they stay", false, times},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditFields fields;
+    fields.language = "German";
+    fields.align = c.align;
+    fields.shift = times[0];
+    fields.fps_from = times[1];
+    fields.fps_to = times[2];
+    fields.sync_first = times[3];
+    fields.sync_second = times[4];
+    const EditFields taken = FieldsInForce(fields);
+    EXPECT_EQ(taken.language, "German");
+    EXPECT_EQ(taken.align, c.align);
+    EXPECT_EQ((std::vector<std::string>{taken.shift, taken.fps_from, taken.fps_to, taken.sync_first,
+                                        taken.sync_second}),
+              c.kept);
+  }
+}
+
 TEST(EditFields, WhatTheOptionsRefuseTheDialogRefusesWithTheirMessage) {
   struct Case {
     const char* name;

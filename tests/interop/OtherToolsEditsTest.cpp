@@ -18,6 +18,66 @@ namespace braidwell::interop {
 namespace {
 
 constexpr double kDelayTickMs = 1024.0 / 90.0;
+// Both tests edit the tool's pair alike: from 25 frames a second to
+// 24000/1001, then 1.5 s later.
+constexpr double kRate = 25.0 * 1001 / 24000;
+constexpr double kShiftMs = 1500;
+
+// What the joined pair must read back as: its first stream the first input's,
+// unedited; its second the tool's pair, edited.
+struct ReadBack {
+  std::string merged;                // the joined pair's .idx
+  std::string first;                 // the first input's .idx, joined with no time edit
+  std::vector<DecodedSubtitle> was;  // the tool's subtitles that must stay, as ffmpeg read them
+  // Texts ffprobe's compact output must hold, one a stream.
+  std::vector<std::string> probe_lines;
+  std::vector<std::string> mkvmerge_languages;  // each language mkvmerge must name
+};
+
+// Decodes `expected.merged` with libav and checks it against `expected`: the
+// second stream has as many subtitles as `was`, each start through kRate and
+// kShiftMs within 1 ms, each duration stretched alike within one delay tick,
+// the same pixels and the same packet size; the first stream starts where the
+// first input's subtitles do; then reads the tags back with ffprobe and
+// mkvmerge. Fails the calling test on any difference.
+void ExpectReadBack(const ReadBack& expected) {
+  const std::vector<DecodedStream> after = DecodeSubtitleStreams(expected.merged);
+  ASSERT_EQ(after.size(), 2U);
+  ASSERT_EQ(after[1].subtitles.size(), expected.was.size());
+  for (std::size_t i = 0; i < expected.was.size(); ++i) {
+    SCOPED_TRACE("subtitle " + std::to_string(i + 1));
+    const DecodedSubtitle& was = expected.was[i];
+    const DecodedSubtitle& is = after[1].subtitles[i];
+    EXPECT_LE(std::abs(static_cast<double>(is.time_ms) - (was.time_ms * kRate + kShiftMs)), 1.0);
+    EXPECT_LE(std::abs(static_cast<double>(is.duration_ms) - was.duration_ms * kRate),
+              kDelayTickMs);
+    EXPECT_EQ(is.pixels, was.pixels);
+    EXPECT_EQ(is.packet_size, was.packet_size);
+  }
+  // The first input is as it was: every subtitle, at its time.
+  const std::vector<DecodedStream> first_before = DecodeSubtitleStreams(expected.first);
+  ASSERT_EQ(first_before.size(), 1U);
+  ASSERT_EQ(after[0].subtitles.size(), first_before[0].subtitles.size());
+  for (std::size_t i = 0; i < after[0].subtitles.size(); ++i) {
+    EXPECT_EQ(after[0].subtitles[i].time_ms, first_before[0].subtitles[i].time_ms);
+  }
+
+  const ProgramResult probe =
+      RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                  "stream=index:stream_tags=language,title:stream_disposition=default", "-of",
+                  "compact", expected.merged});
+  ASSERT_EQ(probe.exit_code, 0);
+  for (const std::string& line : expected.probe_lines) {
+    EXPECT_NE(probe.output.find(line), std::string::npos) << line << " in:\n" << probe.output;
+  }
+  const ProgramResult identify = RunProgram({"mkvmerge", "-J", expected.merged});
+  ASSERT_EQ(identify.exit_code, 0);
+  for (const std::string& language : expected.mkvmerge_languages) {
+    EXPECT_NE(identify.output.find("\"language\": \"" + language + "\""), std::string::npos)
+        << language << " in:\n"
+        << identify.output;
+  }
+}
 
 TEST(OtherToolsEdits, APairWrittenByFfmpegAndMkvextractIsEditedAsTheOptionsSay) {
   for (const char* tool : {"ffmpeg", "ffprobe", "mkvextract", "mkvmerge"}) {
@@ -47,36 +107,15 @@ TEST(OtherToolsEdits, APairWrittenByFfmpegAndMkvextractIsEditedAsTheOptionsSay) 
       0);
 
   // Times: each start through 25 -> 24000/1001 and the shift, within 1 ms;
-  // each duration stretched alike, within one delay tick.
-  const std::vector<DecodedStream> after = DecodeSubtitleStreams(merged);
-  ASSERT_EQ(after.size(), 2U);
-  ASSERT_EQ(after[1].subtitles.size(), before[0].subtitles.size());
-  const double rate = 25.0 * 1001 / 24000;
-  for (std::size_t i = 0; i < before[0].subtitles.size(); ++i) {
-    SCOPED_TRACE("subtitle " + std::to_string(i + 1));
-    const DecodedSubtitle& was = before[0].subtitles[i];
-    const DecodedSubtitle& is = after[1].subtitles[i];
-    EXPECT_LE(std::abs(static_cast<double>(is.time_ms) - (was.time_ms * rate + 1500)), 1.0);
-    EXPECT_LE(std::abs(static_cast<double>(is.duration_ms) - was.duration_ms * rate), kDelayTickMs);
-    EXPECT_EQ(is.pixels, was.pixels);
-  }
-
-  // Languages, the name and the default, as ffprobe and mkvmerge read them.
-  const ProgramResult probe =
-      RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                  "stream=index:stream_tags=language,title:stream_disposition=default", "-of",
-                  "compact", merged});
-  ASSERT_EQ(probe.exit_code, 0);
-  EXPECT_NE(
-      probe.output.find("index=0|disposition:default=0|tag:language=de|tag:title=English SDH"),
-      std::string::npos)
-      << probe.output;
-  EXPECT_NE(probe.output.find("index=1|disposition:default=1|tag:language=it"), std::string::npos)
-      << probe.output;
-  const ProgramResult identify = RunProgram({"mkvmerge", "-J", merged});
-  ASSERT_EQ(identify.exit_code, 0);
-  EXPECT_NE(identify.output.find("\"language\": \"ger\""), std::string::npos) << identify.output;
-  EXPECT_NE(identify.output.find("\"language\": \"ita\""), std::string::npos) << identify.output;
+  // each duration stretched alike, within one delay tick. Languages, the name
+  // and the default, as ffprobe and mkvmerge read them.
+  ExpectReadBack(
+      {.merged = merged,
+       .first = first,
+       .was = before[0].subtitles,
+       .probe_lines = {"index=0|disposition:default=0|tag:language=de|tag:title=English SDH",
+                       "index=1|disposition:default=1|tag:language=it"},
+       .mkvmerge_languages = {"ger", "ita"}});
 }
 
 // mencoder writes a pair only from a stream of subpictures in the video it
@@ -133,44 +172,16 @@ TEST(OtherToolsEdits, APairWrittenByMencoderIsEditedAsTheOptionsSay) {
 
   // Only the forced subtitles stay, every one shown without ffmpeg's filter;
   // times through 25 -> 24000/1001 and the shift, within 1 ms; durations
-  // stretched alike, within one delay tick.
-  const std::vector<DecodedStream> after = DecodeSubtitleStreams(merged);
-  ASSERT_EQ(after.size(), 2U);
-  ASSERT_EQ(after[1].subtitles.size(), before[0].subtitles.size());
-  const double rate = 25.0 * 1001 / 24000;
-  for (std::size_t i = 0; i < before[0].subtitles.size(); ++i) {
-    SCOPED_TRACE("forced subtitle " + std::to_string(i + 1));
-    const DecodedSubtitle& was = before[0].subtitles[i];
-    const DecodedSubtitle& is = after[1].subtitles[i];
-    EXPECT_LE(std::abs(static_cast<double>(is.time_ms) - (was.time_ms * rate + 1500)), 1.0);
-    EXPECT_LE(std::abs(static_cast<double>(is.duration_ms) - was.duration_ms * rate), kDelayTickMs);
-    EXPECT_EQ(is.pixels, was.pixels);
-    EXPECT_EQ(is.packet_size, was.packet_size);
-  }
-  // The first input is as it was: every subtitle, no edit.
-  const std::vector<DecodedStream> first_before = DecodeSubtitleStreams(first);
-  ASSERT_EQ(first_before.size(), 1U);
-  ASSERT_EQ(after[0].subtitles.size(), first_before[0].subtitles.size());
-  for (std::size_t i = 0; i < after[0].subtitles.size(); ++i) {
-    EXPECT_EQ(after[0].subtitles[i].time_ms, first_before[0].subtitles[i].time_ms);
-  }
-
-  // The language, the name and the default, as ffprobe and mkvmerge read them.
-  const ProgramResult probe =
-      RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                  "stream=index:stream_tags=language,title:stream_disposition=default", "-of",
-                  "compact", merged});
-  ASSERT_EQ(probe.exit_code, 0);
-  EXPECT_NE(probe.output.find("index=0|disposition:default=0|tag:language=en"), std::string::npos)
-      << probe.output;
-  EXPECT_NE(probe.output.find(
-                "index=1|disposition:default=1|tag:language=it|tag:title=Italiano (forzati)"),
-            std::string::npos)
-      << probe.output;
-  const ProgramResult identify = RunProgram({"mkvmerge", "-J", merged});
-  ASSERT_EQ(identify.exit_code, 0);
-  EXPECT_NE(identify.output.find("\"language\": \"eng\""), std::string::npos) << identify.output;
-  EXPECT_NE(identify.output.find("\"language\": \"ita\""), std::string::npos) << identify.output;
+  // stretched alike, within one delay tick. The first input is as it was. The
+  // language, the name and the default, as ffprobe and mkvmerge read them.
+  ExpectReadBack(
+      {.merged = merged,
+       .first = first,
+       .was = before[0].subtitles,
+       .probe_lines =
+           {"index=0|disposition:default=0|tag:language=en",
+            "index=1|disposition:default=1|tag:language=it|tag:title=Italiano (forzati)"},
+       .mkvmerge_languages = {"eng", "ita"}});
 }
 
 }  // namespace

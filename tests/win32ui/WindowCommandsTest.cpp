@@ -93,6 +93,65 @@ TEST_F(Win32CommandsTest, RemoveSelectedDeleteKeyAndRemoveAll) {
   EXPECT_TRUE(closer_.shown().empty());
 }
 
+TEST_F(Win32CommandsTest, EachButtonsClickRunsItsCommand) {
+  const std::string a = testing::WritePair(dir_, "A", {"en"});
+  const std::string b = testing::WritePair(dir_, "B", {"it"});
+  int edit_dialogs = 0;
+  form_.OnEditDialog([&](HWND dialog) {
+    ++edit_dialogs;
+    ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  struct Case {
+    const char* button;
+    int selected;  // the row selected before the click
+    // The boxes it opens, each answered with `answer`, and the title of the
+    // first where the program gives it (nullptr: the system's or none).
+    std::size_t boxes;
+    int answer;
+    const char* title;
+    std::vector<std::string> items;  // the list after it
+    int edit_dialogs;                // how many edit dialogs it opened
+  };
+  const Case cases[] = {
+      // The open and the save dialogs are cancelled.
+      {"ButtonLoadVobsubs", 0, 1, IDCANCEL, nullptr, {a, b}, 0},
+      {"ButtonSaveAs", 0, 1, IDCANCEL, "Save the merged pair as", {a, b}, 0},
+      {"ButtonRemoveSelectedVobsub", 0, 0, IDOK, nullptr, {b}, 0},
+      {"ButtonRemoveAll", 0, 0, IDOK, nullptr, {}, 0},
+      {"ButtonMoveUp", 1, 0, IDOK, nullptr, {b, a}, 0},
+      {"ButtonMoveDown", 0, 0, IDOK, nullptr, {b, a}, 0},
+      {"ButtonEdit", 1, 0, IDOK, nullptr, {a, b}, 1},
+      {"ButtonAbout", 0, 1, IDOK, "About", {a, b}, 0},
+      {"ButtonMux", 0, 1, IDOK, "Braidwell", {a, b}, 0},
+  };
+  const HWND list = Control("ListBoxInputVobsubs");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    // Each click is on the two inputs as dropped and read, a row selected.
+    Click("ButtonRemoveAll");
+    ASSERT_TRUE(form_.engine().Inputs().empty());
+    testing::DropFiles(form_.Handle(), {a, b});
+    while (form_.ReadingInputs()) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      testing::PumpMessages();
+    }
+    ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+    ::SendMessageW(form_.Handle(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    const std::size_t boxes_before = closer_.shown().size();
+    const int edits_before = edit_dialogs;
+    for (std::size_t i = 0; i < c.boxes; ++i) closer_.AnswerNext(c.answer);
+
+    Click(c.button);
+    ASSERT_EQ(closer_.shown().size() - boxes_before, c.boxes);
+    if (c.title != nullptr) {
+      EXPECT_EQ(closer_.shown()[boxes_before].title, c.title);
+    }
+    EXPECT_EQ(Items(), c.items);
+    EXPECT_EQ(edit_dialogs - edits_before, c.edit_dialogs);
+  }
+}
+
 TEST_F(Win32CommandsTest, EnterPressesTheFocusedButton) {
   testing::DropFiles(form_.Handle(), {testing::WritePair(dir_, "A", {"en"})});
   ::SetFocus(Control("ButtonRemoveAll"));
