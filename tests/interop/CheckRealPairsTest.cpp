@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RunProgram.h"
+#include "ToolPairs.h"
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
 #include "samples/SampleMaker.h"
@@ -68,20 +69,12 @@ TEST(CheckRealPairs, APairWrittenByMencoderLacksOnlyItsPalette) {
   const check::PairReport source = check::CheckPair(sample, vobsub::FindSubPath(sample));
   ASSERT_EQ(source.streams.size(), 1u);
   // The video runs past the last subtitle, so that mencoder writes them all.
-  const std::string video = "color=black:s=720x576:r=25:d=" +
-                            std::to_string(source.streams[0].last_time.value_or(0) / 1000 + 5);
   const std::string vob = dir.File("film.vob");
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v",         "error", "-y",   "-f",  "lavfi", "-i",
-                        video,    "-i",         sample,  "-map", "0:v", "-map",  "1:s",
-                        "-c:v",   "mpeg2video", "-c:s",  "copy", "-f",  "vob",   vob})
-                .exit_code,
+  ASSERT_EQ(MuxPairIntoVob(
+                sample, static_cast<int>(source.streams[0].last_time.value_or(0) / 1000 + 5), vob),
             0);
   const std::string base = dir.File("tool.en");
-  ASSERT_EQ(RunProgram({"mencoder", "-really-quiet", vob, "-sid", "0", "-vobsubout", base,
-                        "-vobsuboutindex", "0", "-vobsuboutid", "en", "-ovc", "copy", "-nosound",
-                        "-o", dir.File("film.avi")})
-                .exit_code,
-            0);
+  ASSERT_EQ(WriteMencoderPair(vob, base, "en"), 0);
   const check::PairReport report = check::CheckPair(base + ".idx", base + ".sub");
   std::vector<vobsub::ProblemKind> kinds;
   for (const check::Problem& problem : report.problems) {

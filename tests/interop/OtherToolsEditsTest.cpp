@@ -10,6 +10,7 @@
 
 #include "LibavReader.h"
 #include "RunProgram.h"
+#include "ToolPairs.h"
 #include "samples/SampleMaker.h"
 #include "support/Fixtures.h"
 #include "support/PictureFixtures.h"
@@ -141,20 +142,9 @@ TEST(OtherToolsEdits, APairWrittenByMencoderIsEditedAsTheOptionsSay) {
   const std::string source = testing::WritePictureStreams(
       dir, "Source", {{"it", {{}, forced, tall, forced_tall, {}, forced, tall}}});
   const std::string vob = dir.File("film.vob");
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v",    "error", "-y",
-                        "-f",     "lavfi", "-i",    "color=black:s=720x576:r=25:d=10",
-                        "-i",     source,  "-map",  "0:v",
-                        "-map",   "1:s",   "-c:v",  "mpeg2video",
-                        "-c:s",   "copy",  "-f",    "vob",
-                        vob})
-                .exit_code,
-            0);
+  ASSERT_EQ(MuxPairIntoVob(source, 10, vob), 0);
   const std::string tool_base = dir.File("tool.it");
-  ASSERT_EQ(RunProgram({"mencoder", "-really-quiet", vob, "-sid", "0", "-vobsubout", tool_base,
-                        "-vobsuboutindex", "0", "-vobsuboutid", "it", "-ovc", "copy", "-nosound",
-                        "-o", dir.File("film.avi")})
-                .exit_code,
-            0);
+  ASSERT_EQ(WriteMencoderPair(vob, tool_base, "it"), 0);
   const std::string tool_idx = tool_base + ".idx";
   const std::vector<DecodedStream> every = DecodeSubtitleStreams(tool_idx);
   ASSERT_EQ(every.size(), 1U);

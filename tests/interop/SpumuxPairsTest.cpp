@@ -12,6 +12,7 @@
 
 #include "LibavReader.h"
 #include "RunProgram.h"
+#include "ToolPairs.h"
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
 #include "picture/PngFile.h"
@@ -80,11 +81,7 @@ TEST(SpumuxPairs, PassTheCheckAndAreJoinedAsTheyAre) {
                 .exit_code,
             0);
   const std::string base = dir.File("Film.spu.en");
-  ASSERT_EQ(RunProgram({"mencoder", "-really-quiet", muxed, "-nosound", "-ovc", "copy", "-o",
-                        dir.File("discard.avi"), "-sid", "0", "-vobsubout", base, "-vobsuboutindex",
-                        "0", "-vobsuboutid", "en"})
-                .exit_code,
-            0);
+  ASSERT_EQ(WriteMencoderPair(muxed, base, "en"), 0);
   // A program stream carries no palette: a disc's IFO does, and a rip puts it in the index.
   const std::string idx = base + ".idx";
   std::string text;
