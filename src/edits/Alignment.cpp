@@ -42,6 +42,10 @@ constexpr double kMaxMatchMs = 700;
 // rate change does is that change; cuts that move times by less are none.
 constexpr double kSnapMs = 20;
 constexpr double kMinShiftMs = 30;
+// A cut must move times by eight standard errors of its two segments'
+// offsets: the path picks the stretch where chance leans furthest, so the
+// usual three would let a careless subtitler's lean of a minute or two stand.
+constexpr double kCutDeviations = 8;
 constexpr std::int64_t kDriftDenominator = 10'000'000;
 
 struct Rate {
@@ -543,13 +547,83 @@ void PruneCuts(const Times& reference, const Times& input, Fit& fit) {
   }
 }
 
+// The mean and variance of the differences between segment `segment`'s
+// times and their nearest reference times, of those within the match distance.
+struct Spread {
+  int count = 0;
+  double mean = 0;
+  double variance = 0;
+};
+
+Spread SpreadOf(const Times& reference, const Times& input, const Fit& fit,
+                const Segment& segment) {
+  Spread spread;
+  double sum = 0;
+  double squares = 0;
+  for (int j = segment.first; j < segment.last; ++j) {
+    for (int kind = 0; kind < 2; ++kind) {
+      const double at =
+          fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + segment.offset_ms;
+      const double off = ToNearest(ReferenceOf(reference, kind), at);
+      if (std::abs(off) > fit.match_ms) continue;
+      ++spread.count;
+      sum += off;
+      squares += off * off;
+    }
+  }
+  if (spread.count == 0) return spread;
+  spread.mean = sum / spread.count;
+  spread.variance = std::max(0.0, squares / spread.count - spread.mean * spread.mean);
+  return spread;
+}
+
+// Joins the two segments around a cut whose shift stands less than
+// kCutDeviations standard errors out of their times' spread, the least
+// certain first: a careless subtitler who happens to be early for a few
+// minutes after a real cut is not a second cut.
+void JoinUncertain(const Times& reference, const Times& input, Fit& fit) {
+  while (fit.segments.size() > 1) {
+    double least = kCutDeviations;
+    std::size_t at = 0;
+    for (std::size_t g = 1; g < fit.segments.size(); ++g) {
+      const Spread before = SpreadOf(reference, input, fit, fit.segments[g - 1]);
+      const Spread after = SpreadOf(reference, input, fit, fit.segments[g]);
+      if (before.count < 2 || after.count < 2) continue;  // PruneCuts weighs those
+      const double error = std::sqrt(before.variance / before.count + after.variance / after.count);
+      const double shift = std::abs(fit.segments[g].offset_ms - fit.segments[g - 1].offset_ms);
+      const double deviations = error > 0 ? shift / error : std::numeric_limits<double>::infinity();
+      if (deviations < least) {
+        least = deviations;
+        at = g;
+      }
+    }
+    if (at == 0) return;
+    Segment& before = fit.segments[at - 1];
+    const Segment& after = fit.segments[at];
+    const double a = before.last - before.first;
+    const double b = after.last - after.first;
+    before.offset_ms = (before.offset_ms * a + after.offset_ms * b) / (a + b);
+    before.last = after.last;
+    fit.segments.erase(fit.segments.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
+
 // Moves each cut to where it leaves its two neighbouring segments' times
 // nearest their reference times under the fit, each time costing its
-// distance up to the match distance: the path's cost, capped at a second,
-// may let a careless subtitler's chance matches start a segment early.
+// squared distance up to the match distance (scaled back to milliseconds):
+// the path's cost, capped at a second, may let a careless subtitler's chance
+// matches start a segment early, and near a cut a line meets the other
+// segment's lines by chance at any distance, its own mostly nearer.
 void PlaceCuts(const Times& reference, const Times& input, Fit& fit) {
   const auto cost = [&](int j, double offset) {
-    return LineCost(reference, input, fit, j, offset);
+    double sum = 0;
+    for (int kind = 0; kind < 2; ++kind) {
+      const double at = fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + offset;
+      const double off =
+          std::min(std::abs(ToNearest(ReferenceOf(reference, kind), at)), fit.match_ms);
+      sum += off * off / fit.match_ms;
+    }
+    return sum;
   };
   for (std::size_t g = 1; g < fit.segments.size(); ++g) {
     Segment& before = fit.segments[g - 1];
@@ -708,6 +782,7 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   }
   if (fit.segments.size() > 1) {
     PruneCuts(ref, in, fit);
+    JoinUncertain(ref, in, fit);
     PlaceCuts(ref, in, fit);
     Refine(ref, in, fit, exact);
   }
