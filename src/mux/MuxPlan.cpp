@@ -220,6 +220,35 @@ class MuxPlanner::Steps {
     bool palettes_read = keep_colours_;
     std::unique_ptr<ReadAhead> ahead;
     std::jthread ahead_thread;  // after `ahead`: joined before it goes
+    // The first aligned input from `from` on is read and aligned from now on,
+    // beside the plan and the copy of the inputs before it: the alignment
+    // takes longer than copying an input of a few MiB.
+    std::unique_ptr<AlignAhead> aligning;
+    const auto align_ahead = [&](std::size_t from) {
+      for (std::size_t i = from; i < subs_.size() && i < edits_.size(); ++i) {
+        if (!edits_[i].align) continue;
+        aligning = std::make_unique<AlignAhead>();
+        aligning->input = i;
+        aligning->thread =
+            std::jthread([this, &result = *aligning, i](const std::stop_token& stop) {
+              try {
+                result.text = vobsub::ReadIndexText(idx_paths_[i]);
+              } catch (...) {
+                result.read_failure = std::current_exception();
+                return;
+              }
+              if (stop.stop_requested()) return;
+              try {
+                result.aligned = AlignInput(*edits_[i].align, i, sub_paths_[i],
+                                            vobsub::ReadPairIndex(result.text));
+              } catch (...) {
+                result.align_failure = std::current_exception();
+              }
+            });
+        return;
+      }
+    };
+    align_ahead(0);
     const auto read_ahead = [&](std::size_t i) {
       ahead = std::make_unique<ReadAhead>();
       ahead->input = i;
@@ -240,7 +269,14 @@ class MuxPlanner::Steps {
     };
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       std::unique_ptr<ReadAhead> read_before;
-      if (ahead && ahead->input == i) {
+      std::unique_ptr<AlignAhead> aligned_before;
+      if (aligning && aligning->input == i) {
+        aligning->thread.join();
+        aligned_before = std::move(aligning);
+        if (aligned_before->read_failure) std::rethrow_exception(aligned_before->read_failure);
+        texts_.push_back(std::move(aligned_before->text));
+        align_ahead(i + 1);
+      } else if (ahead && ahead->input == i) {
         ahead_thread.join();
         read_before = std::move(ahead);
         if (read_before->read_failure) std::rethrow_exception(read_before->read_failure);
@@ -258,7 +294,7 @@ class MuxPlanner::Steps {
       const std::optional<std::string> own_size =
           frame_asked ? index::ReadPictureSettings(texts_.back(), progress).size : std::nullopt;
       if (i < edits_.size() && edits_[i].Changes()) {
-        EditInput(i, read_before.get(), streams_before);
+        EditInput(i, read_before.get(), aligned_before.get(), streams_before);
       }
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       if (frame_asked) {
@@ -355,6 +391,18 @@ class MuxPlanner::Steps {
     std::exception_ptr edit_failure;
   };
 
+  // An aligned input's index, read and aligned on a thread of its own.
+  struct AlignAhead {
+    std::size_t input = 0;
+    vobsub::IndexText text;  // as read
+    std::optional<InputAlignment> aligned;
+    // Raised where the plan would have met them: the failure to read the
+    // index when it reads it, the alignment's when it edits the input.
+    std::exception_ptr read_failure;
+    std::exception_ptr align_failure;
+    std::jthread thread;  // last: joined before the rest goes
+  };
+
   // True when input `i`'s index is worth reading and editing ahead: not when
   // its times are still to be found by aligning it.
   [[nodiscard]] bool WorthReadingAhead(std::size_t i) const {
@@ -364,19 +412,20 @@ class MuxPlanner::Steps {
 
   // Writes the edits of input `i` into its index, just read, and plans the
   // bytes of its .sub that carry the subtitles' times. `ahead`, when given,
-  // holds EditTimesOnly's result for it (or its failure), made ahead.
+  // holds EditTimesOnly's result for it (or its failure), made ahead;
+  // `aligned`, for an aligned input, its alignment (or its failure).
   // `streams_before` counts the streams of the inputs before it. An input
   // whose pictures the editor moves is handed to the copy, where it may be,
   // before its text is edited.
-  void EditInput(std::size_t i, ReadAhead* ahead, int streams_before) {
+  void EditInput(std::size_t i, ReadAhead* ahead, AlignAhead* aligned_ahead, int streams_before) {
     edits::InputEdits asked = edits_[i];
     vobsub::IndexText& text = texts_.back();
     EditReport& report = plan_.edit_reports.emplace_back();
     report.input = i;
     if (asked.align) {
-      // Its times are found now, and moved as a time edit moves them.
-      InputAlignment aligned =
-          AlignInput(*asked.align, i, sub_paths_[i], vobsub::ReadPairIndex(text));
+      // Its times, found ahead, are moved as a time edit moves them.
+      if (aligned_ahead->align_failure) std::rethrow_exception(aligned_ahead->align_failure);
+      InputAlignment aligned = std::move(*aligned_ahead->aligned);
       report.alignment = std::move(aligned.report);
       if (aligned.warning) plan_.warnings.push_back(std::move(*aligned.warning));
       if (aligned.found.confident) asked.time = edits::AlignedTimeEdits(aligned.found);
