@@ -477,6 +477,9 @@ struct Fit {
 int Match(const Times& reference, const Times& input, const Fit& fit,
           std::vector<std::vector<std::pair<double, double>>>* pairs) {
   int lines = 0;
+  // The lines come in order of start, so their times mostly grow.
+  std::array<NearestCursor, 2> nearest{NearestCursor(reference.starts),
+                                       NearestCursor(reference.ends)};
   for (std::size_t g = 0; g < fit.segments.size(); ++g) {
     const Segment& segment = fit.segments[g];
     for (int j = segment.first; j < segment.last; ++j) {
@@ -484,7 +487,7 @@ int Match(const Times& reference, const Times& input, const Fit& fit,
       for (int kind = 0; kind < 2; ++kind) {
         const double t = TimeOf(input.lines[static_cast<std::size_t>(j)], kind);
         const double at = fit.speed * t + segment.offset_ms;
-        const double off = ToNearest(ReferenceOf(reference, kind), at);
+        const double off = nearest[static_cast<std::size_t>(kind)](at);
         if (std::abs(off) <= fit.match_ms) {
           matched = true;
           if (pairs) (*pairs)[g].emplace_back(t, at + off);
