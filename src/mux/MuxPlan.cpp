@@ -239,8 +239,8 @@ class MuxPlanner::Steps {
               }
               if (stop.stop_requested()) return;
               try {
-                result.aligned = AlignInput(*edits_[i].align, i, sub_paths_[i],
-                                            vobsub::ReadPairIndex(result.text));
+                result.index = vobsub::ReadPairIndex(result.text);
+                result.aligned = AlignInput(*edits_[i].align, i, sub_paths_[i], result.index);
               } catch (...) {
                 result.align_failure = std::current_exception();
               }
@@ -342,13 +342,13 @@ class MuxPlanner::Steps {
     std::vector<vobsub::TimestampRef> refs;
   };
 
-  // The lines of `text` as `asked` moves them through `map`, or nothing when
-  // a subtitle would be left out (the plan then reads the .sub).
-  static std::optional<TimesOnlyLines> TimesOnly(const vobsub::IndexText& text,
+  // The lines of an index read as `index` as `asked` moves them through
+  // `map`, or nothing when a subtitle would be left out (the plan then reads
+  // the .sub).
+  static std::optional<TimesOnlyLines> TimesOnly(vobsub::PairIndex index,
                                                  const edits::InputEdits& asked,
                                                  const edits::TimeMap& map) {
     if (asked.forced != edits::ForcedSubtitles::kAll) return std::nullopt;
-    vobsub::PairIndex index = vobsub::ReadPairIndex(text);
     edits::SubtitleTimes times;
     times.lines.reserve(index.timestamps.size());
     for (const vobsub::TimestampRef& ref : index.timestamps) {
@@ -365,7 +365,7 @@ class MuxPlanner::Steps {
   static std::optional<TimesOnlyEdit> EditTimesOnly(const vobsub::IndexText& text,
                                                     const edits::InputEdits& asked,
                                                     const edits::TimeMap& map) {
-    std::optional<TimesOnlyLines> lines = TimesOnly(text, asked, map);
+    std::optional<TimesOnlyLines> lines = TimesOnly(vobsub::ReadPairIndex(text), asked, map);
     if (!lines) return std::nullopt;
     return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, lines->times)),
                          std::move(lines->refs)};
@@ -394,7 +394,8 @@ class MuxPlanner::Steps {
   // An aligned input's index, read and aligned on a thread of its own.
   struct AlignAhead {
     std::size_t input = 0;
-    vobsub::IndexText text;  // as read
+    vobsub::IndexText text;   // as read
+    vobsub::PairIndex index;  // read from it
     std::optional<InputAlignment> aligned;
     // Raised where the plan would have met them: the failure to read the
     // index when it reads it, the alignment's when it edits the input.
@@ -444,7 +445,10 @@ class MuxPlanner::Steps {
     const edits::TimeMap map(asked.time);
     if (ahead != nullptr && ahead->edit_failure) std::rethrow_exception(ahead->edit_failure);
     if (ahead == nullptr) {
-      if (std::optional<TimesOnlyLines> lines = TimesOnly(text, asked, map)) {
+      // An aligned input's index was read for its alignment.
+      vobsub::PairIndex index =
+          aligned_ahead != nullptr ? std::move(aligned_ahead->index) : vobsub::ReadPairIndex(text);
+      if (std::optional<TimesOnlyLines> lines = TimesOnly(std::move(index), asked, map)) {
         report.subtitles_moved = static_cast<int>(lines->refs.size());
         editors_.resize(subs_.size());
         editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(lines->refs), map);
