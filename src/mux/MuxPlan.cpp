@@ -107,6 +107,13 @@ class MuxPlanner::Steps {
 
   void FitFramesToFirst(bool fit) { fit_frames_ = fit; }
 
+  // Starts the first aligned input's alignment, once.
+  void StartAligning() {
+    if (aligning_started_) return;
+    aligning_started_ = true;
+    AlignFrom(0);
+  }
+
   [[nodiscard]] bool ReadsPictures() const { return streams_planned_ && colours_change_; }
 
   void PlanColours(Progress& progress, WorkerThread* second) {
@@ -220,35 +227,7 @@ class MuxPlanner::Steps {
     bool palettes_read = keep_colours_;
     std::unique_ptr<ReadAhead> ahead;
     std::jthread ahead_thread;  // after `ahead`: joined before it goes
-    // The first aligned input from `from` on is read and aligned from now on,
-    // beside the plan and the copy of the inputs before it: the alignment
-    // takes longer than copying an input of a few MiB.
-    std::unique_ptr<AlignAhead> aligning;
-    const auto align_ahead = [&](std::size_t from) {
-      for (std::size_t i = from; i < subs_.size() && i < edits_.size(); ++i) {
-        if (!edits_[i].align) continue;
-        aligning = std::make_unique<AlignAhead>();
-        aligning->input = i;
-        aligning->thread =
-            std::jthread([this, &result = *aligning, i](const std::stop_token& stop) {
-              try {
-                result.text = vobsub::ReadIndexText(idx_paths_[i]);
-              } catch (...) {
-                result.read_failure = std::current_exception();
-                return;
-              }
-              if (stop.stop_requested()) return;
-              try {
-                result.index = vobsub::ReadPairIndex(result.text);
-                result.aligned = AlignInput(*edits_[i].align, i, sub_paths_[i], result.index);
-              } catch (...) {
-                result.align_failure = std::current_exception();
-              }
-            });
-        return;
-      }
-    };
-    align_ahead(0);
+    StartAligning();
     const auto read_ahead = [&](std::size_t i) {
       ahead = std::make_unique<ReadAhead>();
       ahead->input = i;
@@ -270,12 +249,12 @@ class MuxPlanner::Steps {
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       std::unique_ptr<ReadAhead> read_before;
       std::unique_ptr<AlignAhead> aligned_before;
-      if (aligning && aligning->input == i) {
-        aligning->thread.join();
-        aligned_before = std::move(aligning);
+      if (aligning_ && aligning_->input == i) {
+        aligning_->thread.join();
+        aligned_before = std::move(aligning_);
         if (aligned_before->read_failure) std::rethrow_exception(aligned_before->read_failure);
         texts_.push_back(std::move(aligned_before->text));
-        align_ahead(i + 1);
+        AlignFrom(i + 1);
       } else if (ahead && ahead->input == i) {
         ahead_thread.join();
         read_before = std::move(ahead);
@@ -403,6 +382,34 @@ class MuxPlanner::Steps {
     std::exception_ptr align_failure;
     std::jthread thread;  // last: joined before the rest goes
   };
+
+  // Reads and aligns the first aligned input from `from` on, on a thread of
+  // its own, beside the plan and the copy of the inputs before it: the
+  // alignment takes longer than the copy of an input of a few MiB.
+  void AlignFrom(std::size_t from) {
+    for (std::size_t i = from; i < subs_.size() && i < edits_.size(); ++i) {
+      if (!edits_[i].align) continue;
+      aligning_ = std::make_unique<AlignAhead>();
+      aligning_->input = i;
+      aligning_->thread =
+          std::jthread([this, &result = *aligning_, i](const std::stop_token& stop) {
+            try {
+              result.text = vobsub::ReadIndexText(idx_paths_[i]);
+            } catch (...) {
+              result.read_failure = std::current_exception();
+              return;
+            }
+            if (stop.stop_requested()) return;
+            try {
+              result.index = vobsub::ReadPairIndex(result.text);
+              result.aligned = AlignInput(*edits_[i].align, i, sub_paths_[i], result.index);
+            } catch (...) {
+              result.align_failure = std::current_exception();
+            }
+          });
+      return;
+    }
+  }
 
   // True when input `i`'s index is worth reading and editing ahead: not when
   // its times are still to be found by aligning it.
@@ -726,6 +733,10 @@ class MuxPlanner::Steps {
   bool fit_frames_ = false;
   // Per input, the bytes of its own .sub that move its pictures into the first's frame.
   std::vector<std::vector<subdata::BytePatch>> fit_patches_;
+  bool aligning_started_ = false;
+  // The aligned input being read and aligned; last, so that its thread is
+  // joined before the members it reads go.
+  std::unique_ptr<AlignAhead> aligning_;
 };
 
 MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
@@ -738,6 +749,8 @@ MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
 MuxPlanner::~MuxPlanner() = default;
 
 void MuxPlanner::FitFramesToFirst(bool fit) { steps_->FitFramesToFirst(fit); }
+
+void MuxPlanner::StartAligning() { steps_->StartAligning(); }
 
 void MuxPlanner::PlanStreams(Progress& progress) { steps_->PlanStreams(progress); }
 
