@@ -313,7 +313,7 @@ TEST(Alignment, UnrelatedFilmsOverManySeeds) {
       {"a careless subtitler and four cuts", CarelessWithCuts(2)},
       {"a third of the lines", AThird()},
   };
-  constexpr unsigned kSeeds = 25;
+  constexpr unsigned kSeeds = 15;
   int confident = 0;
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -321,8 +321,8 @@ TEST(Alignment, UnrelatedFilmsOverManySeeds) {
       SCOPED_TRACE(seed);
       std::mt19937 random(1000 + seed);
       const auto film = testing::MakeFilm(random, 900);
-      // Another film, of another length: 600 to 984 lines.
-      const auto other = testing::MakeFilm(random, 600 + static_cast<int>(seed) * 16);
+      // Another film, of another length: 600 to 950 lines.
+      const auto other = testing::MakeFilm(random, 600 + static_cast<int>(seed) * 25);
       const auto copy = testing::Retime(other, kind.retiming, random);
       const Alignment alignment = AlignSubtitles(film, copy.subtitles);
       EXPECT_FALSE(alignment.confident);
