@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 #include "edits/TimeMap.h"
 
@@ -44,7 +46,46 @@ constexpr double kMaxMatchMs = 700;
 // rate change does is that change; cuts that move times by less are none.
 constexpr double kSnapMs = 20;
 constexpr double kMinShiftMs = 30;
+// A cut must move times by eight standard errors of its two segments'
+// offsets: the path picks the stretch where chance leans furthest, so the
+// usual three would let a careless subtitler's lean of a minute or two stand.
+constexpr double kCutDeviations = 8;
 constexpr std::int64_t kDriftDenominator = 10'000'000;
+// The votes and the path's costs are shared among this many threads: a mux
+// copies on up to four, and leaves the rest of a machine's processors free.
+constexpr int kThreads = 4;
+
+// Runs part(0) to part(parts - 1), all but the last on threads of their own,
+// the last on this one, and waits for them all. A part whose thread cannot be
+// started runs here too. Throws what a part throws (std::bad_alloc at most).
+template <typename Part>
+void InParallel(int parts, const Part& part) {
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+  const auto run = [&](int p) {
+    try {
+      part(p);
+    } catch (...) {
+      failures[static_cast<std::size_t>(p)] = std::current_exception();
+    }
+  };
+  std::vector<int> here;
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(static_cast<std::size_t>(parts));
+    for (int p = 0; p + 1 < parts; ++p) {
+      try {
+        threads.emplace_back([&run, p] { run(p); });
+      } catch (const std::system_error&) {
+        here.push_back(p);
+      }
+    }
+    run(parts - 1);
+    for (const int p : here) run(p);
+  }  // the threads are joined here
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
 
 struct Rate {
   std::int64_t num;  // reference time = input time * num / den
@@ -142,10 +183,15 @@ struct Votes {
   std::vector<Peak> second;  // its next best apart from it, where that does
 };
 
-// Counts, for each `every`-th stretch of input lines scaled by `factor`, how
-// many of their starts and ends each offset takes near a reference one, and
-// keeps the offsets that stand out of what chance gives.
-Votes Vote(const Times& reference, const Times& input, double factor, int every) {
+// How many stretches of 24 lines, half overlapping, `lines` lines make (the
+// last may be as short as a half, the first shorter still).
+int StretchCount(int lines) { return std::max(1, lines / kWindowStep); }
+
+// Counts, for each `every`-th stretch of input lines scaled by `factor` from
+// stretch `from` to before `to`, how many of their starts and ends each
+// offset takes near a reference one, and keeps the offsets that stand out of
+// what chance gives.
+Votes Vote(const Times& reference, const Times& input, double factor, int every, int from, int to) {
   const int bins = static_cast<int>(2 * kMaxOffsetMs / kBinMs) + 1;
   // A stretch is two halves, and each half belongs to two stretches: each
   // half's votes are counted once, with their sums over kVoteBins bins from
@@ -185,10 +231,10 @@ Votes Vote(const Times& reference, const Times& input, double factor, int every)
   Votes votes;
   Half early;
   Half late;
-  count_half(0, early);
-  for (int first = 0, stretch = 0; first < n; first += kWindowStep, ++stretch) {
+  count_half(from * kWindowStep, early);
+  for (int stretch = from, first = from * kWindowStep; stretch < to;
+       first += kWindowStep, ++stretch) {
     const int last = std::min(n, first + kWindowLines);
-    if (last - first < kWindowStep && first > 0) break;
     if (stretch % every != 0) continue;
     ++votes.stretches;
     // Sampled stretches share no half: the early one is counted afresh.
@@ -235,6 +281,29 @@ Votes Vote(const Times& reference, const Times& input, double factor, int every)
       }
     }
     std::swap(early, late);
+  }
+  return votes;
+}
+
+// Vote() over all of the stream's stretches, `every`-th, shared among the
+// threads: the same votes in the same order.
+Votes VoteAll(const Times& reference, const Times& input, double factor, int every) {
+  const int stretches = StretchCount(static_cast<int>(input.lines.size()));
+  const int parts = std::min(kThreads, std::max(1, stretches / every / 8));
+  std::vector<Votes> shares(static_cast<std::size_t>(parts));
+  InParallel(parts, [&](int p) {
+    // Whole multiples of `every` per part, so that each samples the same ones.
+    const int per = (stretches / every + parts - 1) / parts * every;
+    shares[static_cast<std::size_t>(p)] =
+        Vote(reference, input, factor, every, std::min(stretches, p * per),
+             std::min(stretches, (p + 1) * per));
+  });
+  Votes votes;
+  for (Votes& share : shares) {
+    votes.stretches += share.stretches;
+    votes.score += share.score;
+    votes.best.insert(votes.best.end(), share.best.begin(), share.best.end());
+    votes.second.insert(votes.second.end(), share.second.begin(), share.second.end());
   }
   return votes;
 }
@@ -309,11 +378,26 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
   std::vector<double> current(previous.size());
   // came_from[j][state]: the offset line j - 1 had (the same one, or a cut).
   std::vector<std::int16_t> came_from(static_cast<std::size_t>(n) * previous.size());
-  // One cursor per offset and kind: the lines' times only grow under each.
-  std::vector<NearestCursor> nearest;
-  for (int k = 0; k < k_count; ++k) {
-    for (int kind = 0; kind < 2; ++kind) nearest.emplace_back(ReferenceOf(reference, kind));
-  }
+  // Each line's cost under each offset, the offsets shared among the
+  // threads: one cursor per offset and kind, as the lines' times only grow
+  // under each.
+  std::vector<double> costs(static_cast<std::size_t>(n) * static_cast<std::size_t>(k_count));
+  const int parts = std::min(kThreads, k_count);
+  InParallel(parts, [&](int p) {
+    for (int k = p; k < k_count; k += parts) {
+      NearestCursor starts(reference.starts);
+      NearestCursor ends(reference.ends);
+      const double offset = offsets[static_cast<std::size_t>(k)];
+      for (int j = 0; j < n; ++j) {
+        const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
+        const double to_start = std::abs(starts(speed * TimeOf(line, 0) + offset));
+        const double to_end = std::abs(ends(speed * TimeOf(line, 1) + offset));
+        costs[static_cast<std::size_t>(j) * static_cast<std::size_t>(k_count) +
+              static_cast<std::size_t>(k)] =
+            std::min(to_start, kCostCapMs) / kCostCapMs + std::min(to_end, kCostCapMs) / kCostCapMs;
+      }
+    }
+  });
   // The previous line's best and second best offset per cut count, so that
   // "any other offset" is found without a loop.
   std::array<int, kLayers> best;
@@ -321,7 +405,6 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
   best.fill(-1);
   second.fill(-1);
   for (int j = 0; j < n; ++j) {
-    const TimedSubtitle& line = input.lines[static_cast<std::size_t>(j)];
     // This line's best and second best offset per cut count, found as its
     // costs are written, for the next line's "any other offset".
     std::array<int, kLayers> next_best;
@@ -329,13 +412,8 @@ std::vector<Segment> BestPath(const Times& reference, const Times& input, double
     next_best.fill(-1);
     next_second.fill(-1);
     for (int k = 0; k < k_count; ++k) {
-      double cost = 0;
-      for (int kind = 0; kind < 2; ++kind) {
-        const double at = speed * TimeOf(line, kind) + offsets[static_cast<std::size_t>(k)];
-        cost +=
-            std::min(std::abs(nearest[static_cast<std::size_t>(2 * k + kind)](at)), kCostCapMs) /
-            kCostCapMs;
-      }
+      const double cost = costs[static_cast<std::size_t>(j) * static_cast<std::size_t>(k_count) +
+                                static_cast<std::size_t>(k)];
       for (int c = 0; c < kLayers; ++c) {
         double total = j == 0 && c == 0 ? 0 : kInf;
         auto from = static_cast<std::int16_t>(k);
@@ -405,6 +483,9 @@ struct Fit {
 int Match(const Times& reference, const Times& input, const Fit& fit,
           std::vector<std::vector<std::pair<double, double>>>* pairs) {
   int lines = 0;
+  // The lines come in order of start, so their times mostly grow.
+  std::array<NearestCursor, 2> nearest{NearestCursor(reference.starts),
+                                       NearestCursor(reference.ends)};
   for (std::size_t g = 0; g < fit.segments.size(); ++g) {
     const Segment& segment = fit.segments[g];
     for (int j = segment.first; j < segment.last; ++j) {
@@ -412,7 +493,7 @@ int Match(const Times& reference, const Times& input, const Fit& fit,
       for (int kind = 0; kind < 2; ++kind) {
         const double t = TimeOf(input.lines[static_cast<std::size_t>(j)], kind);
         const double at = fit.speed * t + segment.offset_ms;
-        const double off = ToNearest(ReferenceOf(reference, kind), at);
+        const double off = nearest[static_cast<std::size_t>(kind)](at);
         if (std::abs(off) <= fit.match_ms) {
           matched = true;
           if (pairs && (kind == 0 || fit.ends_keep_pace)) (*pairs)[g].emplace_back(t, at + off);
@@ -598,13 +679,83 @@ void PruneCuts(const Times& reference, const Times& input, Fit& fit) {
   }
 }
 
+// The mean and variance of the differences between segment `segment`'s
+// times and their nearest reference times, of those within the match distance.
+struct Spread {
+  int count = 0;
+  double mean = 0;
+  double variance = 0;
+};
+
+Spread SpreadOf(const Times& reference, const Times& input, const Fit& fit,
+                const Segment& segment) {
+  Spread spread;
+  double sum = 0;
+  double squares = 0;
+  for (int j = segment.first; j < segment.last; ++j) {
+    for (int kind = 0; kind < 2; ++kind) {
+      const double at =
+          fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + segment.offset_ms;
+      const double off = ToNearest(ReferenceOf(reference, kind), at);
+      if (std::abs(off) > fit.match_ms) continue;
+      ++spread.count;
+      sum += off;
+      squares += off * off;
+    }
+  }
+  if (spread.count == 0) return spread;
+  spread.mean = sum / spread.count;
+  spread.variance = std::max(0.0, squares / spread.count - spread.mean * spread.mean);
+  return spread;
+}
+
+// Joins the two segments around a cut whose shift stands less than
+// kCutDeviations standard errors out of their times' spread, the least
+// certain first: a careless subtitler who happens to be early for a few
+// minutes after a real cut is not a second cut.
+void JoinUncertain(const Times& reference, const Times& input, Fit& fit) {
+  while (fit.segments.size() > 1) {
+    double least = kCutDeviations;
+    std::size_t at = 0;
+    for (std::size_t g = 1; g < fit.segments.size(); ++g) {
+      const Spread before = SpreadOf(reference, input, fit, fit.segments[g - 1]);
+      const Spread after = SpreadOf(reference, input, fit, fit.segments[g]);
+      if (before.count < 2 || after.count < 2) continue;  // PruneCuts weighs those
+      const double error = std::sqrt(before.variance / before.count + after.variance / after.count);
+      const double shift = std::abs(fit.segments[g].offset_ms - fit.segments[g - 1].offset_ms);
+      const double deviations = error > 0 ? shift / error : std::numeric_limits<double>::infinity();
+      if (deviations < least) {
+        least = deviations;
+        at = g;
+      }
+    }
+    if (at == 0) return;
+    Segment& before = fit.segments[at - 1];
+    const Segment& after = fit.segments[at];
+    const double a = before.last - before.first;
+    const double b = after.last - after.first;
+    before.offset_ms = (before.offset_ms * a + after.offset_ms * b) / (a + b);
+    before.last = after.last;
+    fit.segments.erase(fit.segments.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
+
 // Moves each cut to where it leaves its two neighbouring segments' times
 // nearest their reference times under the fit, each time costing its
-// distance up to the match distance: the path's cost, capped at a second,
-// may let a careless subtitler's chance matches start a segment early.
+// squared distance up to the match distance (scaled back to milliseconds):
+// the path's cost, capped at a second, may let a careless subtitler's chance
+// matches start a segment early, and near a cut a line meets the other
+// segment's lines by chance at any distance, its own mostly nearer.
 void PlaceCuts(const Times& reference, const Times& input, Fit& fit) {
   const auto cost = [&](int j, double offset) {
-    return LineCost(reference, input, fit, j, offset);
+    double sum = 0;
+    for (int kind = 0; kind < 2; ++kind) {
+      const double at = fit.speed * TimeOf(input.lines[static_cast<std::size_t>(j)], kind) + offset;
+      const double off =
+          std::min(std::abs(ToNearest(ReferenceOf(reference, kind), at)), fit.match_ms);
+      sum += off * off / fit.match_ms;
+    }
+    return sum;
   };
   for (std::size_t g = 1; g < fit.segments.size(); ++g) {
     Segment& before = fit.segments[g - 1];
@@ -711,16 +862,25 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   // every stretch's votes alike, and rates too near to tell apart there are
   // told apart by the fitted speed. Then the chosen rate's votes in full.
   const int every = std::max(1, total / kWindowStep / kCoarseStretches);
+  // The rates are voted on side by side, each on a thread.
+  constexpr int kRateCount = static_cast<int>(std::size(kRates));
+  std::array<Votes, kRateCount> by_rate;
+  const int rate_parts = std::min(kThreads, kRateCount);
+  InParallel(rate_parts, [&](int p) {
+    for (int r = p; r < kRateCount; r += rate_parts) {
+      by_rate[static_cast<std::size_t>(r)] =
+          Vote(ref, in, kRates[r].Factor(), every, 0, StretchCount(total));
+    }
+  });
   const Rate* rate = &kRates[0];
   Votes votes;
-  for (const Rate& candidate : kRates) {
-    Votes these = Vote(ref, in, candidate.Factor(), every);
-    if (these.score > votes.score) {
-      votes = std::move(these);
-      rate = &candidate;
+  for (int r = 0; r < kRateCount; ++r) {
+    if (by_rate[static_cast<std::size_t>(r)].score > votes.score) {
+      votes = std::move(by_rate[static_cast<std::size_t>(r)]);
+      rate = &kRates[r];
     }
   }
-  if (every > 1) votes = Vote(ref, in, rate->Factor(), 1);
+  if (every > 1) votes = VoteAll(ref, in, rate->Factor(), 1);
   const auto no_match = [&](const std::string& why, int matched) {
     return NotConfident("The subtitles do not line up with the reference stream's: " + why, matched,
                         total);
@@ -763,6 +923,7 @@ Alignment AlignSubtitles(std::span<const TimedSubtitle> reference,
   }
   if (fit.segments.size() > 1) {
     PruneCuts(ref, in, fit);
+    JoinUncertain(ref, in, fit);
     PlaceCuts(ref, in, fit);
     Refine(ref, in, fit, exact);
   }

@@ -1,7 +1,9 @@
 // Reading the times an alignment is found from, through the pair readers.
 #include "edits/InputAlignment.h"
 
+#include <exception>
 #include <map>
+#include <thread>
 
 #include "vobsub/PairUnits.h"
 #include "vobsub/Subpicture.h"
@@ -53,11 +55,33 @@ std::vector<TimedSubtitle> ReadStreamTimes(const std::string& sub_path,
 
 Alignment AlignToReference(const AlignTo& to, const std::string& input_sub,
                            const vobsub::PairIndex& input) {
-  const vobsub::PairIndex reference = vobsub::ReadPairIndex(to.idx_path);
-  const std::vector<TimedSubtitle> reference_times =
-      ReadStreamTimes(to.sub_path, reference, to.stream, TimeMap(to.reference_time));
-  const std::vector<TimedSubtitle> input_times = ReadStreamTimes(input_sub, input, 0, TimeMap());
-  return AlignSubtitles(reference_times, input_times);
+  // The reference's times are read on a second thread while this one reads
+  // the input's: each is a thousand small reads of its own file.
+  std::vector<TimedSubtitle> reference_times;
+  std::exception_ptr reference_failure;
+  {
+    std::jthread reading([&] {
+      try {
+        const TimeMap map(to.reference_time);
+        reference_times =
+            ReadStreamTimes(to.sub_path, vobsub::ReadPairIndex(to.idx_path), to.stream, map);
+      } catch (...) {
+        reference_failure = std::current_exception();
+      }
+    });
+    std::vector<TimedSubtitle> input_times;
+    std::exception_ptr input_failure;
+    try {
+      input_times = ReadStreamTimes(input_sub, input, 0, TimeMap());
+    } catch (...) {
+      input_failure = std::current_exception();
+    }
+    reading.join();
+    // The reference's failure first, as when the two were read in turn.
+    if (reference_failure) std::rethrow_exception(reference_failure);
+    if (input_failure) std::rethrow_exception(input_failure);
+    return AlignSubtitles(reference_times, input_times);
+  }
 }
 
 }  // namespace braidwell::edits

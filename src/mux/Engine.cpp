@@ -319,6 +319,8 @@ Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
   MuxPlanner planner(tables_.IdxPaths, tables_.SubPaths, stream_counts, subs, !keep_first_palette_,
                      edits, feed);
   planner.FitFramesToFirst(fit_frames_);
+  // An aligned input takes longest to plan: it begins before the copy is set up.
+  planner.StartAligning();
   // A large mux makes its plan beside the copy, each input's copy waiting
   // only for its own changes: an index edited or an input aligned while the
   // inputs before it are copied, the pictures read on two threads. A small

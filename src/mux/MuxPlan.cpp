@@ -107,6 +107,13 @@ class MuxPlanner::Steps {
 
   void FitFramesToFirst(bool fit) { fit_frames_ = fit; }
 
+  // Starts the first aligned input's alignment, once.
+  void StartAligning() {
+    if (aligning_started_) return;
+    aligning_started_ = true;
+    AlignFrom(0);
+  }
+
   [[nodiscard]] bool ReadsPictures() const { return streams_planned_ && colours_change_; }
 
   void PlanColours(Progress& progress, WorkerThread* second) {
@@ -220,6 +227,7 @@ class MuxPlanner::Steps {
     bool palettes_read = keep_colours_;
     std::unique_ptr<ReadAhead> ahead;
     std::jthread ahead_thread;  // after `ahead`: joined before it goes
+    StartAligning();
     const auto read_ahead = [&](std::size_t i) {
       ahead = std::make_unique<ReadAhead>();
       ahead->input = i;
@@ -240,7 +248,14 @@ class MuxPlanner::Steps {
     };
     for (std::size_t i = 0; i < subs_.size(); ++i) {
       std::unique_ptr<ReadAhead> read_before;
-      if (ahead && ahead->input == i) {
+      std::unique_ptr<AlignAhead> aligned_before;
+      if (aligning_ && aligning_->input == i) {
+        aligning_->thread.join();
+        aligned_before = std::move(aligning_);
+        if (aligned_before->read_failure) std::rethrow_exception(aligned_before->read_failure);
+        texts_.push_back(std::move(aligned_before->text));
+        AlignFrom(i + 1);
+      } else if (ahead && ahead->input == i) {
         ahead_thread.join();
         read_before = std::move(ahead);
         if (read_before->read_failure) std::rethrow_exception(read_before->read_failure);
@@ -258,7 +273,7 @@ class MuxPlanner::Steps {
       const std::optional<std::string> own_size =
           frame_asked ? index::ReadPictureSettings(texts_.back(), progress).size : std::nullopt;
       if (i < edits_.size() && edits_[i].Changes()) {
-        EditInput(i, read_before.get(), streams_before);
+        EditInput(i, read_before.get(), aligned_before.get(), streams_before);
       }
       settings_.push_back(index::ReadPictureSettings(texts_.back(), progress));
       if (frame_asked) {
@@ -306,13 +321,13 @@ class MuxPlanner::Steps {
     std::vector<vobsub::TimestampRef> refs;
   };
 
-  // The lines of `text` as `asked` moves them through `map`, or nothing when
-  // a subtitle would be left out (the plan then reads the .sub).
-  static std::optional<TimesOnlyLines> TimesOnly(const vobsub::IndexText& text,
+  // The lines of an index read as `index` as `asked` moves them through
+  // `map`, or nothing when a subtitle would be left out (the plan then reads
+  // the .sub).
+  static std::optional<TimesOnlyLines> TimesOnly(vobsub::PairIndex index,
                                                  const edits::InputEdits& asked,
                                                  const edits::TimeMap& map) {
     if (asked.forced != edits::ForcedSubtitles::kAll) return std::nullopt;
-    vobsub::PairIndex index = vobsub::ReadPairIndex(text);
     edits::SubtitleTimes times;
     times.lines.reserve(index.timestamps.size());
     for (const vobsub::TimestampRef& ref : index.timestamps) {
@@ -329,7 +344,7 @@ class MuxPlanner::Steps {
   static std::optional<TimesOnlyEdit> EditTimesOnly(const vobsub::IndexText& text,
                                                     const edits::InputEdits& asked,
                                                     const edits::TimeMap& map) {
-    std::optional<TimesOnlyLines> lines = TimesOnly(text, asked, map);
+    std::optional<TimesOnlyLines> lines = TimesOnly(vobsub::ReadPairIndex(text), asked, map);
     if (!lines) return std::nullopt;
     return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, lines->times)),
                          std::move(lines->refs)};
@@ -355,6 +370,47 @@ class MuxPlanner::Steps {
     std::exception_ptr edit_failure;
   };
 
+  // An aligned input's index, read and aligned on a thread of its own.
+  struct AlignAhead {
+    std::size_t input = 0;
+    vobsub::IndexText text;   // as read
+    vobsub::PairIndex index;  // read from it
+    std::optional<InputAlignment> aligned;
+    // Raised where the plan would have met them: the failure to read the
+    // index when it reads it, the alignment's when it edits the input.
+    std::exception_ptr read_failure;
+    std::exception_ptr align_failure;
+    std::jthread thread;  // last: joined before the rest goes
+  };
+
+  // Reads and aligns the first aligned input from `from` on, on a thread of
+  // its own, beside the plan and the copy of the inputs before it: the
+  // alignment takes longer than the copy of an input of a few MiB.
+  void AlignFrom(std::size_t from) {
+    for (std::size_t i = from; i < subs_.size() && i < edits_.size(); ++i) {
+      if (!edits_[i].align) continue;
+      aligning_ = std::make_unique<AlignAhead>();
+      aligning_->input = i;
+      aligning_->thread =
+          std::jthread([this, &result = *aligning_, i](const std::stop_token& stop) {
+            try {
+              result.text = vobsub::ReadIndexText(idx_paths_[i]);
+            } catch (...) {
+              result.read_failure = std::current_exception();
+              return;
+            }
+            if (stop.stop_requested()) return;
+            try {
+              result.index = vobsub::ReadPairIndex(result.text);
+              result.aligned = AlignInput(*edits_[i].align, i, sub_paths_[i], result.index);
+            } catch (...) {
+              result.align_failure = std::current_exception();
+            }
+          });
+      return;
+    }
+  }
+
   // True when input `i`'s index is worth reading and editing ahead: not when
   // its times are still to be found by aligning it.
   [[nodiscard]] bool WorthReadingAhead(std::size_t i) const {
@@ -364,19 +420,20 @@ class MuxPlanner::Steps {
 
   // Writes the edits of input `i` into its index, just read, and plans the
   // bytes of its .sub that carry the subtitles' times. `ahead`, when given,
-  // holds EditTimesOnly's result for it (or its failure), made ahead.
+  // holds EditTimesOnly's result for it (or its failure), made ahead;
+  // `aligned`, for an aligned input, its alignment (or its failure).
   // `streams_before` counts the streams of the inputs before it. An input
   // whose pictures the editor moves is handed to the copy, where it may be,
   // before its text is edited.
-  void EditInput(std::size_t i, ReadAhead* ahead, int streams_before) {
+  void EditInput(std::size_t i, ReadAhead* ahead, AlignAhead* aligned_ahead, int streams_before) {
     edits::InputEdits asked = edits_[i];
     vobsub::IndexText& text = texts_.back();
     EditReport& report = plan_.edit_reports.emplace_back();
     report.input = i;
     if (asked.align) {
-      // Its times are found now, and moved as a time edit moves them.
-      InputAlignment aligned =
-          AlignInput(*asked.align, i, sub_paths_[i], vobsub::ReadPairIndex(text));
+      // Its times, found ahead, are moved as a time edit moves them.
+      if (aligned_ahead->align_failure) std::rethrow_exception(aligned_ahead->align_failure);
+      InputAlignment aligned = std::move(*aligned_ahead->aligned);
       report.alignment = std::move(aligned.report);
       if (aligned.warning) plan_.warnings.push_back(std::move(*aligned.warning));
       if (aligned.found.confident) asked.time = edits::AlignedTimeEdits(aligned.found);
@@ -395,7 +452,10 @@ class MuxPlanner::Steps {
     const edits::TimeMap map(asked.time);
     if (ahead != nullptr && ahead->edit_failure) std::rethrow_exception(ahead->edit_failure);
     if (ahead == nullptr) {
-      if (std::optional<TimesOnlyLines> lines = TimesOnly(text, asked, map)) {
+      // An aligned input's index was read for its alignment.
+      vobsub::PairIndex index =
+          aligned_ahead != nullptr ? std::move(aligned_ahead->index) : vobsub::ReadPairIndex(text);
+      if (std::optional<TimesOnlyLines> lines = TimesOnly(std::move(index), asked, map)) {
         report.subtitles_moved = static_cast<int>(lines->refs.size());
         editors_.resize(subs_.size());
         editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(lines->refs), map);
@@ -673,6 +733,10 @@ class MuxPlanner::Steps {
   bool fit_frames_ = false;
   // Per input, the bytes of its own .sub that move its pictures into the first's frame.
   std::vector<std::vector<subdata::BytePatch>> fit_patches_;
+  bool aligning_started_ = false;
+  // The aligned input being read and aligned; last, so that its thread is
+  // joined before the members it reads go.
+  std::unique_ptr<AlignAhead> aligning_;
 };
 
 MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
@@ -685,6 +749,8 @@ MuxPlanner::MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
 MuxPlanner::~MuxPlanner() = default;
 
 void MuxPlanner::FitFramesToFirst(bool fit) { steps_->FitFramesToFirst(fit); }
+
+void MuxPlanner::StartAligning() { steps_->StartAligning(); }
 
 void MuxPlanner::PlanStreams(Progress& progress) { steps_->PlanStreams(progress); }
 

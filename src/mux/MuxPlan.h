@@ -100,6 +100,11 @@ class MuxPlanner {
   // (edits::PlanFrameFit), reported among the edit reports. An input whose
   // size, or the first's, is missing or does not read stays as it is.
   void FitFramesToFirst(bool fit);
+  // Before PlanStreams(), when wanted: starts reading and aligning the first
+  // input aligned to another on a thread of its own, so that it goes on while
+  // the caller sets the copy up (PlanStreams() starts it otherwise). Its
+  // failures are met where PlanStreams() edits that input.
+  void StartAligning();
   // Reads the indexes and the numbers the packs carry, and hands over the
   // changes of every input whose colours do not change.
   void PlanStreams(Progress& progress);

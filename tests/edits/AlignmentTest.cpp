@@ -310,10 +310,11 @@ TEST(Alignment, DisplayTimesThatATimingToolLeftAreKept) {
 }
 
 // estimates were weakest (a mean over evenly spread timing and chance
-// matches); each kind keeps 99 % within 40 ms on all but one film in 40 and
-// at least 95 % on that one, every line in order.
+// matches, a stretch of early lines taken for a second cut, a cut placed by
+// chance matches a few lines early); each kind keeps 99 % within 40 ms on
+// every film, every line in order.
 TEST(Alignment, CarelessSubtitlersWithCutsOverManyFilms) {
-  constexpr int kFilms = 40;
+  constexpr int kFilms = 100;
   for (int kind = 0; kind < 3; ++kind) {
     SCOPED_TRACE(kind);
     int below = 0;
@@ -333,9 +334,41 @@ TEST(Alignment, CarelessSubtitlersWithCutsOverManyFilms) {
     char text[32];
     std::snprintf(text, sizeof text, "%d below 99 %%, worst %.2f", below, worst);
     ::testing::Test::RecordProperty("careless_with_cuts." + std::to_string(kind), text);
-    EXPECT_LE(below, 1) << text;
-    EXPECT_GE(worst, 95.0) << text;
+    EXPECT_EQ(below, 0) << text;
   }
+}
+
+// Over many pairs of unrelated films, each copy timed as one of the kinds
+// aligned above: none is taken for a match, so none is moved.
+TEST(Alignment, UnrelatedFilmsOverManySeeds) {
+  struct Kind {
+    const char* name;
+    Retiming retiming;  // how the other film's copy is timed
+  };
+  const Kind kinds[] = {
+      {"an offset", Offset(2000)},
+      {"a careless subtitler", Careless()},
+      {"a careless subtitler and four cuts", CarelessWithCuts(2)},
+      {"a third of the lines", AThird()},
+  };
+  constexpr unsigned kSeeds = 15;
+  int confident = 0;
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 random(1000 + seed);
+      const auto film = testing::MakeFilm(random, 900);
+      // Another film, of another length: 600 to 950 lines.
+      const auto other = testing::MakeFilm(random, 600 + static_cast<int>(seed) * 25);
+      const auto copy = testing::Retime(other, kind.retiming, random);
+      const Alignment alignment = AlignSubtitles(film, copy.subtitles);
+      EXPECT_FALSE(alignment.confident);
+      EXPECT_EQ(MapAlignedMs(alignment, 1'234'567), 1'234'567);
+      confident += alignment.confident ? 1 : 0;
+    }
+  }
+  ::testing::Test::RecordProperty("unrelated_confident", std::to_string(confident));
 }
 
 }  // namespace

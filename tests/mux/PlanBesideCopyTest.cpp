@@ -69,6 +69,14 @@ TEST(PlanBesideCopy, AFailureOfALaterInputsPlanEndsTheMuxAndLeavesNothing) {
          edits[1].align = edits::AlignTo{reference, {}, 0, {}};
        },
        MuxOutcome::Kind::kFailed, "File not found", "R.sub"},
+      // An aligned input is read and aligned from the start, beside the
+      // rest: its failures are still met where its index is.
+      {"a filepos of the aligned input's index does not read",
+       [](const TempDir&, const std::string& b_idx, std::vector<edits::InputEdits>& edits) {
+         AppendLine(b_idx, "timestamp: 01:00:00:000, filepos: 00000000");
+         edits[1].align = edits::AlignTo{};
+       },
+       MuxOutcome::Kind::kFailed, "No Hex-Number", "B.idx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
