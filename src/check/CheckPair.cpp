@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/MuxTables.h"
+#include "io/File.h"
 #include "io/IoError.h"
 #include "picture/Drawing.h"
 #include "vobsub/IndexFields.h"
@@ -119,6 +120,7 @@ class SubScan {
     // filepos that misses its picture, a picture cut short, a line the index
     // hides): they are reported only when nothing else explains them.
     if (tally_.size() > 1 || !report_.problems.empty()) tally_.Drop(ProblemKind::kStrayPacks);
+    CheckOverlaps();
     tally_.AppendTo(report_.problems);
     // Problems with a line first, in line order; then those of the .sub alone.
     auto& problems = report_.problems;
@@ -134,9 +136,15 @@ class SubScan {
 
  private:
   void TakePack(std::int64_t offset, std::span<const std::uint8_t> pack) {
-    const auto fields = vobsub::ReadPack(pack);
+    auto fields = vobsub::ReadPack(pack);
     const bool whole = pack.size() == kPackSize;
     if (whole) ++report_.packs;
+    // ffmpeg and mplayer look for the packet's start code and read such a
+    // pack; so does the gathering here, telling the picture's fault.
+    if (!fields) {
+      fields = vobsub::ReadPackPastBrokenStart(pack);
+      if (fields) broken_starts_.push_back(offset);
+    }
     if (fields) {
       const std::uint8_t number = pack[fields->substream_at];
       if (whole) ++report_.subtitle_packs;
@@ -148,6 +156,16 @@ class SubScan {
         tally_.Add(AtOffset(ProblemKind::kSystemHeader, offset,
                             "a pack of a system header: ffmpeg and VLC step over it, mplayer "
                             "stops reading the .sub there and shows no subtitle after it"));
+      } else if (const auto id = vobsub::FirstPacketId(pack); id && MplayerStopsAt(*id)) {
+        tally_.Add(AtOffset(ProblemKind::kPacketUnknownStream, offset,
+                            "a pack of stream " + SubstreamText(*id) +
+                                ", neither subtitles, padding, audio nor video: ffmpeg and VLC "
+                                "step over it, mplayer stops reading the .sub there and shows "
+                                "no subtitle after it"));
+      }
+      // ffmpeg gives up a picture whose packs such a pack interrupts.
+      if (!vobsub::IsPaddingPack(pack) && vobsub::FirstPacketId(pack)) {
+        other_packs_.push_back(offset);
       }
     }
     std::optional<int> starts;
@@ -258,6 +276,15 @@ class SubScan {
     const bool after_stray = stray != last_stray_.end() && stray->second < unit.first_pack &&
                              stray->second >= last_unit_end_[unit.substream];
     last_unit_end_[unit.substream] = unit.packs.back() + kPackBytes;
+    for (const std::int64_t pack : unit.packs) {
+      if (!std::binary_search(broken_starts_.begin(), broken_starts_.end(), pack)) continue;
+      tally_.Add(At(ProblemKind::kPackStartBroken, ref,
+                    where + " has a pack at " + OffsetText(pack) +
+                        " whose pack start code is broken: ffmpeg and mplayer find its packet "
+                        "all the same, VLC loses the subtitle and shows the one before it "
+                        "longer"));
+      break;
+    }
     // A size field beyond packets whose bytes still read as a whole picture:
     // mplayer waits for the rest and loses it, ffmpeg shows what came.
     if (unit.size && !unit.complete() &&
@@ -294,6 +321,12 @@ class SubScan {
     const vobsub::UnitLayout layout = vobsub::ReadUnitLayout(unit.bytes);
     if (layout.fault == vobsub::UnitFault::kNone && vobsub::IsForced(layout)) {
       ++report_.streams[static_cast<std::size_t>(ref.stream)].forced;
+    }
+    if (const auto stop = vobsub::StopDelay(layout);
+        stop && ref.time && layout.fault == vobsub::UnitFault::kNone) {
+      constexpr std::int64_t kTicksPerMs = 90;
+      constexpr std::int64_t kTicksPerDelay = 1024;
+      shown_.push_back({ref, *ref.time + *stop * kTicksPerDelay / kTicksPerMs});
     }
     if (layout.fault == vobsub::UnitFault::kSequenceBackwards) {
       tally_.Add(At(ProblemKind::kPictureControlBackwards, ref,
@@ -332,11 +365,27 @@ class SubScan {
                           " rows, more than its run-length data holds: ffmpeg and VLC show "
                           "nothing for it, mplayer draws the rest from the bytes after it"));
       }
+      const auto has = [&layout](vobsub::Command code) {
+        return std::any_of(layout.commands.begin(), layout.commands.end(),
+                           [code](const vobsub::ControlCommand& command) {
+                             return command.code == static_cast<std::uint8_t>(code);
+                           });
+      };
+      if (!has(vobsub::Command::kSetColour) || !has(vobsub::Command::kSetContrast)) {
+        tally_.Add(At(ProblemKind::kPictureNoColours, ref,
+                      where + " has no " +
+                          (has(vobsub::Command::kSetColour) ? "contrast" : "colour") +
+                          " command: ffmpeg and mplayer show nothing for it, VLC shows it in "
+                          "colours of its own"));
+      }
       // Only a picture that draws something can be lost for want of its stop.
-      if (std::none_of(layout.commands.begin(), layout.commands.end(),
-                       [](const vobsub::ControlCommand& command) {
-                         return command.code == static_cast<std::uint8_t>(vobsub::Command::kStop);
-                       })) {
+      if (!has(vobsub::Command::kStop) && layout.sequences.size() == 1) {
+        // mplayer shows a lone start sequence until the next subtitle.
+        tally_.Add(At(ProblemKind::kPictureStartOnly, ref,
+                      where + " has one control sequence, which starts it, and nothing stops "
+                              "it: ffmpeg shows nothing for it, mplayer and VLC show it until "
+                              "the next subtitle"));
+      } else if (!has(vobsub::Command::kStop)) {
         tally_.Add(At(ProblemKind::kPictureNoStop, ref,
                       where + " has no stop-display command: ffmpeg and mplayer show nothing for "
                               "it, VLC shows it until the next subtitle"));
@@ -361,7 +410,40 @@ class SubScan {
       const auto p = static_cast<std::size_t>(at / kPackBytes);
       if (p < pack_numbers_.size() && pack_numbers_[p] != vobsub::kNotSubtitle) return true;
     }
-    return false;
+    // A pack of video or another stream between them interrupts them too.
+    const auto other = std::upper_bound(other_packs_.begin(), other_packs_.end(), from);
+    return other != other_packs_.end() && *other < to;
+  }
+
+  // VLC shows a picture until its stop even when the next one has begun,
+  // both at once; ffmpeg and mplayer put the next one in its place.
+  void CheckOverlaps() {
+    std::sort(shown_.begin(), shown_.end(), [](const Shown& a, const Shown& b) {
+      return a.ref.stream != b.ref.stream ? a.ref.stream < b.ref.stream : a.ref.line < b.ref.line;
+    });
+    for (std::size_t k = 0; k + 1 < shown_.size(); ++k) {
+      const Shown& shown = shown_[k];
+      const Shown& next = shown_[k + 1];
+      if (next.ref.stream != shown.ref.stream || shown.end_ms <= *next.ref.time ||
+          *next.ref.time <= *shown.ref.time) {
+        continue;
+      }
+      tally_.Add(At(ProblemKind::kPictureOutlastsNext, shown.ref,
+                    "the picture at filepos " + NineHexDigits(shown.ref.filepos) +
+                        " is shown until " + vobsub::FormatTime(shown.end_ms) +
+                        ", after the next subtitle's time (line " + std::to_string(next.ref.line) +
+                        "): VLC shows both at once, ffmpeg and mplayer the next in its place"));
+    }
+  }
+
+  // Whether mplayer stops reading the .sub at a packet of stream `id`: it
+  // reads on past subtitles, padding, audio and video (0xC0 to 0xEF) alone.
+  static bool MplayerStopsAt(std::uint8_t id) {
+    constexpr std::uint8_t kPrivateStream1 = 0xBD;
+    constexpr std::uint8_t kPadding = 0xBE;
+    constexpr std::uint8_t kFirstAudio = 0xC0;
+    constexpr std::uint8_t kPastVideo = 0xF0;
+    return id != kPrivateStream1 && id != kPadding && (id < kFirstAudio || id >= kPastVideo);
   }
 
   // What of the picture lies off the frame, and the states that are not
@@ -526,34 +608,91 @@ class SubScan {
   vobsub::UnitGatherer gatherer_;
   std::vector<std::int16_t> pack_numbers_;  // per pack, its number or kNotSubtitle
   std::map<std::uint8_t, std::int64_t> last_stray_;
-  std::vector<std::size_t> after_padding_;  // subtitles whose filepos is a padding pack
+  std::vector<std::size_t> after_padding_;   // subtitles whose filepos is a padding pack
+  std::vector<std::int64_t> other_packs_;    // packs of neither subtitles nor padding, in order
+  std::vector<std::int64_t> broken_starts_;  // subtitle packs whose pack start code is broken
+  // A subtitle with a time and a picture that stops, and when it stops.
+  struct Shown {
+    TimestampRef ref;
+    std::int64_t end_ms = 0;
+  };
+  std::vector<Shown> shown_;
   std::map<std::uint8_t, std::int64_t> last_unit_end_;
   ProblemTally tally_;
   std::vector<Problem> sub_problems_;
 };
 
-// Players open the .sub by the index's name with "sub" for its extension, and
-// on a file system that tells letter cases apart find no other.
+// Players open the .sub by the index's name, each with an extension of its
+// own, and on a file system that tells letter cases apart find no other:
+// ffmpeg ".SUB" after an ".IDX" and ".sub" after any other, VLC ".sub", and
+// mplayer opens "<name>.idx" and "<name>.sub" alone.
 void CheckSubName(PairReport& report) {
-  const std::string expected = SubPathFor(report.idx_path);
-  if (report.sub_path == expected) return;
-  const auto name = [](const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-  };
-  const std::string found = name(report.sub_path);
-  const std::string wanted = name(expected);
+  const std::string& idx = report.idx_path;
+  constexpr std::size_t kExtension = 4;
+  if (idx.size() <= kExtension || !RegularFileExists(report.sub_path)) return;
+  const std::string stem = idx.substr(0, idx.size() - kExtension);
+  const std::string extension = idx.substr(stem.size());
   const auto lower = [](std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
-  if (found == wanted || lower(found) != lower(wanted)) return;
-  report.problems.push_back(
-      {ProblemKind::kSubNameCase, std::nullopt, std::nullopt, std::nullopt,
-       "the .sub is named " + found + ", not " + wanted +
-           ": Braidwell finds it whatever the letter case, but ffmpeg, mplayer and VLC look "
-           "for " +
-           wanted + " alone and, where letter case counts, offer no subtitles"});
+  if (lower(extension) != ".idx") return;
+  const auto name = [](const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  };
+  const std::string ffmpeg_sub = stem + (extension == ".IDX" ? ".SUB" : ".sub");
+  const std::string vlc_sub = stem + ".sub";
+  const bool ffmpeg_finds = RegularFileExists(ffmpeg_sub);
+  const bool vlc_finds = RegularFileExists(vlc_sub);
+  const bool idx_found = RegularFileExists(stem + ".idx");
+  const std::string found = name(report.sub_path);
+  const auto add = [&report](ProblemKind kind, std::string text) {
+    report.problems.push_back({kind, std::nullopt, std::nullopt, std::nullopt, std::move(text)});
+  };
+  if (!ffmpeg_finds && !vlc_finds) {
+    add(ProblemKind::kSubNameCase,
+        "the .sub is named " + found + ", not " + name(vlc_sub) +
+            ": Braidwell finds it whatever the letter case, but ffmpeg, mplayer and VLC look "
+            "for " +
+            name(vlc_sub) + " alone and, where letter case counts, offer no subtitles");
+    return;
+  }
+  if (!idx_found) {
+    add(ProblemKind::kIdxNameCase,
+        "the index is named " + name(idx) + ", not " + name(stem + ".idx") +
+            ": mplayer opens the index by that name alone and, where letter case counts, "
+            "offers no subtitles");
+  }
+  if (!ffmpeg_finds) {
+    add(ProblemKind::kSubNameNotUpper,
+        "the .sub is named " + found + ", not " + name(ffmpeg_sub) + ": ffmpeg looks for " +
+            name(ffmpeg_sub) +
+            " beside an index named .IDX and, where letter case counts, refuses the pair");
+  }
+  if (!vlc_finds) {
+    add(ProblemKind::kSubNameNotLower,
+        "the .sub is named " + found + ", not " + name(vlc_sub) + ": VLC looks for " +
+            name(vlc_sub) + " alone and, where letter case counts, shows no subtitles");
+  }
+}
+
+// An index with tabs where its fields have blanks is read again as the
+// players read it, with the problems only the tabs make kept.
+PairIndex ReadAsPlayersDo(const std::string& idx_path) {
+  PairIndex index = vobsub::ReadPairIndex(idx_path);
+  if (index.first_tab_line == 0) return index;
+  PairIndex read =
+      vobsub::ReadPairIndex(vobsub::WithTabsAfterColonsAsBlanks(vobsub::ReadIndexText(idx_path)));
+  for (Problem& problem : index.problems) {
+    if (problem.kind == ProblemKind::kPaletteAfterTab) read.problems.push_back(std::move(problem));
+  }
+  read.problems.push_back(
+      {ProblemKind::kTabSeparators, index.first_tab_line, std::nullopt, std::nullopt,
+       "a tab follows a field's colon where the index has a blank: the players read the "
+       "fields (mplayer not the palette and size), and so does the check, but Braidwell's "
+       "mux and split do not read an id line written so"});
+  return read;
 }
 
 PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
@@ -581,7 +720,7 @@ std::string SubstreamText(int number) {
 }
 
 PairReport CheckPair(const std::string& idx_path, const std::string& sub_path) {
-  PairIndex index = vobsub::ReadPairIndex(idx_path);
+  PairIndex index = ReadAsPlayersDo(idx_path);
   // The scan takes the fileposes over rather than copying them.
   std::vector<TimestampRef> refs = std::move(index.timestamps);
   return Check(index, std::move(refs), idx_path, sub_path);

@@ -191,4 +191,14 @@ void LineWriter::Close() {
   file_.Close();
 }
 
+bool TabAfterColon(std::string_view line) { return line.find(":\t") != std::string_view::npos; }
+
+IndexText WithTabsAfterColonsAsBlanks(IndexText text) {
+  for (auto at = text.bytes.find(":\t"); at != std::string::npos;
+       at = text.bytes.find(":\t", at + 1)) {
+    text.bytes[at + 1] = ' ';
+  }
+  return text;
+}
+
 }  // namespace braidwell::vobsub

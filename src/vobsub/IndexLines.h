@@ -96,6 +96,15 @@ class LineWriter {
   std::vector<char> buffer_;
 };
 
+// Whether `line` holds a tab right after a colon, where the index's fields
+// are written with a blank ("id:\ten"). ffmpeg, mplayer and VLC skip either
+// there in most fields; Braidwell's readers take a blank alone in some.
+[[nodiscard]] bool TabAfterColon(std::string_view line);
+// `text` with every tab right after a colon made a blank. The length stays,
+// so line numbers and offsets in it hold; for a check that reads such an
+// index as the players do, never for what the mux reads.
+[[nodiscard]] IndexText WithTabsAfterColonsAsBlanks(IndexText text);
+
 // Byte-exact line tests; case matters.
 [[nodiscard]] bool Contains(std::string_view line, std::string_view text);
 [[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {

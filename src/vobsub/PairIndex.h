@@ -73,7 +73,8 @@ struct PairIndex {
   std::vector<TimestampRef> timestamps;  // in line order
   std::vector<Problem> problems;         // in line order
   int line_count = 0;
-  int header_end = 1;  // one past the header's last line: the first introduction
+  int header_end = 1;      // one past the header's last line: the first introduction
+  int first_tab_line = 0;  // the first line with a tab after a colon (TabAfterColon); 0: none
 };
 
 // Reads the index at `path` with the index line rules (LF or CR LF, Ctrl-Z at

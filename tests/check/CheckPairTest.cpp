@@ -121,7 +121,10 @@ TEST(CheckPair, StreamsOfACleanPair) {
   Replace(pair.idx, "# Vob/Cell ID: 1, 1 (PTS: 0)\r\ntimestamp: 00:00:01:000, filepos: 000003000",
           "delay: -0:00:01:500\r\ndelay: soon\r\ntimestamp: 00:00:01:000, filepos: 000003000");
   const PairReport report = CheckBytes(dir, pair);
-  EXPECT_TRUE(report.problems.empty()) << ReportAsText(report);
+  // mplayer and VLC show a stream with a negative delay at other times.
+  ASSERT_EQ(report.problems.size(), 1u) << ReportAsText(report);
+  EXPECT_EQ(report.problems[0].kind, vobsub::ProblemKind::kDelayNegative);
+  EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, "delay: -0"));
   EXPECT_EQ(report.sub_bytes, 8 * 2048);
   EXPECT_EQ(report.subtitle_packs, 8);
   ASSERT_EQ(report.streams.size(), 2u);
