@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "core/MuxTables.h"
 #include "io/File.h"
@@ -120,7 +121,6 @@ class SubScan {
     // filepos that misses its picture, a picture cut short, a line the index
     // hides): they are reported only when nothing else explains them.
     if (tally_.size() > 1 || !report_.problems.empty()) tally_.Drop(ProblemKind::kStrayPacks);
-    CheckOverlaps();
     tally_.AppendTo(report_.problems);
     // Problems with a line first, in line order; then those of the .sub alone.
     auto& problems = report_.problems;
@@ -326,7 +326,7 @@ class SubScan {
         stop && ref.time && layout.fault == vobsub::UnitFault::kNone) {
       constexpr std::int64_t kTicksPerMs = 90;
       constexpr std::int64_t kTicksPerDelay = 1024;
-      shown_.push_back({ref, *ref.time + *stop * kTicksPerDelay / kTicksPerMs});
+      CheckOverlap(ref, *ref.time + *stop * kTicksPerDelay / kTicksPerMs);
     }
     if (layout.fault == vobsub::UnitFault::kSequenceBackwards) {
       tally_.Add(At(ProblemKind::kPictureControlBackwards, ref,
@@ -345,7 +345,7 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureAreaEmpty, ref,
                     where + " has a display area of " + *area + ": players show nothing for it"));
     } else if (const auto image = vobsub::ReadSubpictureImage(unit.bytes, layout,
-                                                              vobsub::PixelDetail::kHeldValues)) {
+                                                              vobsub::PixelDetail::kEveryRow)) {
       auto& shown = report_.streams[static_cast<std::size_t>(ref.stream)].colours_shown;
       for (const std::uint32_t colour : picture::ColoursShown(*image, palette_)) {
         if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
@@ -357,9 +357,7 @@ class SubScan {
                           std::to_string(image->width) +
                           " columns) is wide: ffmpeg and VLC show nothing for it, mplayer a "
                           "picture sheared off its place"));
-      } else if (const auto painted =
-                     vobsub::ReadSubpictureImage(unit.bytes, layout, vobsub::PixelDetail::kPixels);
-                 painted && painted->rows_past_fields) {
+      } else if (image->rows_past_fields) {
         tally_.Add(At(ProblemKind::kPictureRowsPastData, ref,
                       where + " has a display area of " + std::to_string(image->height) +
                           " rows, more than its run-length data holds: ffmpeg and VLC show "
@@ -416,24 +414,24 @@ class SubScan {
   }
 
   // VLC shows a picture until its stop even when the next one has begun,
-  // both at once; ffmpeg and mplayer put the next one in its place.
-  void CheckOverlaps() {
-    std::sort(shown_.begin(), shown_.end(), [](const Shown& a, const Shown& b) {
-      return a.ref.stream != b.ref.stream ? a.ref.stream < b.ref.stream : a.ref.line < b.ref.line;
-    });
-    for (std::size_t k = 0; k + 1 < shown_.size(); ++k) {
-      const Shown& shown = shown_[k];
-      const Shown& next = shown_[k + 1];
-      if (next.ref.stream != shown.ref.stream || shown.end_ms <= *next.ref.time ||
-          *next.ref.time <= *shown.ref.time) {
-        continue;
-      }
-      tally_.Add(At(ProblemKind::kPictureOutlastsNext, shown.ref,
-                    "the picture at filepos " + NineHexDigits(shown.ref.filepos) +
-                        " is shown until " + vobsub::FormatTime(shown.end_ms) +
-                        ", after the next subtitle's time (line " + std::to_string(next.ref.line) +
-                        "): VLC shows both at once, ffmpeg and mplayer the next in its place"));
+  // both at once; ffmpeg and mplayer put the next one in its place. Pictures
+  // that merely overlap may be meant to show together; one that outlasts the
+  // next one's stop as well has a stop delay gone wrong. The pictures come in
+  // file order, which is each stream's line order in a pair laid out as
+  // players expect; the check holds the last one of each stream.
+  void CheckOverlap(const TimestampRef& ref, std::int64_t end_ms) {
+    const auto [last, first] = last_shown_.try_emplace(ref.stream, Shown{ref, end_ms});
+    if (first) return;
+    const Shown shown = std::exchange(last->second, Shown{ref, end_ms});
+    if (ref.line < shown.ref.line || *ref.time <= *shown.ref.time || shown.end_ms <= end_ms) {
+      return;
     }
+    tally_.Add(At(ProblemKind::kPictureOutlastsNext, shown.ref,
+                  "the picture at filepos " + NineHexDigits(shown.ref.filepos) +
+                      " is shown until " + vobsub::FormatTime(shown.end_ms) +
+                      ", past the end of the next subtitle (line " + std::to_string(ref.line) +
+                      "): VLC shows it over the next one, ffmpeg and mplayer put the next one "
+                      "in its place"));
   }
 
   // Whether mplayer stops reading the .sub at a packet of stream `id`: it
@@ -616,7 +614,7 @@ class SubScan {
     TimestampRef ref;
     std::int64_t end_ms = 0;
   };
-  std::vector<Shown> shown_;
+  std::map<int, Shown> last_shown_;  // per stream, its last picture that stops
   std::map<std::uint8_t, std::int64_t> last_unit_end_;
   ProblemTally tally_;
   std::vector<Problem> sub_problems_;

@@ -72,7 +72,7 @@ enum class ProblemKind {
   kPictureNoColours,         // a picture without a colour or a contrast command
   kPictureStartOnly,         // a picture whose one sequence starts it and nothing stops it
   kPackStartBroken,          // a pack of a picture whose pack start code is broken
-  kPictureOutlastsNext,      // a picture whose stop comes after the next subtitle's time
+  kPictureOutlastsNext,      // a picture whose stop comes after the next subtitle's stop
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 
