@@ -12,6 +12,8 @@
 #include "support/ExpectThrow.h"
 #include "support/PairFixtures.h"
 #include "support/PictureFixtures.h"
+#include "vobsub/PairIndex.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell::check {
 namespace {
@@ -338,6 +340,26 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
                  "timestamp: 00:00:01:000, filepos: 000001000");
        },
        {K::kTimestampRepeated}},
+      {"a negative delay",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay: -0:00:00:500\r\n");
+       },
+       {K::kDelayNegative}},
+      {"a langidx below zero",
+       [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: -1"); },
+       {K::kLangIdxNoStream}},
+      {"a palette entry of three digits",
+       [](PairBytes& p) { Replace(p.idx, "palette: 000000, 828282", "palette: 000000, 828"); },
+       {K::kPaletteEntryShort}},
+      {"a pack of private stream 2 after the last subtitle",
+       [](PairBytes& p) {
+         std::string pack = p.sub.substr(0, 14) + std::string("\x00\x00\x01\xBF\x07\xEC", 6);
+         p.sub += pack + std::string(kPack - pack.size(), '\0');
+       },
+       {K::kPacketUnknownStream}},
+      {"a picture's second pack with a broken pack start code",
+       [](PairBytes& p) { p.sub[0x800 + 2] = '\x02'; },
+       {K::kPackStartBroken}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,6 +370,62 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
     std::vector<ProblemKind> kinds;
     for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
     EXPECT_EQ(kinds, c.kinds) << ReportAsText(report);
+  }
+}
+
+// An index with a tab after every field's colon: the check reads it as the
+// players do, while what Braidwell's mux and split read stays as it was.
+TEST(CheckPair, TabsAfterColonsAreReadAsPlayersReadThem) {
+  TempDir dir;
+  PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+  const PairReport clean = CheckBytes(dir, pair);
+  for (auto at = pair.idx.find(": "); at != std::string::npos; at = pair.idx.find(": ", at)) {
+    pair.idx[++at] = '\t';
+  }
+  const PairReport report = CheckBytes(dir, pair);
+  ASSERT_EQ(report.streams.size(), clean.streams.size()) << ReportAsText(report);
+  for (std::size_t s = 0; s < clean.streams.size(); ++s) {
+    EXPECT_EQ(report.streams[s].subtitles, clean.streams[s].subtitles);
+    EXPECT_EQ(report.streams[s].packs, clean.streams[s].packs);
+  }
+  // A note at the first tab; mplayer reads no palette after "palette:" and a tab.
+  ASSERT_EQ(report.problems.size(), 2u) << ReportAsText(report);
+  EXPECT_EQ(report.problems[0].kind, ProblemKind::kTabSeparators);
+  EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, ":\t"));
+  EXPECT_TRUE(report.problems[0].IsNote());
+  EXPECT_EQ(report.problems[1].kind, ProblemKind::kPaletteAfterTab);
+  EXPECT_EQ(report.problems[1].line, LineOf(pair.idx, "palette:"));
+  EXPECT_TRUE(vobsub::ReadPairIndex(dir.File("P.idx")).streams.empty());
+}
+
+// The .sub each player looks for beside the index, by letter case.
+TEST(CheckPair, TheNamesEachPlayerLooksFor) {
+  using K = ProblemKind;
+  struct Case {
+    const char* idx_name;
+    const char* sub_name;
+    std::vector<ProblemKind> kinds;  // where names differ by case
+  };
+  const Case cases[] = {
+      {"P.idx", "P.sub", {}},
+      {"P.idx", "P.SUB", {K::kSubNameCase}},
+      // ffmpeg looks for P.SUB, VLC for P.sub, mplayer for P.idx itself.
+      {"P.IDX", "P.sub", {K::kIdxNameCase, K::kSubNameNotUpper}},
+      {"P.IDX", "P.SUB", {K::kIdxNameCase, K::kSubNameNotLower}},
+      {"P.Idx", "P.sub", {K::kIdxNameCase}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.idx_name) + " " + c.sub_name);
+    TempDir dir;
+    const PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}});
+    WriteFile(dir.File(c.idx_name), pair.idx);
+    WriteFile(dir.File(c.sub_name), pair.sub);
+    const std::string idx = dir.File(c.idx_name);
+    const PairReport report = CheckPair(idx, vobsub::FindSubPath(idx));
+    std::vector<ProblemKind> kinds;
+    for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
+    EXPECT_EQ(kinds, testing::kNamesDifferByCase ? c.kinds : std::vector<ProblemKind>{})
+        << ReportAsText(report);
   }
 }
 
