@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "core/MuxTables.h"
@@ -156,17 +157,24 @@ class SubScan {
         tally_.Add(AtOffset(ProblemKind::kSystemHeader, offset,
                             "a pack of a system header: ffmpeg and VLC step over it, mplayer "
                             "stops reading the .sub there and shows no subtitle after it"));
-      } else if (const auto id = vobsub::FirstPacketId(pack); id && MplayerStopsAt(*id)) {
-        tally_.Add(AtOffset(ProblemKind::kPacketUnknownStream, offset,
-                            "a pack of stream " + SubstreamText(*id) +
-                                ", neither subtitles, padding, audio nor video: ffmpeg and VLC "
-                                "step over it, mplayer stops reading the .sub there and shows "
-                                "no subtitle after it"));
+      } else if (const auto id = vobsub::FirstPacketId(pack);
+                 id && MplayerStopsAt(*id) && !mplayer_stops_at_) {
+        mplayer_stops_at_ = {offset, *id};
       }
       // ffmpeg gives up a picture whose packs such a pack interrupts.
       if (!vobsub::IsPaddingPack(pack) && vobsub::FirstPacketId(pack)) {
         other_packs_.push_back(offset);
       }
+    }
+    // Where mplayer stops reading, it loses what comes after.
+    if (fields && mplayer_stops_at_) {
+      const auto [at, id] = *mplayer_stops_at_;
+      tally_.Add(AtOffset(ProblemKind::kPacketUnknownStream, at,
+                          "a pack of stream " + SubstreamText(id) +
+                              ", neither subtitles, padding, audio nor video: ffmpeg and VLC "
+                              "step over it, mplayer stops reading the .sub there and shows "
+                              "no subtitle after it"));
+      mplayer_stops_at_.reset();
     }
     std::optional<int> starts;
     // Players read on from a padding pack to the picture after it.
@@ -369,13 +377,22 @@ class SubScan {
                              return command.code == static_cast<std::uint8_t>(code);
                            });
       };
-      if (!has(vobsub::Command::kSetColour) || !has(vobsub::Command::kSetContrast)) {
+      const char* missing = !has(vobsub::Command::kSetColour)     ? "colour"
+                            : !has(vobsub::Command::kSetContrast) ? "contrast"
+                                                                  : nullptr;
+      // ffmpeg and mplayer keep the colours of the stream's picture before.
+      if (missing && !streams_with_pictures_.contains(ref.stream)) {
         tally_.Add(At(ProblemKind::kPictureNoColours, ref,
-                      where + " has no " +
-                          (has(vobsub::Command::kSetColour) ? "contrast" : "colour") +
+                      where + " has no " + missing +
                           " command: ffmpeg and mplayer show nothing for it, VLC shows it in "
                           "colours of its own"));
+      } else if (missing) {
+        tally_.Add(At(ProblemKind::kPictureColoursCarried, ref,
+                      where + " has no " + missing +
+                          " command: ffmpeg and mplayer show it in the colours of the picture "
+                          "before it, VLC in colours of its own"));
       }
+      streams_with_pictures_.insert(ref.stream);
       // Only a picture that draws something can be lost for want of its stop.
       if (!has(vobsub::Command::kStop) && layout.sequences.size() == 1) {
         // mplayer shows a lone start sequence until the next subtitle.
@@ -609,6 +626,10 @@ class SubScan {
   std::vector<std::size_t> after_padding_;   // subtitles whose filepos is a padding pack
   std::vector<std::int64_t> other_packs_;    // packs of neither subtitles nor padding, in order
   std::vector<std::int64_t> broken_starts_;  // subtitle packs whose pack start code is broken
+  // The first pack of a stream mplayer stops reading at, until a subtitle
+  // pack after it makes that a loss.
+  std::optional<std::pair<std::int64_t, std::uint8_t>> mplayer_stops_at_;
+  std::set<int> streams_with_pictures_;  // streams a picture has been read for
   // A subtitle with a time and a picture that stops, and when it stops.
   struct Shown {
     TimestampRef ref;
@@ -675,21 +696,21 @@ void CheckSubName(PairReport& report) {
   }
 }
 
-// An index with tabs where its fields have blanks is read again as the
-// players read it, with the problems only the tabs make kept.
+// An index with tabs or nothing where its fields have blanks is read again
+// as the players read it, with the problems only the tabs make kept.
 PairIndex ReadAsPlayersDo(const std::string& idx_path) {
   PairIndex index = vobsub::ReadPairIndex(idx_path);
-  if (index.first_tab_line == 0) return index;
+  if (index.first_loose_separator_line == 0) return index;
   PairIndex read =
-      vobsub::ReadPairIndex(vobsub::WithTabsAfterColonsAsBlanks(vobsub::ReadIndexText(idx_path)));
+      vobsub::ReadPairIndex(vobsub::WithSeparatorsAsBlanks(vobsub::ReadIndexText(idx_path)));
   for (Problem& problem : index.problems) {
-    if (problem.kind == ProblemKind::kPaletteAfterTab) read.problems.push_back(std::move(problem));
+    if (problem.kind == ProblemKind::kPaletteNoBlank) read.problems.push_back(std::move(problem));
   }
   read.problems.push_back(
-      {ProblemKind::kTabSeparators, index.first_tab_line, std::nullopt, std::nullopt,
-       "a tab follows a field's colon where the index has a blank: the players read the "
-       "fields (mplayer not the palette and size), and so does the check, but Braidwell's "
-       "mux and split do not read an id line written so"});
+      {ProblemKind::kFieldSeparator, index.first_loose_separator_line, std::nullopt, std::nullopt,
+       "a tab or nothing follows a field's colon where the index has a blank: the players "
+       "read the fields (mplayer not a palette so written), and so does the check, but "
+       "Braidwell's mux and split do not read an id line written so"});
   return read;
 }
 

@@ -96,14 +96,16 @@ class LineWriter {
   std::vector<char> buffer_;
 };
 
-// Whether `line` holds a tab right after a colon, where the index's fields
-// are written with a blank ("id:\ten"). ffmpeg, mplayer and VLC skip either
-// there in most fields; Braidwell's readers take a blank alone in some.
-[[nodiscard]] bool TabAfterColon(std::string_view line);
-// `text` with every tab right after a colon made a blank. The length stays,
-// so line numbers and offsets in it hold; for a check that reads such an
-// index as the players do, never for what the mux reads.
-[[nodiscard]] IndexText WithTabsAfterColonsAsBlanks(IndexText text);
+// Whether players read the separator after a field's colon in `line` where
+// Braidwell's readers read none: a tab right after a colon ("id:\ten"), or an
+// id line with no blank after "id:" ("id:en"). ffmpeg, mplayer and VLC skip
+// any blanks there, or none.
+[[nodiscard]] bool LooseSeparator(std::string_view line);
+// `text` with those separators as Braidwell's readers read them: every tab
+// right after a colon a blank, a blank put after an id line's "id:". Line
+// numbers hold; for a check that reads such an index as the players do,
+// never for what the mux reads.
+[[nodiscard]] IndexText WithSeparatorsAsBlanks(IndexText text);
 
 // Byte-exact line tests; case matters.
 [[nodiscard]] bool Contains(std::string_view line, std::string_view text);

@@ -37,7 +37,8 @@ class IndexBuilder {
   }
 
   void Take(int number, std::string_view line) {
-    if (index_.first_tab_line == 0 && TabAfterColon(line)) index_.first_tab_line = number;
+    if (index_.first_loose_separator_line == 0 && LooseSeparator(line))
+      index_.first_loose_separator_line = number;
     if (IsIdLine(line)) {
       OpenStream(number, line);
     } else if (index_.streams.empty()) {
@@ -154,7 +155,7 @@ class IndexBuilder {
       // mplayer reads the palette only after "palette: " with a blank.
       constexpr std::size_t kKeyLength = 8;
       if (line.size() > kKeyLength && line[kKeyLength] != ' ') {
-        Add(ProblemKind::kPaletteAfterTab, number, std::nullopt,
+        Add(ProblemKind::kPaletteNoBlank, number, std::nullopt,
             "no blank follows \"palette:\": mplayer then reads no palette and shows no "
             "subtitle, ffmpeg and VLC read it");
       }
@@ -163,11 +164,16 @@ class IndexBuilder {
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
       header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
-      if (header.custom_colours) {
+      // mplayer takes them only when switched on in capitals.
+      if (header.custom_colours && SettingValue(line, "custom colors:").starts_with("ON")) {
         Add(ProblemKind::kCustomColours, number, std::nullopt,
             "custom colors are on: mplayer shows the pictures in these four colours instead of "
             "the palette's, ffmpeg and VLC keep the palette's");
       }
+    } else if (line.starts_with("delay:")) {
+      Add(ProblemKind::kDelayBeforeStreams, number, std::nullopt,
+          "a delay line before the first id line: ffmpeg and mplayer apply it to every stream, "
+          "VLC and Braidwell's programs do not");
     } else if (line.starts_with("forced subs:") && !header.forced_subs) {
       header.forced_subs = ParseOnOff(SettingValue(line, "forced subs:"));
     } else if (line.starts_with("langidx:") && header.langidx_line == 0) {

@@ -73,8 +73,9 @@ struct PairIndex {
   std::vector<TimestampRef> timestamps;  // in line order
   std::vector<Problem> problems;         // in line order
   int line_count = 0;
-  int header_end = 1;      // one past the header's last line: the first introduction
-  int first_tab_line = 0;  // the first line with a tab after a colon (TabAfterColon); 0: none
+  int header_end = 1;  // one past the header's last line: the first introduction
+  // The first line whose separator players read otherwise (LooseSeparator); 0: none.
+  int first_loose_separator_line = 0;
 };
 
 // Reads the index at `path` with the index line rules (LF or CR LF, Ctrl-Z at

@@ -102,10 +102,10 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "delay-negative";
     case ProblemKind::kPaletteEntryShort:
       return "palette-entry-short";
-    case ProblemKind::kPaletteAfterTab:
-      return "palette-after-tab";
-    case ProblemKind::kTabSeparators:
-      return "tab-separators";
+    case ProblemKind::kPaletteNoBlank:
+      return "palette-no-blank";
+    case ProblemKind::kFieldSeparator:
+      return "field-separator";
     case ProblemKind::kPacketUnknownStream:
       return "packet-unknown-stream";
     case ProblemKind::kIdxNameCase:
@@ -122,6 +122,10 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "pack-start-broken";
     case ProblemKind::kPictureOutlastsNext:
       return "picture-outlasts-next";
+    case ProblemKind::kDelayBeforeStreams:
+      return "delay-before-streams";
+    case ProblemKind::kPictureColoursCarried:
+      return "picture-colours-carried";
   }
   return "unknown";
 }
@@ -250,7 +254,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kM, kTime}, {kV, kTime}};
     case ProblemKind::kPaletteEntryShort:
       return {{kF, kColours}, {kM, kColours}, {kV, kColours}};
-    case ProblemKind::kPaletteAfterTab:
+    case ProblemKind::kPaletteNoBlank:
       return {{kM, kLost}};
     case ProblemKind::kPacketUnknownStream:
       return {{kM, kLost}};
@@ -264,13 +268,17 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kV, kLost}, {kV, kTime}};
     case ProblemKind::kPictureOutlastsNext:
       return {{kV, kPlace}};
+    case ProblemKind::kDelayBeforeStreams:
+      return {{kV, kTime}};
+    case ProblemKind::kPictureColoursCarried:
+      return {{kV, kColours}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:
     case ProblemKind::kLanguageCodeUnreadable:
     case ProblemKind::kCtrlZLine:
     case ProblemKind::kTimestampLoose:
-    case ProblemKind::kTabSeparators:
+    case ProblemKind::kFieldSeparator:
       return {};
   }
   return {};

@@ -351,10 +351,12 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
       {"a palette entry of three digits",
        [](PairBytes& p) { Replace(p.idx, "palette: 000000, 828282", "palette: 000000, 828"); },
        {K::kPaletteEntryShort}},
-      {"a pack of private stream 2 after the last subtitle",
+      {"a pack of private stream 2 before a stream's subtitles",
        [](PairBytes& p) {
          std::string pack = p.sub.substr(0, 14) + std::string("\x00\x00\x01\xBF\x07\xEC", 6);
-         p.sub += pack + std::string(kPack - pack.size(), '\0');
+         p.sub.insert(0x2000, pack + std::string(kPack - pack.size(), '\0'));
+         Replace(p.idx, "filepos: 000002800", "filepos: 000003000");
+         Replace(p.idx, "filepos: 000002000", "filepos: 000002800");
        },
        {K::kPacketUnknownStream}},
       {"a picture's second pack with a broken pack start code",
@@ -373,29 +375,48 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
   }
 }
 
-// An index with a tab after every field's colon: the check reads it as the
-// players do, while what Braidwell's mux and split read stays as it was.
-TEST(CheckPair, TabsAfterColonsAreReadAsPlayersReadThem) {
-  TempDir dir;
-  PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
-  const PairReport clean = CheckBytes(dir, pair);
-  for (auto at = pair.idx.find(": "); at != std::string::npos; at = pair.idx.find(": ", at)) {
-    pair.idx[++at] = '\t';
+// An index with a tab or nothing after a field's colon, where it has a blank:
+// the check reads it as the players do, while what Braidwell's mux and split
+// read stays as it was.
+TEST(CheckPair, LooseSeparatorsAreReadAsPlayersReadThem) {
+  using K = ProblemKind;
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> loosen;
+    std::vector<ProblemKind> kinds;  // a note at the first such line, then problems
+  };
+  const Case cases[] = {
+      // mplayer reads no palette after "palette:" and a tab.
+      {"a tab after every colon",
+       [](std::string& idx) {
+         for (auto at = idx.find(": "); at != std::string::npos; at = idx.find(": ", at)) {
+           idx[++at] = '\t';
+         }
+       },
+       {K::kFieldSeparator, K::kPaletteNoBlank}},
+      {"an id line without a blank after its colon",
+       [](std::string& idx) { Replace(idx, "id: it,", "id:it,"); },
+       {K::kFieldSeparator}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+    const PairReport clean = CheckBytes(dir, pair);
+    c.loosen(pair.idx);
+    const PairReport report = CheckBytes(dir, pair);
+    ASSERT_EQ(report.streams.size(), clean.streams.size()) << ReportAsText(report);
+    for (std::size_t s = 0; s < clean.streams.size(); ++s) {
+      EXPECT_EQ(report.streams[s].subtitles, clean.streams[s].subtitles);
+      EXPECT_EQ(report.streams[s].packs, clean.streams[s].packs);
+    }
+    std::vector<ProblemKind> kinds;
+    for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
+    EXPECT_EQ(kinds, c.kinds) << ReportAsText(report);
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_TRUE(report.problems[0].IsNote());
+    EXPECT_LT(vobsub::ReadPairIndex(dir.File("P.idx")).streams.size(), clean.streams.size());
   }
-  const PairReport report = CheckBytes(dir, pair);
-  ASSERT_EQ(report.streams.size(), clean.streams.size()) << ReportAsText(report);
-  for (std::size_t s = 0; s < clean.streams.size(); ++s) {
-    EXPECT_EQ(report.streams[s].subtitles, clean.streams[s].subtitles);
-    EXPECT_EQ(report.streams[s].packs, clean.streams[s].packs);
-  }
-  // A note at the first tab; mplayer reads no palette after "palette:" and a tab.
-  ASSERT_EQ(report.problems.size(), 2u) << ReportAsText(report);
-  EXPECT_EQ(report.problems[0].kind, ProblemKind::kTabSeparators);
-  EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, ":\t"));
-  EXPECT_TRUE(report.problems[0].IsNote());
-  EXPECT_EQ(report.problems[1].kind, ProblemKind::kPaletteAfterTab);
-  EXPECT_EQ(report.problems[1].line, LineOf(pair.idx, "palette:"));
-  EXPECT_TRUE(vobsub::ReadPairIndex(dir.File("P.idx")).streams.empty());
 }
 
 // The .sub each player looks for beside the index, by letter case.
@@ -446,6 +467,18 @@ TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
          Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay: 0:00:01:000\r\n");
        }},
       {"a three-letter language code", [](PairBytes& p) { Replace(p.idx, "id: it,", "id: yue,"); }},
+      // mplayer stops reading at it, but nothing is left to read.
+      {"a pack of private stream 2 after the last subtitle",
+       [](PairBytes& p) {
+         std::string pack = p.sub.substr(0, 14) + std::string("\x00\x00\x01\xBF\x07\xEC", 6);
+         p.sub += pack + std::string(kPack - pack.size(), '\0');
+       }},
+      // mplayer takes custom colours only when switched on in capitals.
+      {"custom colours switched on in lower case",
+       [](PairBytes& p) {
+         Replace(p.idx, "custom colors: OFF, tridx: 0000", "custom colors: on, tridx: 1000");
+       }},
+
   };
   for (const auto& [name, adjust] : cases) {
     SCOPED_TRACE(name);

@@ -318,8 +318,10 @@ std::string OffsetWhere(std::size_t offset) {
   return where;
 }
 
-// A fourth round, judged after the model was fixed on the third.
+// A fourth round, judged after the model was fixed on the third, and a fifth
+// after it was fixed on the fourth.
 void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add);
 
 }  // namespace
 
@@ -783,6 +785,7 @@ std::vector<CatalogueCase> PlayerCatalogue() {
     add(c, where);
   }
   AddFourthRound(add);
+  AddFifthRound(add);
   return cases;
 }
 
@@ -1015,6 +1018,83 @@ void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add) 
   c.idx_name = "Caf\xC3\xA9 \xC3\xBC.idx";
   c.sub_name = "Caf\xC3\xA9 \xC3\xBC.sub";
   add(c, "");
+}
+
+void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("palette-no-blanks-after-commas", "000000, ffffff, 202020", "000000,ffffff,202020");
+  text_case("palette-no-blank-after-colon", "palette: 000000", "palette:000000");
+  text_case("size-no-blank", "size: 720x576", "size:720x576");
+  text_case("id-no-blank", "id: en, index: 0", "id:en, index: 0");
+  text_case("custom-colors-on-lower-case",
+            "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000",
+            "custom colors: on, tridx: 1000, colors: 000000, ff0000, 00ff00, 0000ff");
+  {
+    CatalogueCase c = OneStream("delay-with-plus", {}, "delay: +0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "delay:"));
+  }
+  {
+    CatalogueCase c = OneStream("delay-in-header");
+    Replace(c.idx, "langidx: 0\r\n", "langidx: 0\r\ndelay: 0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "delay:"));
+  }
+  {
+    // A private stream 2 pack after the last subtitle: nothing follows it.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t at = en.sub.size();
+    en.sub += PacketPack(en.sub, '\xBF', false, '\0');
+    add(MakeCase("private-stream-2-after-last", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        OffsetWhere(at));
+  }
+  {
+    // An audio packet between subtitles 0 and 1.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1], PacketPack(en.sub, '\xC0', true, '\0'));
+    for (std::size_t k = 1; k < en.starts.size(); ++k) en.starts[k] += kPack;
+    add(MakeCase("audio-packet-between-subtitles", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        OffsetWhere(en.starts[1] - kPack));
+  }
+  {
+    // An audio packet between subtitle 1's second and third packs.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1] + 2 * kPack, PacketPack(en.sub, '\xC0', true, '\0'));
+    en.starts[2] += kPack;
+    CatalogueCase c = MakeCase("audio-packet-inside-subtitle",
+                               SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    add(c, LineWhere(c.idx, time1));
+  }
+  {
+    CatalogueCase c =
+        OneStream("no-set-colour-last", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                           if (i == 2) DropCommand(unit, 0x03, 3);
+                                         }});
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    // Subtitle 2's only pack, where its filepos leads, without its start code.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub[en.starts[2] + 2] = '\x02';
+    CatalogueCase c = MakeCase("pack-start-broken-at-filepos",
+                               SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    CatalogueCase c = OneStream("idx-mixed-case-sub-upper");
+    c.idx_name = "P.Idx";
+    c.sub_name = "P.SUB";
+    add(c, "names");
+  }
 }
 
 }  // namespace
