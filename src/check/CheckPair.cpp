@@ -5,8 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "core/MuxTables.h"
+#include "io/File.h"
 #include "io/IoError.h"
 #include "picture/Drawing.h"
 #include "vobsub/IndexFields.h"
@@ -134,9 +137,15 @@ class SubScan {
 
  private:
   void TakePack(std::int64_t offset, std::span<const std::uint8_t> pack) {
-    const auto fields = vobsub::ReadPack(pack);
+    auto fields = vobsub::ReadPack(pack);
     const bool whole = pack.size() == kPackSize;
     if (whole) ++report_.packs;
+    // ffmpeg and mplayer look for the packet's start code and read such a
+    // pack; so does the gathering here, telling the picture's fault.
+    if (!fields) {
+      fields = vobsub::ReadPackPastBrokenStart(pack);
+      if (fields) broken_starts_.push_back(offset);
+    }
     if (fields) {
       const std::uint8_t number = pack[fields->substream_at];
       if (whole) ++report_.subtitle_packs;
@@ -148,7 +157,24 @@ class SubScan {
         tally_.Add(AtOffset(ProblemKind::kSystemHeader, offset,
                             "a pack of a system header: ffmpeg and VLC step over it, mplayer "
                             "stops reading the .sub there and shows no subtitle after it"));
+      } else if (const auto id = vobsub::FirstPacketId(pack);
+                 id && MplayerStopsAt(*id) && !mplayer_stops_at_) {
+        mplayer_stops_at_ = {offset, *id};
       }
+      // ffmpeg gives up a picture whose packs such a pack interrupts.
+      if (!vobsub::IsPaddingPack(pack) && vobsub::FirstPacketId(pack)) {
+        other_packs_.push_back(offset);
+      }
+    }
+    // Where mplayer stops reading, it loses what comes after.
+    if (fields && mplayer_stops_at_) {
+      const auto [at, id] = *mplayer_stops_at_;
+      tally_.Add(AtOffset(ProblemKind::kPacketUnknownStream, at,
+                          "a pack of stream " + SubstreamText(id) +
+                              ", neither subtitles, padding, audio nor video: ffmpeg and VLC "
+                              "step over it, mplayer stops reading the .sub there and shows "
+                              "no subtitle after it"));
+      mplayer_stops_at_.reset();
     }
     std::optional<int> starts;
     // Players read on from a padding pack to the picture after it.
@@ -258,6 +284,15 @@ class SubScan {
     const bool after_stray = stray != last_stray_.end() && stray->second < unit.first_pack &&
                              stray->second >= last_unit_end_[unit.substream];
     last_unit_end_[unit.substream] = unit.packs.back() + kPackBytes;
+    for (const std::int64_t pack : unit.packs) {
+      if (!std::binary_search(broken_starts_.begin(), broken_starts_.end(), pack)) continue;
+      tally_.Add(At(ProblemKind::kPackStartBroken, ref,
+                    where + " has a pack at " + OffsetText(pack) +
+                        " whose pack start code is broken: ffmpeg and mplayer find its packet "
+                        "all the same, VLC loses the subtitle and shows the one before it "
+                        "longer"));
+      break;
+    }
     // A size field beyond packets whose bytes still read as a whole picture:
     // mplayer waits for the rest and loses it, ffmpeg shows what came.
     if (unit.size && !unit.complete() &&
@@ -295,6 +330,12 @@ class SubScan {
     if (layout.fault == vobsub::UnitFault::kNone && vobsub::IsForced(layout)) {
       ++report_.streams[static_cast<std::size_t>(ref.stream)].forced;
     }
+    if (const auto stop = vobsub::StopDelay(layout);
+        stop && ref.time && layout.fault == vobsub::UnitFault::kNone) {
+      constexpr std::int64_t kTicksPerMs = 90;
+      constexpr std::int64_t kTicksPerDelay = 1024;
+      CheckOverlap(ref, *ref.time + *stop * kTicksPerDelay / kTicksPerMs);
+    }
     if (layout.fault == vobsub::UnitFault::kSequenceBackwards) {
       tally_.Add(At(ProblemKind::kPictureControlBackwards, ref,
                     where + " has a loop: " + FaultText(layout) +
@@ -312,7 +353,7 @@ class SubScan {
       tally_.Add(At(ProblemKind::kPictureAreaEmpty, ref,
                     where + " has a display area of " + *area + ": players show nothing for it"));
     } else if (const auto image = vobsub::ReadSubpictureImage(unit.bytes, layout,
-                                                              vobsub::PixelDetail::kHeldValues)) {
+                                                              vobsub::PixelDetail::kEveryRow)) {
       auto& shown = report_.streams[static_cast<std::size_t>(ref.stream)].colours_shown;
       for (const std::uint32_t colour : picture::ColoursShown(*image, palette_)) {
         if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
@@ -324,19 +365,42 @@ class SubScan {
                           std::to_string(image->width) +
                           " columns) is wide: ffmpeg and VLC show nothing for it, mplayer a "
                           "picture sheared off its place"));
-      } else if (const auto painted =
-                     vobsub::ReadSubpictureImage(unit.bytes, layout, vobsub::PixelDetail::kPixels);
-                 painted && painted->rows_past_fields) {
+      } else if (image->rows_past_fields) {
         tally_.Add(At(ProblemKind::kPictureRowsPastData, ref,
                       where + " has a display area of " + std::to_string(image->height) +
                           " rows, more than its run-length data holds: ffmpeg and VLC show "
                           "nothing for it, mplayer draws the rest from the bytes after it"));
       }
+      const auto has = [&layout](vobsub::Command code) {
+        return std::any_of(layout.commands.begin(), layout.commands.end(),
+                           [code](const vobsub::ControlCommand& command) {
+                             return command.code == static_cast<std::uint8_t>(code);
+                           });
+      };
+      const char* missing = !has(vobsub::Command::kSetColour)     ? "colour"
+                            : !has(vobsub::Command::kSetContrast) ? "contrast"
+                                                                  : nullptr;
+      // ffmpeg and mplayer keep the colours of the stream's picture before.
+      if (missing && !streams_with_pictures_.contains(ref.stream)) {
+        tally_.Add(At(ProblemKind::kPictureNoColours, ref,
+                      where + " has no " + missing +
+                          " command: ffmpeg and mplayer show nothing for it, VLC shows it in "
+                          "colours of its own"));
+      } else if (missing) {
+        tally_.Add(At(ProblemKind::kPictureColoursCarried, ref,
+                      where + " has no " + missing +
+                          " command: ffmpeg and mplayer show it in the colours of the picture "
+                          "before it, VLC in colours of its own"));
+      }
+      streams_with_pictures_.insert(ref.stream);
       // Only a picture that draws something can be lost for want of its stop.
-      if (std::none_of(layout.commands.begin(), layout.commands.end(),
-                       [](const vobsub::ControlCommand& command) {
-                         return command.code == static_cast<std::uint8_t>(vobsub::Command::kStop);
-                       })) {
+      if (!has(vobsub::Command::kStop) && layout.sequences.size() == 1) {
+        // mplayer shows a lone start sequence until the next subtitle.
+        tally_.Add(At(ProblemKind::kPictureStartOnly, ref,
+                      where + " has one control sequence, which starts it, and nothing stops "
+                              "it: ffmpeg shows nothing for it, mplayer and VLC show it until "
+                              "the next subtitle"));
+      } else if (!has(vobsub::Command::kStop)) {
         tally_.Add(At(ProblemKind::kPictureNoStop, ref,
                       where + " has no stop-display command: ffmpeg and mplayer show nothing for "
                               "it, VLC shows it until the next subtitle"));
@@ -361,7 +425,40 @@ class SubScan {
       const auto p = static_cast<std::size_t>(at / kPackBytes);
       if (p < pack_numbers_.size() && pack_numbers_[p] != vobsub::kNotSubtitle) return true;
     }
-    return false;
+    // A pack of video or another stream between them interrupts them too.
+    const auto other = std::upper_bound(other_packs_.begin(), other_packs_.end(), from);
+    return other != other_packs_.end() && *other < to;
+  }
+
+  // VLC shows a picture until its stop even when the next one has begun,
+  // both at once; ffmpeg and mplayer put the next one in its place. Pictures
+  // that merely overlap may be meant to show together; one that outlasts the
+  // next one's stop as well has a stop delay gone wrong. The pictures come in
+  // file order, which is each stream's line order in a pair laid out as
+  // players expect; the check holds the last one of each stream.
+  void CheckOverlap(const TimestampRef& ref, std::int64_t end_ms) {
+    const auto [last, first] = last_shown_.try_emplace(ref.stream, Shown{ref, end_ms});
+    if (first) return;
+    const Shown shown = std::exchange(last->second, Shown{ref, end_ms});
+    if (ref.line < shown.ref.line || *ref.time <= *shown.ref.time || shown.end_ms <= end_ms) {
+      return;
+    }
+    tally_.Add(At(ProblemKind::kPictureOutlastsNext, shown.ref,
+                  "the picture at filepos " + NineHexDigits(shown.ref.filepos) +
+                      " is shown until " + vobsub::FormatTime(shown.end_ms) +
+                      ", past the end of the next subtitle (line " + std::to_string(ref.line) +
+                      "): VLC shows it over the next one, ffmpeg and mplayer put the next one "
+                      "in its place"));
+  }
+
+  // Whether mplayer stops reading the .sub at a packet of stream `id`: it
+  // reads on past subtitles, padding, audio and video (0xC0 to 0xEF) alone.
+  static bool MplayerStopsAt(std::uint8_t id) {
+    constexpr std::uint8_t kPrivateStream1 = 0xBD;
+    constexpr std::uint8_t kPadding = 0xBE;
+    constexpr std::uint8_t kFirstAudio = 0xC0;
+    constexpr std::uint8_t kPastVideo = 0xF0;
+    return id != kPrivateStream1 && id != kPadding && (id < kFirstAudio || id >= kPastVideo);
   }
 
   // What of the picture lies off the frame, and the states that are not
@@ -526,34 +623,95 @@ class SubScan {
   vobsub::UnitGatherer gatherer_;
   std::vector<std::int16_t> pack_numbers_;  // per pack, its number or kNotSubtitle
   std::map<std::uint8_t, std::int64_t> last_stray_;
-  std::vector<std::size_t> after_padding_;  // subtitles whose filepos is a padding pack
+  std::vector<std::size_t> after_padding_;   // subtitles whose filepos is a padding pack
+  std::vector<std::int64_t> other_packs_;    // packs of neither subtitles nor padding, in order
+  std::vector<std::int64_t> broken_starts_;  // subtitle packs whose pack start code is broken
+  // The first pack of a stream mplayer stops reading at, until a subtitle
+  // pack after it makes that a loss.
+  std::optional<std::pair<std::int64_t, std::uint8_t>> mplayer_stops_at_;
+  std::set<int> streams_with_pictures_;  // streams a picture has been read for
+  // A subtitle with a time and a picture that stops, and when it stops.
+  struct Shown {
+    TimestampRef ref;
+    std::int64_t end_ms = 0;
+  };
+  std::map<int, Shown> last_shown_;  // per stream, its last picture that stops
   std::map<std::uint8_t, std::int64_t> last_unit_end_;
   ProblemTally tally_;
   std::vector<Problem> sub_problems_;
 };
 
-// Players open the .sub by the index's name with "sub" for its extension, and
-// on a file system that tells letter cases apart find no other.
+// Players open the .sub by the index's name, each with an extension of its
+// own, and on a file system that tells letter cases apart find no other:
+// ffmpeg ".SUB" after an ".IDX" and ".sub" after any other, VLC ".sub", and
+// mplayer opens "<name>.idx" and "<name>.sub" alone.
 void CheckSubName(PairReport& report) {
-  const std::string expected = SubPathFor(report.idx_path);
-  if (report.sub_path == expected) return;
-  const auto name = [](const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-  };
-  const std::string found = name(report.sub_path);
-  const std::string wanted = name(expected);
+  const std::string& idx = report.idx_path;
+  constexpr std::size_t kExtension = 4;
+  if (idx.size() <= kExtension || !RegularFileExists(report.sub_path)) return;
+  const std::string stem = idx.substr(0, idx.size() - kExtension);
+  const std::string extension = idx.substr(stem.size());
   const auto lower = [](std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
-  if (found == wanted || lower(found) != lower(wanted)) return;
-  report.problems.push_back(
-      {ProblemKind::kSubNameCase, std::nullopt, std::nullopt, std::nullopt,
-       "the .sub is named " + found + ", not " + wanted +
-           ": Braidwell finds it whatever the letter case, but ffmpeg, mplayer and VLC look "
-           "for " +
-           wanted + " alone and, where letter case counts, offer no subtitles"});
+  if (lower(extension) != ".idx") return;
+  const auto name = [](const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  };
+  const std::string ffmpeg_sub = stem + (extension == ".IDX" ? ".SUB" : ".sub");
+  const std::string vlc_sub = stem + ".sub";
+  const bool ffmpeg_finds = RegularFileExists(ffmpeg_sub);
+  const bool vlc_finds = RegularFileExists(vlc_sub);
+  const bool idx_found = RegularFileExists(stem + ".idx");
+  const std::string found = name(report.sub_path);
+  const auto add = [&report](ProblemKind kind, std::string text) {
+    report.problems.push_back({kind, std::nullopt, std::nullopt, std::nullopt, std::move(text)});
+  };
+  if (!ffmpeg_finds && !vlc_finds) {
+    add(ProblemKind::kSubNameCase,
+        "the .sub is named " + found + ", not " + name(vlc_sub) +
+            ": Braidwell finds it whatever the letter case, but ffmpeg, mplayer and VLC look "
+            "for " +
+            name(vlc_sub) + " alone and, where letter case counts, offer no subtitles");
+    return;
+  }
+  if (!idx_found) {
+    add(ProblemKind::kIdxNameCase,
+        "the index is named " + name(idx) + ", not " + name(stem + ".idx") +
+            ": mplayer opens the index by that name alone and, where letter case counts, "
+            "offers no subtitles");
+  }
+  if (!ffmpeg_finds) {
+    add(ProblemKind::kSubNameNotUpper,
+        "the .sub is named " + found + ", not " + name(ffmpeg_sub) + ": ffmpeg looks for " +
+            name(ffmpeg_sub) +
+            " beside an index named .IDX and, where letter case counts, refuses the pair");
+  }
+  if (!vlc_finds) {
+    add(ProblemKind::kSubNameNotLower,
+        "the .sub is named " + found + ", not " + name(vlc_sub) + ": VLC looks for " +
+            name(vlc_sub) + " alone and, where letter case counts, shows no subtitles");
+  }
+}
+
+// An index with tabs or nothing where its fields have blanks is read again
+// as the players read it, with the problems only the tabs make kept.
+PairIndex ReadAsPlayersDo(const std::string& idx_path) {
+  PairIndex index = vobsub::ReadPairIndex(idx_path);
+  if (index.first_loose_separator_line == 0) return index;
+  PairIndex read =
+      vobsub::ReadPairIndex(vobsub::WithSeparatorsAsBlanks(vobsub::ReadIndexText(idx_path)));
+  for (Problem& problem : index.problems) {
+    if (problem.kind == ProblemKind::kPaletteNoBlank) read.problems.push_back(std::move(problem));
+  }
+  read.problems.push_back(
+      {ProblemKind::kFieldSeparator, index.first_loose_separator_line, std::nullopt, std::nullopt,
+       "a tab or nothing follows a field's colon where the index has a blank: the players "
+       "read the fields (mplayer not a palette so written), and so does the check, but "
+       "Braidwell's mux and split do not read an id line written so"});
+  return read;
 }
 
 PairReport Check(const PairIndex& index, std::vector<TimestampRef> refs,
@@ -581,7 +739,7 @@ std::string SubstreamText(int number) {
 }
 
 PairReport CheckPair(const std::string& idx_path, const std::string& sub_path) {
-  PairIndex index = vobsub::ReadPairIndex(idx_path);
+  PairIndex index = ReadAsPlayersDo(idx_path);
   // The scan takes the fileposes over rather than copying them.
   std::vector<TimestampRef> refs = std::move(index.timestamps);
   return Check(index, std::move(refs), idx_path, sub_path);

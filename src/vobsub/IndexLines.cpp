@@ -225,4 +225,29 @@ void LineWriter::Close() {
   file_.Close();
 }
 
+bool LooseSeparator(std::string_view line) {
+  constexpr std::string_view kId = "id:";
+  return line.find(":\t") != std::string_view::npos ||
+         (line.starts_with(kId) && line.size() > kId.size() && line[kId.size()] != ' ');
+}
+
+IndexText WithSeparatorsAsBlanks(IndexText text) {
+  std::string& bytes = text.bytes;
+  for (auto at = bytes.find(":\t"); at != std::string::npos; at = bytes.find(":\t", at + 1)) {
+    bytes[at + 1] = ' ';
+  }
+  constexpr std::string_view kId = "id:";
+  for (std::size_t line = 0; line < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', line), bytes.size());
+    const std::string_view view(bytes.data() + line, end - line);
+    if (view.starts_with(kId) && view.size() > kId.size() && view[kId.size()] != ' ' &&
+        view[kId.size()] != '\r') {
+      bytes.insert(line + kId.size(), 1, ' ');
+    }
+    line = bytes.find('\n', line);
+    line = line == std::string::npos ? bytes.size() : line + 1;
+  }
+  return text;
+}
+
 }  // namespace braidwell::vobsub

@@ -111,6 +111,17 @@ class LineWriter {
   std::vector<char> buffer_;
 };
 
+// Whether players read the separator after a field's colon in `line` where
+// Braidwell's readers read none: a tab right after a colon ("id:\ten"), or an
+// id line with no blank after "id:" ("id:en"). ffmpeg, mplayer and VLC skip
+// any blanks there, or none.
+[[nodiscard]] bool LooseSeparator(std::string_view line);
+// `text` with those separators as Braidwell's readers read them: every tab
+// right after a colon a blank, a blank put after an id line's "id:". Line
+// numbers hold; for a check that reads such an index as the players do,
+// never for what the mux reads.
+[[nodiscard]] IndexText WithSeparatorsAsBlanks(IndexText text);
+
 // Byte-exact line tests; case matters.
 [[nodiscard]] bool Contains(std::string_view line, std::string_view text);
 [[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {

@@ -1,6 +1,7 @@
 #include "vobsub/PackLayout.h"
 
 #include <algorithm>
+#include <array>
 
 namespace braidwell::vobsub {
 namespace {
@@ -139,6 +140,28 @@ bool IsPaddingPack(std::span<const std::uint8_t> pack) {
     at += kPacketPrefixLength + Length16(pack, at + 4);
   }
   return padding && at == pack.size();
+}
+
+std::optional<std::uint8_t> FirstPacketId(std::span<const std::uint8_t> pack) {
+  if (pack.size() < kMpeg2PackHeaderLength || !StartCodeAt(pack, 0) || pack[3] != kPackStart)
+    return std::nullopt;
+  if ((pack[4] & 0xC0) != 0x40) return std::nullopt;
+  const std::size_t at = kMpeg2PackHeaderLength + (pack[13] & 0x07);
+  if (at + 4 > pack.size() || !StartCodeAt(pack, at)) return std::nullopt;
+  return pack[at + 3];
+}
+
+std::optional<PackFields> ReadPackPastBrokenStart(std::span<const std::uint8_t> pack) {
+  // Another start code there is another thing, which readers take as such.
+  if (pack.size() != kPackSize || StartCodeAt(pack, 0)) return std::nullopt;
+  std::array<std::uint8_t, kPackSize> mended{};
+  std::copy(pack.begin(), pack.end(), mended.begin());
+  mended[0] = 0;
+  mended[1] = 0;
+  mended[2] = 1;
+  mended[3] = kPackStart;
+  // The fields are offsets, which hold for the pack as it is.
+  return ReadPack(mended);
 }
 
 std::optional<std::size_t> SubstreamOffset(std::span<const std::uint8_t, kPackSize> pack) {

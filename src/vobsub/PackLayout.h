@@ -71,6 +71,16 @@ using TimeStampBytes = std::array<std::uint8_t, kTimeStampSize>;
 // a DVD's VOB opens. Any bytes may be given.
 [[nodiscard]] bool OpensWithSystemHeader(std::span<const std::uint8_t> pack);
 
+// The stream id of the first packet of an MPEG-2 pack, after its header and
+// stuffing; nothing when `pack` opens with no MPEG-2 pack header or no start
+// code follows it. Any bytes may be given.
+[[nodiscard]] std::optional<std::uint8_t> FirstPacketId(std::span<const std::uint8_t> pack);
+
+// The fields of a whole pack that reads as a subtitle pack (ReadPack) but for
+// its pack start code, whose bytes are no start code at all; nothing for any
+// other.
+[[nodiscard]] std::optional<PackFields> ReadPackPastBrokenStart(std::span<const std::uint8_t> pack);
+
 // The offset of the substream number in `pack` when it is a subtitle pack
 // (ReadPack); any other bytes give nothing, and must then be left alone.
 [[nodiscard]] std::optional<std::size_t> SubstreamOffset(

@@ -37,6 +37,8 @@ class IndexBuilder {
   }
 
   void Take(int number, std::string_view line) {
+    if (index_.first_loose_separator_line == 0 && LooseSeparator(line))
+      index_.first_loose_separator_line = number;
     if (IsIdLine(line)) {
       OpenStream(number, line);
     } else if (index_.streams.empty()) {
@@ -151,16 +153,28 @@ class IndexBuilder {
     } else if (line.starts_with("size:") && !header.frame_size) {
       header.frame_size = ParseFrameSize(SettingValue(line, "size:"));
     } else if (line.starts_with("palette:") && !header.palette) {
+      // mplayer reads the palette only after "palette: " with a blank.
+      constexpr std::size_t kKeyLength = 8;
+      if (line.size() > kKeyLength && line[kKeyLength] != ' ') {
+        Add(ProblemKind::kPaletteNoBlank, number, std::nullopt,
+            "no blank follows \"palette:\": mplayer then reads no palette and shows no "
+            "subtitle, ffmpeg and VLC read it");
+      }
       header.palette = SplitList(SettingValue(line, "palette:"));
       CheckPalette(number, *header.palette);
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
       header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
-      if (header.custom_colours) {
+      // mplayer takes them only when switched on in capitals.
+      if (header.custom_colours && SettingValue(line, "custom colors:").starts_with("ON")) {
         Add(ProblemKind::kCustomColours, number, std::nullopt,
             "custom colors are on: mplayer shows the pictures in these four colours instead of "
             "the palette's, ffmpeg and VLC keep the palette's");
       }
+    } else if (line.starts_with("delay:")) {
+      Add(ProblemKind::kDelayBeforeStreams, number, std::nullopt,
+          "a delay line before the first id line: ffmpeg and mplayer apply it to every stream, "
+          "VLC and Braidwell's programs do not");
     } else if (line.starts_with("forced subs:") && !header.forced_subs) {
       header.forced_subs = ParseOnOff(SettingValue(line, "forced subs:"));
     } else if (line.starts_with("langidx:") && header.langidx_line == 0) {
@@ -175,6 +189,11 @@ class IndexBuilder {
     StreamReport& stream = index_.streams.back();
     if (line.starts_with("delay:")) {
       stream.delays.push_back({number, std::string(SettingValue(line, "delay:")), DelayOf(line)});
+      if (stream.delays.back().text.starts_with('-')) {
+        Add(ProblemKind::kDelayNegative, number, position,
+            "a negative delay: ffmpeg moves the stream's subtitles earlier by it, mplayer and "
+            "VLC read it otherwise and show them at other times");
+      }
       return;
     }
     if (!IsTimestampLine(line)) return;
@@ -247,6 +266,14 @@ class IndexBuilder {
               "its own");
     }
     for (std::size_t entry = 0; entry < palette.size(); ++entry) {
+      if (ParsePaletteEntry(palette[entry]) && palette[entry].size() < 6) {
+        Add(ProblemKind::kPaletteEntryShort, number, std::nullopt,
+            "palette entry " + std::to_string(entry) + ", " + Quoted(palette[entry]) +
+                ", has fewer than six digits: players read it as " +
+                std::string(6 - palette[entry].size(), '0') + palette[entry] +
+                ", another colour than the short form means");
+        return;
+      }
       if (ParsePaletteEntry(palette[entry])) continue;
       Add(ProblemKind::kPaletteNotHex, number, std::nullopt,
           "palette entry " + std::to_string(entry) + ", " + Quoted(palette[entry]) +
@@ -287,6 +314,14 @@ class IndexBuilder {
     // A stream without an index may be the one it means: that is the problem to report.
     if (std::any_of(index_.streams.begin(), index_.streams.end(),
                     [](const StreamReport& stream) { return !stream.declared_index; })) {
+      return;
+    }
+    // mplayer reads a negative value as no choice at all and shows nothing.
+    if (SettingValue(langidx_text_, "langidx:").starts_with('-')) {
+      Add(ProblemKind::kLangIdxNoStream, header.langidx_line, std::nullopt,
+          Quoted(langidx_text_) +
+              " is negative: mplayer starts with no subtitle, ffmpeg and VLC show the first "
+              "stream");
       return;
     }
     // A value that does not parse players read as 0, the first stream.

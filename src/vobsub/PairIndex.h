@@ -74,6 +74,8 @@ struct PairIndex {
   std::vector<Problem> problems;         // in line order
   int line_count = 0;
   int header_end = 1;  // one past the header's last line: the first introduction
+  // The first line whose separator players read otherwise (LooseSeparator); 0: none.
+  int first_loose_separator_line = 0;
 };
 
 // Reads the index at `path` with the index line rules (LF or CR LF, Ctrl-Z at

@@ -98,6 +98,34 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "picture-area-empty";
     case ProblemKind::kPictureRowsPastData:
       return "picture-rows-past-data";
+    case ProblemKind::kDelayNegative:
+      return "delay-negative";
+    case ProblemKind::kPaletteEntryShort:
+      return "palette-entry-short";
+    case ProblemKind::kPaletteNoBlank:
+      return "palette-no-blank";
+    case ProblemKind::kFieldSeparator:
+      return "field-separator";
+    case ProblemKind::kPacketUnknownStream:
+      return "packet-unknown-stream";
+    case ProblemKind::kIdxNameCase:
+      return "idx-name-case";
+    case ProblemKind::kSubNameNotUpper:
+      return "sub-name-not-upper";
+    case ProblemKind::kSubNameNotLower:
+      return "sub-name-not-lower";
+    case ProblemKind::kPictureNoColours:
+      return "picture-no-colours";
+    case ProblemKind::kPictureStartOnly:
+      return "picture-start-only";
+    case ProblemKind::kPackStartBroken:
+      return "pack-start-broken";
+    case ProblemKind::kPictureOutlastsNext:
+      return "picture-outlasts-next";
+    case ProblemKind::kDelayBeforeStreams:
+      return "delay-before-streams";
+    case ProblemKind::kPictureColoursCarried:
+      return "picture-colours-carried";
   }
   return "unknown";
 }
@@ -218,12 +246,39 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kLost}, {kM, kPlace}, {kV, kLost}};
     case ProblemKind::kPictureNoStop:
       return {{kF, kLost}, {kF, kTime}, {kM, kLost}};
+    case ProblemKind::kPictureStartOnly:
+      return {{kF, kLost}};
+    case ProblemKind::kPictureNoColours:
+      return {{kF, kLost}, {kM, kLost}, {kV, kColours}};
+    case ProblemKind::kDelayNegative:
+      return {{kM, kTime}, {kV, kTime}};
+    case ProblemKind::kPaletteEntryShort:
+      return {{kF, kColours}, {kM, kColours}, {kV, kColours}};
+    case ProblemKind::kPaletteNoBlank:
+      return {{kM, kLost}};
+    case ProblemKind::kPacketUnknownStream:
+      return {{kM, kLost}};
+    case ProblemKind::kIdxNameCase:
+      return {{kM, kNotOffered}};
+    case ProblemKind::kSubNameNotUpper:
+      return {{kF, kNotOffered}};
+    case ProblemKind::kSubNameNotLower:
+      return {{kV, kLost}};
+    case ProblemKind::kPackStartBroken:
+      return {{kV, kLost}, {kV, kTime}};
+    case ProblemKind::kPictureOutlastsNext:
+      return {{kV, kPlace}};
+    case ProblemKind::kDelayBeforeStreams:
+      return {{kV, kTime}};
+    case ProblemKind::kPictureColoursCarried:
+      return {{kV, kColours}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:
     case ProblemKind::kLanguageCodeUnreadable:
     case ProblemKind::kCtrlZLine:
     case ProblemKind::kTimestampLoose:
+    case ProblemKind::kFieldSeparator:
       return {};
   }
   return {};

@@ -61,6 +61,20 @@ enum class ProblemKind {
   kPictureSizeLarger,        // a size field past the packets, whose bytes read whole
   kPictureAreaEmpty,         // a display area of no rows or no columns
   kPictureRowsPastData,      // an area with more rows than its run-length data holds
+  kDelayNegative,            // a delay line with a negative time
+  kPaletteEntryShort,        // a palette entry of fewer than six hexadecimal digits
+  kPaletteNoBlank,           // a palette line without a blank after "palette:"
+  kFieldSeparator,           // a tab or nothing after a field's colon, where a blank belongs
+  kPacketUnknownStream,      // a pack of a stream mplayer does not read past
+  kIdxNameCase,              // an index whose extension is not ".idx" in lower case
+  kSubNameNotUpper,          // an ".IDX" whose .sub is not named ".SUB", as ffmpeg looks for
+  kSubNameNotLower,          // a .sub not named ".sub", as VLC looks for, beside an ".IDX"
+  kPictureNoColours,         // a picture without a colour or a contrast command
+  kPictureStartOnly,         // a picture whose one sequence starts it and nothing stops it
+  kPackStartBroken,          // a pack of a picture whose pack start code is broken
+  kPictureOutlastsNext,      // a picture whose stop comes after the next subtitle's stop
+  kDelayBeforeStreams,       // a delay line before the first id line
+  kPictureColoursCarried,    // a later picture of a stream without colour or contrast command
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 

@@ -62,11 +62,11 @@ class NibbleReader {
 
 // Decodes the rows first_row, first_row + 2, ... of the picture from one field,
 // into its pixels when it has them; notes which values it holds, and stops
-// early when only that is asked for and all four are held. Returns one past
-// the last byte it read: past the unit's end when the data ran out, 0 when it
+// early once all four are held when `held_is_enough`. Returns one past the
+// last byte it read: past the unit's end when the data ran out, 0 when it
 // stopped early.
 std::size_t DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int first_row,
-                        SubpictureImage& image) {
+                        bool held_is_enough, SubpictureImage& image) {
   const bool painting = !image.pixels.empty();
   const auto all_held = [&image] {
     return std::all_of(image.held.begin(), image.held.end(), [](bool held) { return held; });
@@ -97,7 +97,7 @@ std::size_t DecodeField(std::span<const std::uint8_t> unit, std::size_t at, int 
       x += length;
     }
     reader.AlignToByte();
-    if (!painting && all_held()) return 0;
+    if (held_is_enough && all_held()) return 0;
   }
   return reader.ByteEnd();
 }
@@ -221,9 +221,11 @@ bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& l
   if (detail == PixelDetail::kPixels) {
     image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   }
-  const std::size_t top_end = DecodeField(unit, image.field_offsets[0], 0, image);
-  const std::size_t bottom_end = DecodeField(unit, image.field_offsets[1], 1, image);
-  if (detail == PixelDetail::kPixels) {
+  const bool held_is_enough = detail == PixelDetail::kHeldValues;
+  const std::size_t top_end = DecodeField(unit, image.field_offsets[0], 0, held_is_enough, image);
+  const std::size_t bottom_end =
+      DecodeField(unit, image.field_offsets[1], 1, held_is_enough, image);
+  if (!held_is_enough) {
     const auto& [top, bottom] = image.field_offsets;
     image.rows_past_fields = top_end > FieldEnd(top, bottom, layout.control_offset, unit.size()) ||
                              bottom_end > FieldEnd(bottom, top, layout.control_offset, unit.size());
@@ -232,8 +234,9 @@ bool ReadSubpictureImage(std::span<const std::uint8_t> unit, const UnitLayout& l
 }
 
 void ReadHeldValues(std::span<const std::uint8_t> unit, SubpictureImage& image) {
-  DecodeField(unit, image.field_offsets[0], 0, image);
-  DecodeField(unit, image.field_offsets[1], 1, image);
+  const bool painting = !image.pixels.empty();
+  DecodeField(unit, image.field_offsets[0], 0, !painting, image);
+  DecodeField(unit, image.field_offsets[1], 1, !painting, image);
 }
 
 std::array<bool, 16> SlotsShown(const SubpictureImage& image, const DisplayState& state) {

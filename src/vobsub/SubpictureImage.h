@@ -55,7 +55,8 @@ struct SubpictureImage {
   bool runs_past_area = false;
   // The area has more rows than a field's run-length data holds: a field's
   // rows read on into the next field or the control sequences (or past the
-  // unit). Known only when the pixels are decoded (PixelDetail::kPixels).
+  // unit). Known only when every row is decoded (PixelDetail::kPixels or
+  // kEveryRow).
   bool rows_past_fields = false;
   // The states it is shown in: the one its start command begins and each later
   // change of colour or contrast before its stop; none when it never starts.
@@ -67,11 +68,13 @@ struct SubpictureImage {
   std::array<std::size_t, 2> field_offsets{};
 };
 
-// How much of the pixel data to decode: all of it, only until each pixel
-// value is known to be held or not (then `pixels` stays empty), or none (then
-// `held` stays empty too, and the unit need hold only its first four bytes
-// and its bytes from its first control sequence on).
-enum class PixelDetail { kPixels, kHeldValues, kNone };
+// How much of the pixel data to decode: all of it; every row but without
+// keeping the pixels (then `pixels` stays empty, and the rest is as with
+// kPixels); only until each pixel value is known to be held or not (then
+// `pixels` stays empty and `runs_past_area` tells only of the rows read); or
+// none (then `held` stays empty too, and the unit need hold only its first
+// four bytes and its bytes from its first control sequence on).
+enum class PixelDetail { kPixels, kEveryRow, kHeldValues, kNone };
 
 // Reads a whole unit whose layout ReadUnitLayout() found sound. Nothing when
 // it names no area or no pixel data.

@@ -12,6 +12,8 @@
 #include "support/ExpectThrow.h"
 #include "support/PairFixtures.h"
 #include "support/PictureFixtures.h"
+#include "vobsub/PairIndex.h"
+#include "vobsub/SubFileLookup.h"
 
 namespace braidwell::check {
 namespace {
@@ -121,7 +123,10 @@ TEST(CheckPair, StreamsOfACleanPair) {
   Replace(pair.idx, "# Vob/Cell ID: 1, 1 (PTS: 0)\r\ntimestamp: 00:00:01:000, filepos: 000003000",
           "delay: -0:00:01:500\r\ndelay: soon\r\ntimestamp: 00:00:01:000, filepos: 000003000");
   const PairReport report = CheckBytes(dir, pair);
-  EXPECT_TRUE(report.problems.empty()) << ReportAsText(report);
+  // mplayer and VLC show a stream with a negative delay at other times.
+  ASSERT_EQ(report.problems.size(), 1u) << ReportAsText(report);
+  EXPECT_EQ(report.problems[0].kind, vobsub::ProblemKind::kDelayNegative);
+  EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, "delay: -0"));
   EXPECT_EQ(report.sub_bytes, 8 * 2048);
   EXPECT_EQ(report.subtitle_packs, 8);
   ASSERT_EQ(report.streams.size(), 2u);
@@ -335,6 +340,28 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
                  "timestamp: 00:00:01:000, filepos: 000001000");
        },
        {K::kTimestampRepeated}},
+      {"a negative delay",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay: -0:00:00:500\r\n");
+       },
+       {K::kDelayNegative}},
+      {"a langidx below zero",
+       [](PairBytes& p) { Replace(p.idx, "langidx: 0", "langidx: -1"); },
+       {K::kLangIdxNoStream}},
+      {"a palette entry of three digits",
+       [](PairBytes& p) { Replace(p.idx, "palette: 000000, 828282", "palette: 000000, 828"); },
+       {K::kPaletteEntryShort}},
+      {"a pack of private stream 2 before a stream's subtitles",
+       [](PairBytes& p) {
+         std::string pack = p.sub.substr(0, 14) + std::string("\x00\x00\x01\xBF\x07\xEC", 6);
+         p.sub.insert(0x2000, pack + std::string(kPack - pack.size(), '\0'));
+         Replace(p.idx, "filepos: 000002800", "filepos: 000003000");
+         Replace(p.idx, "filepos: 000002000", "filepos: 000002800");
+       },
+       {K::kPacketUnknownStream}},
+      {"a picture's second pack with a broken pack start code",
+       [](PairBytes& p) { p.sub[0x800 + 2] = '\x02'; },
+       {K::kPackStartBroken}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,6 +372,81 @@ TEST(CheckPair, WhatPlayersMeetInFaultyPairs) {
     std::vector<ProblemKind> kinds;
     for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
     EXPECT_EQ(kinds, c.kinds) << ReportAsText(report);
+  }
+}
+
+// An index with a tab or nothing after a field's colon, where it has a blank:
+// the check reads it as the players do, while what Braidwell's mux and split
+// read stays as it was.
+TEST(CheckPair, LooseSeparatorsAreReadAsPlayersReadThem) {
+  using K = ProblemKind;
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> loosen;
+    std::vector<ProblemKind> kinds;  // a note at the first such line, then problems
+  };
+  const Case cases[] = {
+      // mplayer reads no palette after "palette:" and a tab.
+      {"a tab after every colon",
+       [](std::string& idx) {
+         for (auto at = idx.find(": "); at != std::string::npos; at = idx.find(": ", at)) {
+           idx[++at] = '\t';
+         }
+       },
+       {K::kFieldSeparator, K::kPaletteNoBlank}},
+      {"an id line without a blank after its colon",
+       [](std::string& idx) { Replace(idx, "id: it,", "id:it,"); },
+       {K::kFieldSeparator}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+    const PairReport clean = CheckBytes(dir, pair);
+    c.loosen(pair.idx);
+    const PairReport report = CheckBytes(dir, pair);
+    ASSERT_EQ(report.streams.size(), clean.streams.size()) << ReportAsText(report);
+    for (std::size_t s = 0; s < clean.streams.size(); ++s) {
+      EXPECT_EQ(report.streams[s].subtitles, clean.streams[s].subtitles);
+      EXPECT_EQ(report.streams[s].packs, clean.streams[s].packs);
+    }
+    std::vector<ProblemKind> kinds;
+    for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
+    EXPECT_EQ(kinds, c.kinds) << ReportAsText(report);
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_TRUE(report.problems[0].IsNote());
+    EXPECT_LT(vobsub::ReadPairIndex(dir.File("P.idx")).streams.size(), clean.streams.size());
+  }
+}
+
+// The .sub each player looks for beside the index, by letter case.
+TEST(CheckPair, TheNamesEachPlayerLooksFor) {
+  using K = ProblemKind;
+  struct Case {
+    const char* idx_name;
+    const char* sub_name;
+    std::vector<ProblemKind> kinds;  // where names differ by case
+  };
+  const Case cases[] = {
+      {"P.idx", "P.sub", {}},
+      {"P.idx", "P.SUB", {K::kSubNameCase}},
+      // ffmpeg looks for P.SUB, VLC for P.sub, mplayer for P.idx itself.
+      {"P.IDX", "P.sub", {K::kIdxNameCase, K::kSubNameNotUpper}},
+      {"P.IDX", "P.SUB", {K::kIdxNameCase, K::kSubNameNotLower}},
+      {"P.Idx", "P.sub", {K::kIdxNameCase}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.idx_name) + " " + c.sub_name);
+    TempDir dir;
+    const PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}});
+    WriteFile(dir.File(c.idx_name), pair.idx);
+    WriteFile(dir.File(c.sub_name), pair.sub);
+    const std::string idx = dir.File(c.idx_name);
+    const PairReport report = CheckPair(idx, vobsub::FindSubPath(idx));
+    std::vector<ProblemKind> kinds;
+    for (const Problem& problem : report.problems) kinds.push_back(problem.kind);
+    EXPECT_EQ(kinds, testing::kNamesDifferByCase ? c.kinds : std::vector<ProblemKind>{})
+        << ReportAsText(report);
   }
 }
 
@@ -365,6 +467,18 @@ TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
          Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay: 0:00:01:000\r\n");
        }},
       {"a three-letter language code", [](PairBytes& p) { Replace(p.idx, "id: it,", "id: yue,"); }},
+      // mplayer stops reading at it, but nothing is left to read.
+      {"a pack of private stream 2 after the last subtitle",
+       [](PairBytes& p) {
+         std::string pack = p.sub.substr(0, 14) + std::string("\x00\x00\x01\xBF\x07\xEC", 6);
+         p.sub += pack + std::string(kPack - pack.size(), '\0');
+       }},
+      // mplayer takes custom colours only when switched on in capitals.
+      {"custom colours switched on in lower case",
+       [](PairBytes& p) {
+         Replace(p.idx, "custom colors: OFF, tridx: 0000", "custom colors: on, tridx: 1000");
+       }},
+
   };
   for (const auto& [name, adjust] : cases) {
     SCOPED_TRACE(name);

@@ -3,6 +3,7 @@
 #include "players/PlayerCatalogue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <stdexcept>
 
@@ -225,6 +226,102 @@ void SetFilepos(std::string& idx, const std::string& time, std::size_t filepos) 
 std::size_t End(const StreamPart& part, std::size_t k) {
   return k + 1 < part.starts.size() ? part.starts[k + 1] : part.sub.size();
 }
+
+// One control sequence of a unit: its date and its commands, without the
+// next-sequence offset and the end command.
+struct Sequence {
+  int date = 0;
+  std::vector<std::uint8_t> commands;
+};
+
+// The sample encoder's two sequences of a unit: the start (colours, alpha,
+// area, field offsets, start) and the stop.
+std::vector<Sequence> SequencesOf(const std::vector<std::uint8_t>& unit) {
+  const std::size_t first = static_cast<std::size_t>(Be16(unit, 2));
+  const std::size_t stop = static_cast<std::size_t>(Be16(unit, first + 2));
+  return {
+      {Be16(unit, first),
+       {unit.begin() + static_cast<std::ptrdiff_t>(first + 4),
+        unit.begin() + static_cast<std::ptrdiff_t>(stop - 1)}},
+      {Be16(unit, stop), {unit.begin() + static_cast<std::ptrdiff_t>(stop + 4), unit.end() - 1}}};
+}
+
+// The unit's pixels followed by `sequences`, each pointing at the next and
+// the last at itself, with the size and control offset set to match.
+void SetSequences(std::vector<std::uint8_t>& unit, const std::vector<Sequence>& sequences) {
+  unit.resize(static_cast<std::size_t>(Be16(unit, 2)));
+  for (std::size_t k = 0; k < sequences.size(); ++k) {
+    const std::size_t at = unit.size();
+    const std::size_t length = 4 + sequences[k].commands.size() + 1;
+    const std::size_t next = k + 1 < sequences.size() ? at + length : at;
+    unit.insert(unit.end(),
+                {static_cast<std::uint8_t>(sequences[k].date >> 8),
+                 static_cast<std::uint8_t>(sequences[k].date & 0xFF),
+                 static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next & 0xFF)});
+    unit.insert(unit.end(), sequences[k].commands.begin(), sequences[k].commands.end());
+    unit.push_back(0xFF);
+  }
+  SetBe16(unit, 0, static_cast<int>(unit.size()));
+}
+
+// The start sequence's commands without the one that begins with `command`
+// (of `length` bytes).
+void DropCommand(std::vector<std::uint8_t>& unit, std::uint8_t command, std::size_t length) {
+  std::vector<Sequence> sequences = SequencesOf(unit);
+  auto& commands = sequences[0].commands;
+  const auto at = std::find(commands.begin(), commands.end(), command);
+  commands.erase(at, at + static_cast<std::ptrdiff_t>(length));
+  SetSequences(unit, sequences);
+}
+
+// A pack like `like`'s header holding one packet of `stream_id` whose
+// payload is `fill` bytes (MPEG-2 header flags when `flags`).
+std::string PacketPack(const std::string& like, char stream_id, bool flags, char fill) {
+  std::string pack = like.substr(0, samples::kPackHeaderSize);
+  const std::size_t length = kPack - samples::kPackHeaderSize - 6;
+  pack += std::string("\x00\x00\x01", 3) + stream_id;
+  pack += static_cast<char>(length >> 8);
+  pack += static_cast<char>(length & 0xFF);
+  if (flags) pack += std::string("\x80\x00\x00", 3);
+  pack += std::string(kPack - pack.size(), fill);
+  return pack;
+}
+
+// The 16-bit big-endian value at `at` of a string of bytes, and its change.
+int Be16At(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+}
+void SetBe16At(std::string& bytes, std::size_t at, int value) {
+  bytes[at] = static_cast<char>(value >> 8 & 0xFF);
+  bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+// Inserts `count` bytes of `fill` at `at` of the one-packet pack at `pack`
+// (a subtitle packet, then a padding packet): the padding packet gives up
+// as many bytes, so that the pack keeps its size.
+void InsertInPack(std::string& sub, std::size_t pack, std::size_t at, std::size_t count,
+                  char fill) {
+  const std::size_t pes = pack + samples::kPackHeaderSize;
+  std::size_t padding = pes + 6 + static_cast<std::size_t>(Be16At(sub, pes + 4));
+  if (at > pes) SetBe16At(sub, pes + 4, Be16At(sub, pes + 4) + static_cast<int>(count));
+  if (sub.compare(padding, 4, std::string("\x00\x00\x01\xBE", 4)) != 0) {
+    throw std::logic_error("catalogue: no padding packet to give up bytes");
+  }
+  SetBe16At(sub, padding + 4, Be16At(sub, padding + 4) - static_cast<int>(count));
+  sub.insert(at, count, fill);
+  sub.erase(pack + kPack, count);
+}
+
+std::string OffsetWhere(std::size_t offset) {
+  char where[32];
+  std::snprintf(where, sizeof where, "offset 0x%zx", offset);
+  return where;
+}
+
+// A fourth round, judged after the model was fixed on the third, and a fifth
+// after it was fixed on the fourth.
+void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add);
 
 }  // namespace
 
@@ -687,8 +784,320 @@ std::vector<CatalogueCase> PlayerCatalogue() {
     std::snprintf(where, sizeof where, "offset 0x%zx", en.starts[2]);
     add(c, where);
   }
+  AddFourthRound(add);
+  AddFifthRound(add);
   return cases;
 }
+
+namespace {
+
+void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto header_case = [&add](std::string name, const std::string& from,
+                                  const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  // The header's settings.
+  {
+    CatalogueCase c = OneStream("size-missing");
+    Replace(c.idx, "size: 720x576\r\n", "");
+    add(c, "header");
+  }
+  header_case("size-with-blanks", "size: 720x576", "size:  720 x 576 ");
+  header_case("org-moved", "org: 0, 0", "org: 40, 24");
+  header_case("scale-half", "scale: 100%, 100%", "scale: 50%, 50%");
+  header_case("alpha-half", "alpha: 100%", "alpha: 50%");
+  header_case("smooth-on", "smooth: OFF", "smooth: ON");
+  header_case("fade-in-and-out", "fadein/out: 0, 0", "fadein/out: 500, 500");
+  header_case("align-centre-bottom", "align: OFF at LEFT TOP", "align: ON at CENTER BOTTOM");
+  header_case("time-offset", "time offset: 0", "time offset: 1000");
+  header_case("forced-subs-on", "forced subs: OFF", "forced subs: ON");
+  {
+    CatalogueCase c = OneStream("palette-upper-case");
+    const auto from = c.idx.find("palette: ");
+    for (auto at = from + 9; c.idx[at] != '\r'; ++at) {
+      c.idx[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(c.idx[at])));
+    }
+    add(c, LineWhere(c.idx, "palette: "));
+  }
+  header_case("palette-three-digits", "ffffff, 202020", "fff, 222");
+  header_case("palette-seventeen", "800080, 008080", "800080, 008080, 123456");
+  header_case("custom-off-bad-tridx", "tridx: 0000", "tridx: zz");
+  {
+    CatalogueCase c = OneStream("langidx-negative");
+    Replace(c.idx, "langidx: 0", "langidx: -1");
+    c.stream = -1;
+    add(c, LineWhere(c.idx, "langidx: -1"));
+  }
+
+  // The index's text.
+  CatalogueCase c = OneStream("comments-and-blanks-between-lines");
+  Replace(c.idx, time1, "\r\n# a comment\r\n\r\n" + time1);
+  add(c, LineWhere(c.idx, "# a comment"));
+  c = OneStream("delay-negative", {}, "delay: -0:00:00:500\r\n");
+  c.shift_ms = -500;
+  add(c, LineWhere(c.idx, "delay:"));
+  c = OneStream("timestamp-backwards-last");
+  Replace(c.idx, time2, "timestamp: 00:00:00:200");
+  add(c, LineWhere(c.idx, "timestamp: 00:00:00:200"));
+  c = OneStream("filepos-shared-first");
+  SetFilepos(c.idx, time1, FileposOf(c.idx, time0));
+  add(c, LineWhere(c.idx, time1));
+  c = OneStream("filepos-past-end-first");
+  SetFilepos(c.idx, time0, c.sub.size() + 4 * kPack);
+  add(c, LineWhere(c.idx, time0));
+  c = TwoStreams("second-stream-filepos-off-pack", 1);
+  {
+    const std::size_t it = c.idx.find("id: it");
+    const std::string tail = c.idx.substr(it);
+    const std::size_t filepos = FileposOf(tail, time1);
+    std::string edited = tail;
+    SetFilepos(edited, time1, filepos + 0x10);
+    c.idx.replace(it, std::string::npos, edited);
+    add(c, LineWhere(c.idx, time1, it));
+  }
+  c = TwoStreams("one-language-twice", 1);
+  Replace(c.idx, "id: it, index: 1", "id: en, index: 1");
+  add(c, LineWhere(c.idx, "id: en, index: 1"));
+  c = OneStream("tabs-everywhere");
+  ReplaceAll(c.idx, ": ", ":\t");
+  // mplayer reads the palette only after "palette: " with a blank.
+  add(c, LineWhere(c.idx, "palette:"));
+
+  // Subpicture commands and geometry; subtitle 0 is changed unless said.
+  c = OneStream("ctrl-first-points-to-itself", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                                  if (i == 0)
+                                                    SetBe16(unit, Be16(unit, 2) + 2, Be16(unit, 2));
+                                                }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("chg-colcon", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                 if (i != 0) return;
+                                 // A colour-and-contrast change holding only its end mark.
+                                 std::vector<Sequence> sequences = SequencesOf(unit);
+                                 sequences[0].commands.insert(
+                                     sequences[0].commands.end(),
+                                     {0x07, 0x00, 0x06, 0x0F, 0xFF, 0xFF, 0xFF});
+                                 SetSequences(unit, sequences);
+                               }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("colours-again-mid-display", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                                if (i != 0) return;
+                                                // A sequence halfway that sets the same colours and
+                                                // alpha again.
+                                                std::vector<Sequence> sequences = SequencesOf(unit);
+                                                Sequence again{sequences[1].date / 2,
+                                                               {sequences[0].commands.begin(),
+                                                                sequences[0].commands.begin() + 6}};
+                                                sequences.insert(sequences.begin() + 1, again);
+                                                SetSequences(unit, sequences);
+                                              }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("no-set-colour", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                    if (i == 0) DropCommand(unit, 0x03, 3);
+                                  }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("no-set-contrast", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                      if (i == 0) DropCommand(unit, 0x04, 3);
+                                    }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("forced-start-everywhere", {{}, [](int, std::vector<std::uint8_t>& unit) {
+                                              std::vector<Sequence> sequences = SequencesOf(unit);
+                                              sequences[0].commands.back() = 0x00;
+                                              SetSequences(unit, sequences);
+                                            }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("area-columns-swapped", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                           if (i != 0) return;
+                                           const std::size_t at = AreaCommandAt(unit) + 1;
+                                           const int x1 = unit[at] << 4 | unit[at + 1] >> 4;
+                                           const int x2 = (unit[at + 1] & 0xF) << 8 | unit[at + 2];
+                                           unit[at] = static_cast<std::uint8_t>(x2 >> 4);
+                                           unit[at + 1] =
+                                               static_cast<std::uint8_t>((x2 & 0xF) << 4 | x1 >> 8);
+                                           unit[at + 2] = static_cast<std::uint8_t>(x1 & 0xFF);
+                                         }});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("stop-delay-huge", {[](int i, samples::Subpicture& p) {
+                                      if (i == 0) p.stop_delay = 0xFFFF;
+                                    },
+                                    {}});
+  add(c, LineWhere(c.idx, time0));
+  c = OneStream("no-stop-command-last", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                           if (i == 2) unit[unit.size() - 2] = 0xFF;
+                                         }});
+  add(c, LineWhere(c.idx, time2));
+  c = OneStream("area-past-frame-right-last", {[](int i, samples::Subpicture& p) {
+                                                 if (i == 2) p.x = 720 - p.bitmap.width / 2;
+                                               },
+                                               {}});
+  add(c, LineWhere(c.idx, time2));
+
+  // Packs and packets.
+  {
+    // Subtitle 1's second pack without its pack start code.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub[en.starts[1] + kPack + 2] = '\x02';
+    c = MakeCase("pack-start-broken-inside-subtitle", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0);
+    add(c, LineWhere(c.idx, time1));
+  }
+  {
+    // Subtitle 2's pack with a clock reference of 0, before its neighbours'.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.replace(en.starts[2] + 4, 6, std::string("\x44\x00\x04\x00\x04\x01", 6));
+    add(MakeCase("scr-backwards", SampleHeader() + Section("en", 0, en.starts), en.sub, 0),
+        OffsetWhere(en.starts[2]));
+  }
+  {
+    // Subtitle 0's second pack with three stuffing bytes after its header.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t pack = en.starts[0] + kPack;
+    en.sub[pack + 13] = static_cast<char>(en.sub[pack + 13] | 3);
+    InsertInPack(en.sub, pack, pack + samples::kPackHeaderSize, 3, '\xFF');
+    add(MakeCase("pack-stuffing", SampleHeader() + Section("en", 0, en.starts), en.sub, 0),
+        OffsetWhere(pack));
+  }
+  {
+    // Subtitle 0's second packet with four stuffing bytes in its header.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t pack = en.starts[0] + kPack;
+    const std::size_t length_at = pack + samples::kPesHeaderLengthOffset;
+    const auto length = static_cast<unsigned char>(en.sub[length_at]);
+    InsertInPack(en.sub, pack, length_at + 1 + length, 4, '\xFF');
+    en.sub[length_at] = static_cast<char>(length + 4);
+    add(MakeCase("packet-header-stuffing", SampleHeader() + Section("en", 0, en.starts), en.sub, 0),
+        OffsetWhere(pack));
+  }
+  {
+    // A private stream 2 pack between subtitles 0 and 1.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1], PacketPack(en.sub, '\xBF', false, '\0'));
+    for (std::size_t k = 1; k < en.starts.size(); ++k) en.starts[k] += kPack;
+    add(MakeCase("private-stream-2-between-subtitles", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        OffsetWhere(en.starts[1] - kPack));
+  }
+  {
+    // A video packet between subtitle 1's first and second packs.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1] + kPack, PacketPack(en.sub, '\xE0', true, '\0'));
+    en.starts[2] += kPack;
+    c = MakeCase("video-packet-inside-subtitle", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0);
+    add(c, LineWhere(c.idx, time1));
+  }
+  {
+    // A pack of an end code and zeros between subtitles 0 and 1.
+    StreamPart en = MakeStream("en", 0x20, {});
+    std::string end("\x00\x00\x01\xB9", 4);
+    end.resize(kPack, '\0');
+    en.sub.insert(en.starts[1], end);
+    for (std::size_t k = 1; k < en.starts.size(); ++k) en.starts[k] += kPack;
+    add(MakeCase("program-end-between-subtitles", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        OffsetWhere(en.starts[1] - kPack));
+  }
+
+  // Names.
+  c = OneStream("idx-upper-case");
+  c.idx_name = "P.IDX";
+  add(c, "names");
+  c = OneStream("both-names-upper-case");
+  c.idx_name = "P.IDX";
+  c.sub_name = "P.SUB";
+  add(c, "names");
+  c = OneStream("names-with-blanks");
+  c.idx_name = "My Film 2.idx";
+  c.sub_name = "My Film 2.sub";
+  add(c, "");
+  c = OneStream("names-not-ascii");
+  c.idx_name = "Caf\xC3\xA9 \xC3\xBC.idx";
+  c.sub_name = "Caf\xC3\xA9 \xC3\xBC.sub";
+  add(c, "");
+}
+
+void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("palette-no-blanks-after-commas", "000000, ffffff, 202020", "000000,ffffff,202020");
+  text_case("palette-no-blank-after-colon", "palette: 000000", "palette:000000");
+  text_case("size-no-blank", "size: 720x576", "size:720x576");
+  text_case("id-no-blank", "id: en, index: 0", "id:en, index: 0");
+  text_case("custom-colors-on-lower-case",
+            "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000",
+            "custom colors: on, tridx: 1000, colors: 000000, ff0000, 00ff00, 0000ff");
+  {
+    CatalogueCase c = OneStream("delay-with-plus", {}, "delay: +0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "delay:"));
+  }
+  {
+    CatalogueCase c = OneStream("delay-in-header");
+    Replace(c.idx, "langidx: 0\r\n", "langidx: 0\r\ndelay: 0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "delay:"));
+  }
+  {
+    // A private stream 2 pack after the last subtitle: nothing follows it.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t at = en.sub.size();
+    en.sub += PacketPack(en.sub, '\xBF', false, '\0');
+    add(MakeCase("private-stream-2-after-last", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        OffsetWhere(at));
+  }
+  {
+    // An audio packet between subtitles 0 and 1.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1], PacketPack(en.sub, '\xC0', true, '\0'));
+    for (std::size_t k = 1; k < en.starts.size(); ++k) en.starts[k] += kPack;
+    add(MakeCase("audio-packet-between-subtitles", SampleHeader() + Section("en", 0, en.starts),
+                 en.sub, 0),
+        OffsetWhere(en.starts[1] - kPack));
+  }
+  {
+    // An audio packet between subtitle 1's second and third packs.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub.insert(en.starts[1] + 2 * kPack, PacketPack(en.sub, '\xC0', true, '\0'));
+    en.starts[2] += kPack;
+    CatalogueCase c = MakeCase("audio-packet-inside-subtitle",
+                               SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    add(c, LineWhere(c.idx, time1));
+  }
+  {
+    CatalogueCase c =
+        OneStream("no-set-colour-last", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                           if (i == 2) DropCommand(unit, 0x03, 3);
+                                         }});
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    // Subtitle 2's only pack, where its filepos leads, without its start code.
+    StreamPart en = MakeStream("en", 0x20, {});
+    en.sub[en.starts[2] + 2] = '\x02';
+    CatalogueCase c = MakeCase("pack-start-broken-at-filepos",
+                               SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    CatalogueCase c = OneStream("idx-mixed-case-sub-upper");
+    c.idx_name = "P.Idx";
+    c.sub_name = "P.SUB";
+    add(c, "names");
+  }
+}
+
+}  // namespace
 
 std::string BaselineOf(const CatalogueCase& c) {
   if (c.idx.find("id: it") == std::string::npos) return "clean";

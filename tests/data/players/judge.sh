@@ -28,14 +28,14 @@ frames() { python3 "$here/frames.py" $fps; }
 judge_one() {  # case stream: the players' runs in $work/out/<case>.<player>
   local name=$1 stream=$2 dir="$work/pairs/$1" out="$work/out/$1"
   local idx pick=$stream mplayer_pick=(-vobsubid "$stream") vlc_pick=(--sub-track="$stream")
-  idx=$(ls "$dir"/*.idx)
+  idx=$(find "$dir" -maxdepth 1 -iname '*.idx')
   # ffmpeg has no default subtitle stream of its own: it overlays the first.
   if [ "$stream" = -1 ]; then pick=0 mplayer_pick=() vlc_pick=(); fi
   ffmpeg -v error -f lavfi -i color=black:s=720x576:r=$fps:d=11 -i "$idx" \
     -filter_complex "[0:v][1:s:$pick]overlay" -f rawvideo -pix_fmt rgb24 - 2>/dev/null |
     frames > "$out.ffmpeg" || true
   (cd "$dir" && mplayer -really-quiet -nosound -benchmark -noconfig all \
-    -vf expand=0:0:-1:-1:1 -vo yuv4mpeg:file="$out.y4m" -vobsub "${idx%.idx}" \
+    -vf expand=0:0:-1:-1:1 -vo yuv4mpeg:file="$out.y4m" -vobsub "${idx%.*}" \
     -noconsolecontrols "${mplayer_pick[@]}" "$work/black.avi" >/dev/null 2>&1 || true)
   ffmpeg -v error -i "$out.y4m" -f rawvideo -pix_fmt rgb24 - 2>/dev/null | frames > "$out.mplayer" || true
   rm -f "$out.y4m"
