@@ -1,15 +1,25 @@
 #include "edits/RetimingEditor.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "vobsub/PackLayout.h"
 
 namespace braidwell::edits {
 
 RetimingEditor::RetimingEditor(std::vector<vobsub::TimestampRef> refs, const TimeMap& map)
-    : refs_(std::move(refs)), map_(map) {}
+    : RetimingEditor(std::make_shared<const std::vector<vobsub::TimestampRef>>(std::move(refs)),
+                     map) {}
+
+RetimingEditor::RetimingEditor(Lines lines, const TimeMap& map)
+    : lines_(std::move(lines)), refs_(*lines_), map_(map) {}
+
+RetimingEditor::RetimingEditor(Lines lines, std::span<const vobsub::TimestampRef> refs,
+                               const TimeMap& map)
+    : lines_(std::move(lines)), refs_(refs), map_(map) {}
 
 vobsub::PairUnitFeed& RetimingEditor::Feed() {
   if (!feed_) {
@@ -37,21 +47,25 @@ std::shared_ptr<subdata::PieceEditor> RetimingEditor::Split(std::int64_t input_o
   const auto before_split = [input_offset](const vobsub::TimestampRef& ref) {
     return ref.filepos < input_offset;
   };
-  std::vector<vobsub::TimestampRef> after;
-  // The lines usually come in filepos order: then the part's are the tail.
+  std::shared_ptr<RetimingEditor> part;
+  // The lines usually come in filepos order: then the part's are the tail of
+  // the same lines, and nothing is copied.
   if (std::is_partitioned(refs_.begin(), refs_.end(), before_split)) {
     const auto first_after = std::partition_point(refs_.begin(), refs_.end(), before_split);
-    after.assign(first_after, refs_.end());
-    refs_.erase(first_after, refs_.end());
+    const auto kept = static_cast<std::size_t>(first_after - refs_.begin());
+    part = std::make_shared<RetimingEditor>(lines_, refs_.subspan(kept), map_);
+    refs_ = refs_.first(kept);
   } else {
     std::vector<vobsub::TimestampRef> before;
+    std::vector<vobsub::TimestampRef> after;
     for (const vobsub::TimestampRef& ref : refs_) {
       (before_split(ref) ? before : after).push_back(ref);
     }
-    refs_ = std::move(before);
+    part = std::make_shared<RetimingEditor>(std::move(after), map_);
+    lines_ = std::make_shared<const std::vector<vobsub::TimestampRef>>(std::move(before));
+    refs_ = *lines_;
   }
   feed_.reset();  // it would feed on the lines given away
-  auto part = std::make_shared<RetimingEditor>(std::move(after), map_);
   parts_.push_back(part);
   return part;
 }

@@ -22,7 +22,14 @@ namespace braidwell::edits {
 // its 16 bits.
 class RetimingEditor final : public subdata::PieceEditor {
  public:
+  // The lines are shared, never changed: the plan may go on reading them
+  // while the copy's parts edit.
+  using Lines = std::shared_ptr<const std::vector<vobsub::TimestampRef>>;
+
   RetimingEditor(std::vector<vobsub::TimestampRef> refs, const TimeMap& map);
+  explicit RetimingEditor(Lines lines, const TimeMap& map);
+  // The lines `refs`, which lie in `lines`.
+  RetimingEditor(Lines lines, std::span<const vobsub::TimestampRef> refs, const TimeMap& map);
 
   void Edit(std::span<std::uint8_t> piece, std::int64_t input_offset,
             std::vector<subdata::BytePatch>& later) override;
@@ -46,7 +53,8 @@ class RetimingEditor final : public subdata::PieceEditor {
   // so on the thread of the part that uses it, not where the parts are split.
   vobsub::PairUnitFeed& Feed();
 
-  std::vector<vobsub::TimestampRef> refs_;  // the lines whose pictures it moves
+  Lines lines_;
+  std::span<const vobsub::TimestampRef> refs_;  // those of lines_ whose pictures it moves
   TimeMap map_;
   std::unique_ptr<vobsub::PairUnitFeed> feed_;
   std::int64_t end_ = 0;  // one past the last byte it was given
