@@ -340,12 +340,23 @@ class MuxPlanner::Steps {
                          std::move(lines)};
   }
 
-  // True when input `i`, whose pictures only the editor moves, may be handed
-  // to the copy before its index text is edited: its one stream's number
-  // alone gives its run, and no frame is fitted (which reads its index).
+  // True when input `i`, whose pictures only the editor moves or whose edits
+  // change index lines alone, may be handed to the copy before its index text
+  // is edited: its one stream's number alone gives its run, and no frame is
+  // fitted (which reads its index).
   [[nodiscard]] bool PublishedBeforeItsText(std::size_t i) const {
     const bool fitted = (i < edits_.size() && edits_[i].frame) || (fit_frames_ && i > 0);
     return FinalBeforeTheOthers(i) && stream_counts_[i] == 1 && !fitted && runs_.size() == i;
+  }
+
+  // Hands input `i` (PublishedBeforeItsText) to the copy, its run from its
+  // one stream's merged number, after the `streams_before` of the inputs
+  // before it; its text is edited and its streams merged after.
+  void PublishBeforeItsText(std::size_t i, int streams_before) {
+    spans_.push_back({starts_[i], starts_[i + 1], {{streams_before, std::nullopt, {}}}, {}});
+    runs_.push_back(vobsub::PlanSubstreams({&spans_.back(), 1}));
+    spans_.pop_back();
+    Publish(i);
   }
 
   // Input `i`'s index, read and, when its edit is an edit of the times alone,
@@ -394,6 +405,8 @@ class MuxPlanner::Steps {
     }
     report.asked = asked;
     if (!asked.time.Changes() && asked.forced == edits::ForcedSubtitles::kAll) {
+      // Only index lines change, no byte of the .sub.
+      if (PublishedBeforeItsText(i)) PublishBeforeItsText(i, streams_before);
       text = edits::EditIndex(text, asked);
       return;
     }
@@ -404,12 +417,7 @@ class MuxPlanner::Steps {
         report.subtitles_moved = static_cast<int>(lines->size());
         editors_.resize(subs_.size());
         editors_[i] = std::make_shared<edits::RetimingEditor>(lines, map);
-        if (PublishedBeforeItsText(i)) {
-          spans_.push_back({starts_[i], starts_[i + 1], {{streams_before, std::nullopt, {}}}, {}});
-          runs_.push_back(vobsub::PlanSubstreams({&spans_.back(), 1}));
-          spans_.pop_back();
-          Publish(i);
-        }
+        if (PublishedBeforeItsText(i)) PublishBeforeItsText(i, streams_before);
         // The lines' new times, mapped once the copy may have begun.
         text = edits::EditIndex(text, asked, NewTimes(text, TimesOf(*lines, map)));
         return;
