@@ -83,9 +83,10 @@ class ChangesSink {
 // steps may run on a thread beside the copy: the first input's changes (its
 // colour bytes never change) once it is planned, every input's so when the
 // colours are not kept, and an input whose pictures only the editor moves, or
-// whose edits change index lines alone, before its index text is edited. An input whose start depends on packs
-// left out of earlier ones comes only after them. The second step, which
-// reads the pictures, may share its inputs with one more thread.
+// whose edits change index lines alone, before its index text is edited. An
+// input whose start depends on packs left out of earlier ones comes only
+// after them. The second step, which reads the pictures, may share its inputs
+// with one more thread.
 class MuxPlanner {
  public:
   MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,
