@@ -22,7 +22,14 @@ namespace braidwell::edits {
 // its 16 bits.
 class RetimingEditor final : public subdata::PieceEditor {
  public:
+  // The lines are shared, never changed: the plan may go on reading them
+  // while the copy's parts edit.
+  using Lines = std::shared_ptr<const std::vector<vobsub::TimestampRef>>;
+
   RetimingEditor(std::vector<vobsub::TimestampRef> refs, const TimeMap& map);
+  explicit RetimingEditor(Lines lines, const TimeMap& map);
+  // The lines `refs`, which lie in `lines`.
+  RetimingEditor(Lines lines, std::span<const vobsub::TimestampRef> refs, const TimeMap& map);
 
   void Edit(std::span<std::uint8_t> piece, std::int64_t input_offset,
             std::vector<subdata::BytePatch>& later) override;
@@ -42,16 +49,18 @@ class RetimingEditor final : public subdata::PieceEditor {
 
  private:
   void Move(const vobsub::GatheredUnit& unit, std::size_t ref);
-  // The pictures of the lines it edits (refs_) gathered anew.
-  void StartFeed();
+  // The feed of the pictures of the lines it edits (refs_), made on first use:
+  // so on the thread of the part that uses it, not where the parts are split.
+  vobsub::PairUnitFeed& Feed();
 
-  std::vector<vobsub::TimestampRef> refs_;  // the lines whose pictures it moves
+  Lines lines_;
+  std::span<const vobsub::TimestampRef> refs_;  // those of lines_ whose pictures it moves
   TimeMap map_;
   std::unique_ptr<vobsub::PairUnitFeed> feed_;
   std::int64_t end_ = 0;  // one past the last byte it was given
-  // The pictures moved, by the filepos that found them, in the order they were
-  // moved (file order, so sorted as it grows): a set cost a node per picture.
-  std::vector<std::uint32_t> moved_fileposes_;
+  // Per line of refs_, whether its picture was moved: a line that shares its
+  // filepos with an earlier one is found through that one's.
+  std::vector<bool> moved_lines_;
   std::vector<std::uint8_t> scratch_;
   vobsub::UnitLayout layout_;
   std::vector<subdata::BytePatch> patches_;  // of the picture being moved

@@ -197,6 +197,13 @@ std::int64_t TimeMap::MapAffine(std::int64_t t, std::int64_t unit) const {
 
 std::int64_t TimeMap::MapDuration(std::int64_t duration) const {
   if (durations_kept_) return duration;
+  // Every delay the copy's editor moves (16 bits) takes the 64-bit path of the
+  // usual maps, as times below 2^36 units do: a 128-bit division per delay
+  // was a tenth of the editor's work.
+  constexpr std::int64_t kSmallDuration = std::int64_t{1} << 36;
+  if (fits_64_ && duration < kSmallDuration && duration > -kSmallDuration) {
+    return RoundedQuotient64(duration * rate_num_, rate_den_);
+  }
   return RoundedQuotient(Int128{duration} * rate_num_ * sync_num_, Int128{rate_den_} * sync_den_)
       .ClampedToInt64();
 }

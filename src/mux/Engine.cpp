@@ -340,7 +340,12 @@ Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
   outputs.emplace(MergedSubPath(), MergedIdxPath());
   {
     std::jthread plan;  // stopped and joined when the copy fails
-    if (plan_beside_copy) {
+    // Started once the copy has made its file and threads and asks for the
+    // first input's changes: a thread started before took the processor of
+    // the one starting it, which held the copy up by 1.5 to 3.5 ms in most
+    // runs on a busy machine.
+    const auto start_plan = [&] {
+      if (!plan_beside_copy || plan.joinable()) return;
       plan = std::jthread([&](const std::stop_token& stop) {
         PlanThreadProgress quiet(stop);
         try {
@@ -352,10 +357,14 @@ Engine::MuxFindings Engine::WriteMergedPair(std::span<const int> stream_counts,
         }
         feed.Close();
       });
-    }
+    };
     try {
       subdata::MuxSubData(
-          subs, outputs->TempSub(), [&](int k) { return feed.Take(k, window_); },
+          subs, outputs->TempSub(),
+          [&](int k) {
+            start_plan();
+            return feed.Take(k, window_);
+          },
           tables_.StreamOffsets, window_);
     } catch (...) {
       if (plan.joinable()) {

@@ -311,32 +311,36 @@ class MuxPlanner::Steps {
   // other inputs, so it can be made ahead.
   struct TimesOnlyEdit {
     vobsub::IndexText text;
-    std::vector<vobsub::TimestampRef> refs;
+    edits::RetimingEditor::Lines lines;
   };
 
-  // Its first half: the lines whose pictures the copy moves and their new
-  // times, all the editor needs, found before the text is edited.
-  struct TimesOnlyLines {
-    edits::SubtitleTimes times;
-    std::vector<vobsub::TimestampRef> refs;
-  };
-
-  // The lines of an index read as `index` as `asked` moves them through
-  // `map`, or nothing when a subtitle would be left out (the plan then reads
-  // the .sub).
-  static std::optional<TimesOnlyLines> TimesOnly(vobsub::PairIndex index,
-                                                 const edits::InputEdits& asked,
-                                                 const edits::TimeMap& map) {
-    if (asked.forced != edits::ForcedSubtitles::kAll) return std::nullopt;
-    edits::SubtitleTimes times;
-    times.lines.reserve(index.timestamps.size());
+  // The timestamp lines of an index read as `index`, all the editor needs,
+  // when `asked` moves them through `map` keeping every subtitle; none when a
+  // subtitle would be left out (the plan then reads the .sub).
+  static edits::RetimingEditor::Lines KeptLines(vobsub::PairIndex index,
+                                                const edits::InputEdits& asked,
+                                                const edits::TimeMap& map) {
+    if (asked.forced != edits::ForcedSubtitles::kAll) return nullptr;
+    // Times only grow under the map: when 00:00:00 stays at or after itself,
+    // so does every time, and no line needs mapping before the copy may begin.
+    const bool zero_kept = map.MapMs(0) >= 0;
     for (const vobsub::TimestampRef& ref : index.timestamps) {
+      if (ref.time && (!zero_kept || *ref.time < 0) && map.MapMs(*ref.time) < 0) return nullptr;
+    }
+    return std::make_shared<const std::vector<vobsub::TimestampRef>>(std::move(index.timestamps));
+  }
+
+  // The new times of `lines`, every one kept, through `map`.
+  static edits::SubtitleTimes TimesOf(const std::vector<vobsub::TimestampRef>& lines,
+                                      const edits::TimeMap& map) {
+    edits::SubtitleTimes times;
+    times.lines.reserve(lines.size());
+    for (const vobsub::TimestampRef& ref : lines) {
       edits::LineTime& line = times.lines.emplace_back();
       line.line = ref.line;
       if (ref.time) line.ms = map.MapMs(*ref.time);
-      if (line.ms.value_or(0) < 0) return std::nullopt;
     }
-    return TimesOnlyLines{std::move(times), std::move(index.timestamps)};
+    return times;
   }
 
   // The edit above of `text` as `asked` asks through `map`, or nothing when a
@@ -344,18 +348,29 @@ class MuxPlanner::Steps {
   static std::optional<TimesOnlyEdit> EditTimesOnly(const vobsub::IndexText& text,
                                                     const edits::InputEdits& asked,
                                                     const edits::TimeMap& map) {
-    std::optional<TimesOnlyLines> lines = TimesOnly(vobsub::ReadPairIndex(text), asked, map);
+    edits::RetimingEditor::Lines lines = KeptLines(vobsub::ReadPairIndex(text), asked, map);
     if (!lines) return std::nullopt;
-    return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, lines->times)),
-                         std::move(lines->refs)};
+    return TimesOnlyEdit{edits::EditIndex(text, asked, NewTimes(text, TimesOf(*lines, map))),
+                         std::move(lines)};
   }
 
-  // True when input `i`, whose pictures only the editor moves, may be handed
-  // to the copy before its index text is edited: its one stream's number
-  // alone gives its run, and no frame is fitted (which reads its index).
+  // True when input `i`, whose pictures only the editor moves or whose edits
+  // change index lines alone, may be handed to the copy before its index text
+  // is edited: its one stream's number alone gives its run, and no frame is
+  // fitted (which reads its index).
   [[nodiscard]] bool PublishedBeforeItsText(std::size_t i) const {
     const bool fitted = (i < edits_.size() && edits_[i].frame) || (fit_frames_ && i > 0);
     return FinalBeforeTheOthers(i) && stream_counts_[i] == 1 && !fitted && runs_.size() == i;
+  }
+
+  // Hands input `i` (PublishedBeforeItsText) to the copy, its run from its
+  // one stream's merged number, after the `streams_before` of the inputs
+  // before it; its text is edited and its streams merged after.
+  void PublishBeforeItsText(std::size_t i, int streams_before) {
+    spans_.push_back({starts_[i], starts_[i + 1], {{streams_before, std::nullopt, {}}}, {}});
+    runs_.push_back(vobsub::PlanSubstreams({&spans_.back(), 1}));
+    spans_.pop_back();
+    Publish(i);
   }
 
   // Input `i`'s index, read and, when its edit is an edit of the times alone,
@@ -446,6 +461,8 @@ class MuxPlanner::Steps {
     }
     report.asked = asked;
     if (!asked.time.Changes() && asked.forced == edits::ForcedSubtitles::kAll) {
+      // Only index lines change, no byte of the .sub.
+      if (PublishedBeforeItsText(i)) PublishBeforeItsText(i, streams_before);
       text = edits::EditIndex(text, asked);
       return;
     }
@@ -455,27 +472,23 @@ class MuxPlanner::Steps {
       // An aligned input's index was read for its alignment.
       vobsub::PairIndex index =
           aligned_ahead != nullptr ? std::move(aligned_ahead->index) : vobsub::ReadPairIndex(text);
-      if (std::optional<TimesOnlyLines> lines = TimesOnly(std::move(index), asked, map)) {
-        report.subtitles_moved = static_cast<int>(lines->refs.size());
+      if (edits::RetimingEditor::Lines lines = KeptLines(std::move(index), asked, map)) {
+        report.subtitles_moved = static_cast<int>(lines->size());
         editors_.resize(subs_.size());
-        editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(lines->refs), map);
-        if (PublishedBeforeItsText(i)) {
-          spans_.push_back({starts_[i], starts_[i + 1], {{streams_before, std::nullopt, {}}}, {}});
-          runs_.push_back(vobsub::PlanSubstreams({&spans_.back(), 1}));
-          spans_.pop_back();
-          Publish(i);
-        }
-        text = edits::EditIndex(text, asked, NewTimes(text, lines->times));
+        editors_[i] = std::make_shared<edits::RetimingEditor>(lines, map);
+        if (PublishedBeforeItsText(i)) PublishBeforeItsText(i, streams_before);
+        // The lines' new times, mapped once the copy may have begun.
+        text = edits::EditIndex(text, asked, NewTimes(text, TimesOf(*lines, map)));
         return;
       }
     }
     std::optional<TimesOnlyEdit> times_only =
         ahead != nullptr ? std::move(ahead->edit) : std::nullopt;
     if (times_only) {
-      report.subtitles_moved = static_cast<int>(times_only->refs.size());
+      report.subtitles_moved = static_cast<int>(times_only->lines->size());
       text = std::move(times_only->text);
       editors_.resize(subs_.size());
-      editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(times_only->refs), map);
+      editors_[i] = std::make_shared<edits::RetimingEditor>(std::move(times_only->lines), map);
       return;
     }
     const vobsub::PairIndex index = vobsub::ReadPairIndex(text);

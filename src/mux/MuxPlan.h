@@ -82,10 +82,11 @@ class ChangesSink {
 // It hands each input's changes over as soon as they are final, so that both
 // steps may run on a thread beside the copy: the first input's changes (its
 // colour bytes never change) once it is planned, every input's so when the
-// colours are not kept, and an input whose pictures only the editor moves
-// before its index text is edited. An input whose start depends on packs
-// left out of earlier ones comes only after them. The second step, which
-// reads the pictures, may share its inputs with one more thread.
+// colours are not kept, and an input whose pictures only the editor moves, or
+// whose edits change index lines alone, before its index text is edited. An
+// input whose start depends on packs left out of earlier ones comes only
+// after them. The second step, which reads the pictures, may share its inputs
+// with one more thread.
 class MuxPlanner {
  public:
   MuxPlanner(const PathTable& idx_paths, const PathTable& sub_paths,

@@ -270,8 +270,15 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
 
   // One helper thread per processor beyond this one, up to kMaxCopiers parts.
   const int max_parts = large ? CopiersFor(std::thread::hardware_concurrency()) : 1;
-  std::vector<std::vector<std::uint8_t>> pieces(static_cast<std::size_t>(max_parts),
-                                                std::vector<std::uint8_t>(kPieceSize));
+  // Each part's buffer is made, not cleared, by the thread that copies the part
+  // when it first needs it: its pages are then first touched there, beside the
+  // other parts, not all here before the copy begins (half a millisecond).
+  std::vector<std::unique_ptr<std::uint8_t[]>> pieces(static_cast<std::size_t>(max_parts));
+  const auto piece_of = [&pieces](std::size_t part) {
+    std::unique_ptr<std::uint8_t[]>& piece = pieces[part];
+    if (!piece) piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceSize);
+    return std::span(piece.get(), kPieceSize);
+  };
   std::vector<std::unique_ptr<WorkerThread>> helpers;
   for (int i = 1; i < max_parts; ++i) helpers.push_back(std::make_unique<WorkerThread>());
   vobsub::SubstreamPlan plan;
@@ -329,11 +336,11 @@ void MuxSubData(std::span<OpenedSub> inputs, const std::string& merged_path,
              part_patches = PatchesWithin(patches, part_patch, part_at, part_end)](
                 const std::function<void()>& part_look) {
               std::size_t part_next_run = 0;
-              CopyRanges(part_ranges, merged, runs, part_next_run, part_patches, pieces[i],
+              CopyRanges(part_ranges, merged, runs, part_next_run, part_patches, piece_of(i),
                          part_look, editors[i].get(), &later[i]);
             });
       }
-      CopyRanges(ranges[0], merged, plan, next_run, patches, pieces[0], look, editor, &later[0]);
+      CopyRanges(ranges[0], merged, plan, next_run, patches, piece_of(0), look, editor, &later[0]);
       // The parts are waited for in file order, so that the first failure in
       // the file is the one reported.
       for (int part = 1; part < parts; ++part) {

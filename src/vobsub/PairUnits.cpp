@@ -77,11 +77,15 @@ PairUnitFeed::PairUnitFeed(std::span<const TimestampRef> refs, FoundUnit found, 
       gatherer_([this](GatheredUnit&& unit,
                        int tag) { found_(unit, order_[static_cast<std::size_t>(tag)]); },
                 [](std::int64_t, std::uint8_t) {}, kept) {
-  // Streams laid out one after another come in filepos order already.
+  // Streams laid out one after another come in filepos order already, and
+  // then the sort (a buffer and a pass per level) is not needed.
   std::iota(order_.begin(), order_.end(), std::size_t{0});
-  std::stable_sort(order_.begin(), order_.end(), [refs](std::size_t a, std::size_t b) {
+  const auto by_filepos = [refs](std::size_t a, std::size_t b) {
     return refs[a].filepos < refs[b].filepos;
-  });
+  };
+  if (!std::is_sorted(order_.begin(), order_.end(), by_filepos)) {
+    std::stable_sort(order_.begin(), order_.end(), by_filepos);
+  }
 }
 
 void PairUnitFeed::UseRuns(const SubstreamPlan& runs) {

@@ -81,20 +81,39 @@ TEST(RetimingEditor, MovesThePicturesAsThePlanDoesWhateverThePieces) {
   const std::string fixture = testing::WritePicturePair(dir, "P", {cut, tall, {}});
   const std::string sample =
       testing::Utf8Of(samples::WriteSample(testing::FsPath(dir.path()), "en"));
+  // A picture whose last pack is gone (the file ends inside it), and a line
+  // out of filepos order naming the first picture again: it is moved once,
+  // and neither line is one whose picture could not be read.
+  const std::string torn = testing::WritePicturePair(dir, "T", {{}, {}, cut});
+  ASSERT_TRUE(testing::ResizeFile(dir.File("T.sub"), 3 * testing::kPack));
+  std::vector<vobsub::TimestampRef> torn_refs = vobsub::ReadPairIndex(torn).timestamps;
+  torn_refs.push_back(torn_refs.front());
+  torn_refs.back().line = torn_refs[torn_refs.size() - 2].line + 1;
   TimeEdits time;
   time.frame_rate = FrameRateChange{25, 24000.0 / 1001};
   time.shift_ms = 1200;
   const TimeMap map(time);
-  for (const std::string& idx : {fixture, sample}) {
-    SCOPED_TRACE(idx);
+  const struct {
+    std::string idx;
+    std::vector<vobsub::TimestampRef> refs;
+    int unreadable;  // lines whose picture cannot be read
+  } cases[] = {
+      {fixture, vobsub::ReadPairIndex(fixture).timestamps, 0},
+      {sample, vobsub::ReadPairIndex(sample).timestamps, 0},
+      {torn, torn_refs, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.idx);
+    const std::string& idx = c.idx;
     const std::string sub_path = idx.substr(0, idx.size() - 4) + ".sub";
-    const std::vector<vobsub::TimestampRef> refs = vobsub::ReadPairIndex(idx).timestamps;
+    const std::vector<vobsub::TimestampRef>& refs = c.refs;
     const SubtitleTimes planned = PlanSubtitleTimes(sub_path, refs, map, ForcedSubtitles::kAll);
     std::string expected = testing::ReadFile(sub_path);
     for (const subdata::BytePatch& patch : planned.patches) {
       expected[static_cast<std::size_t>(patch.offset)] = static_cast<char>(patch.value);
     }
     ASSERT_FALSE(planned.patches.empty());
+    ASSERT_EQ(planned.unreadable_lines.size(), static_cast<std::size_t>(c.unreadable));
     for (const std::size_t packs : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
       SCOPED_TRACE(std::to_string(packs) + " packs a piece");
       const Edited edited = EditInPieces(testing::ReadFile(sub_path), refs, map, packs);

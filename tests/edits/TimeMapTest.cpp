@@ -91,9 +91,10 @@ TEST(TimeMap, LongTimesStayExact) {
 
 TEST(TimeMap, SmallAndLargeTimesMapByOneFormula) {
   // The usual maps (a frame rate, then a shift or one sync point) have a
-  // 64-bit path for times below 2^36 units and the exact one above; on both
-  // sides of the border, and for times of either sign, each result is
-  // base + (t * num - anchor * den) / den, rounded once, a half upward.
+  // 64-bit path for times and durations below 2^36 units and the exact one
+  // above; on both sides of the border, and for times of either sign, each
+  // time maps to base + (t * num - anchor * den) / den and each duration to
+  // t * num / den, rounded once, a half upward.
   struct Case {
     const char* name;
     TimeEdits edits;
@@ -127,6 +128,12 @@ TEST(TimeMap, SmallAndLargeTimesMapByOneFormula) {
                 .ClampedToInt64();
         EXPECT_EQ(unit == 1 ? map.MapMs(t) : map.MapTicks(t), expected);
       }
+    }
+    for (const std::int64_t t : times) {
+      SCOPED_TRACE("duration " + std::to_string(t));
+      const Int128 scaled = Int128{t} * c.num;
+      EXPECT_EQ(map.MapDuration(t),
+                FloorDivide(scaled + scaled + c.den, 2 * c.den).ClampedToInt64());
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "edits/SubtitleTimes.h"
 #include "mux/Engine.h"
 #include "samples/SampleMaker.h"
+#include "subdata/MuxSubData.h"
 #include "support/Fixtures.h"
 #include "support/PairFixtures.h"
 #include "support/PictureFixtures.h"
@@ -202,17 +203,23 @@ TEST(MuxEdits, ReportTexts) {
   }
 }
 
-// A mux large enough to copy each input in parts on several threads (two to
-// four, as the processors allow) moves the pictures as the plan that reads the
-// .sub ahead moves them, pictures of three packs running on across the parts'
-// borders among them.
-TEST(MuxEdits, ALargeMuxMovesThePicturesOnBothThreads) {
+// A mux large enough to plan beside its copy and to copy each input in parts
+// on several threads (two to four, as the processors allow) moves the
+// pictures as the plan that reads the .sub ahead moves them, pictures of
+// several packs running on across the parts' borders among them.
+TEST(MuxEdits, ALargeMuxMovesThePicturesInEveryPartOfItsCopy) {
   TempDir dir;
   testing::PlainPicture tall;
   tall.y2 = 3000;
-  const std::vector<testing::PlainPicture> pictures(1500, tall);  // 4,500 packs, 9 MiB
+  const std::vector<testing::PlainPicture> pictures(2200, tall);
   const std::string a = testing::WritePicturePair(dir, "A", pictures);
   const std::string b = testing::WritePicturePair(dir, "B", pictures);
+  std::int64_t size = 0;
+  for (const std::string& idx : {a, b}) {
+    size += static_cast<std::int64_t>(
+        std::filesystem::file_size(testing::FsPath(idx.substr(0, idx.size() - 4) + ".sub")));
+  }
+  ASSERT_TRUE(subdata::IsLargeCopy(size)) << size;
   const auto mux = [&](const std::string& name, std::vector<edits::InputEdits> edits) {
     testing::RecordingWindow window;
     Engine engine(window);
@@ -238,7 +245,7 @@ TEST(MuxEdits, ALargeMuxMovesThePicturesOnBothThreads) {
     const edits::SubtitleTimes times =
         edits::PlanSubtitleTimes(sub, vobsub::ReadPairIndex(idx).timestamps,
                                  edits::TimeMap(moved.time), edits::ForcedSubtitles::kAll);
-    ASSERT_EQ(times.counts.edited, 1500);
+    ASSERT_EQ(times.counts.edited, 2200);
     for (const subdata::BytePatch& patch : times.patches) {
       expected[static_cast<std::size_t>(start + patch.offset)] = static_cast<char>(patch.value);
     }
@@ -253,7 +260,7 @@ TEST(MuxEdits, ALargeMuxMovesThePicturesOnBothThreads) {
   std::string thousandths = std::to_string(each % 1000);
   thousandths.insert(0, 3 - thousandths.size(), '0');
   EXPECT_NE(
-      outcome.edits[1].find("1,500 subtitles fitted from 24 to 25 fps and moved by +0.500 s (" +
+      outcome.edits[1].find("2,200 subtitles fitted from 24 to 25 fps and moved by +0.500 s (" +
                             std::to_string(each / 1000) + "," + thousandths + " bytes changed)"),
       std::string::npos)
       << outcome.edits[1];

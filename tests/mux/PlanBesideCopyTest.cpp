@@ -109,17 +109,22 @@ TEST(PlanBesideCopy, AFailureOfALaterInputsPlanEndsTheMuxAndLeavesNothing) {
 
 // The same plan beside the copy: the first input handed to the copy before
 // its index text is edited, the second planned while the first is copied.
-// Each input's times move as asked, each of its packs carries its stream's
-// number in the merge, and only the pictures' bytes change.
+// Each input's times move as asked, its language is the one asked, each of
+// its packs carries its stream's number in the merge, and only the pictures'
+// bytes change.
 TEST(PlanBesideCopy, EditsMadeBesideTheCopyAreInTheOutput) {
   struct Case {
     const char* name;
-    std::vector<int> shifts;  // ms, per input
+    std::vector<int> shifts;         // ms, per input
+    const char* language = nullptr;  // the first input's, when edited
   };
   const Case cases[] = {
       {"braidwell-edit of one pair", {500}},
       {"both inputs of a mux moved", {500, 1000}},
       {"the second input of a mux moved", {0, 1000}},
+      // An edit of index lines alone changes no byte of the .sub.
+      {"braidwell-edit of one pair's language", {0}, "de"},
+      {"the first input's language, the second moved", {0, 1000}, "it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +143,7 @@ TEST(PlanBesideCopy, EditsMadeBesideTheCopyAreInTheOutput) {
       edits[i].time.shift_ms = c.shifts[i];
       plain += ReadFile(inputs[i].substr(0, inputs[i].size() - 4) + ".sub");
     }
+    if (c.language != nullptr) edits[0].languages.push_back({std::nullopt, c.language});
     ASSERT_TRUE(subdata::IsLargeCopy(static_cast<std::int64_t>(plain.size())));
     testing::RecordingWindow window;
     Engine engine(window);
@@ -157,6 +163,9 @@ TEST(PlanBesideCopy, EditsMadeBesideTheCopyAreInTheOutput) {
     for (const vobsub::TimestampRef& ref : vobsub::ReadPairIndex(engine.MergedIdxPath()).timestamps)
       times.push_back(ref.time.value_or(-1));
     EXPECT_EQ(times, expected);
+    const vobsub::PairIndex merged = vobsub::ReadPairIndex(engine.MergedIdxPath());
+    ASSERT_EQ(merged.streams.size(), inputs.size());
+    EXPECT_EQ(merged.streams[0].language, c.language != nullptr ? c.language : "en");
 
     const std::string sub = ReadFile(engine.MergedSubPath());
     ASSERT_EQ(sub.size(), plain.size());

@@ -131,9 +131,9 @@ TEST(MuxSubData, LeavesOutPacksAndMovesEveryLaterByteDown) {
   }
 }
 
-TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
-  // Threads share an input of 16 MiB, in two halves or up to four quarters as
-  // the processors allow; packs go on either side of its middle.
+TEST(MuxSubData, ALargeCopyLeavesOutPacksInEachOfItsParts) {
+  // Threads share an input of 16 MiB, in two to four parts as the processors
+  // allow; packs are left out in each quarter, on either side of its middle.
   constexpr int kPacks = 8192;
   constexpr std::int64_t kPack = testing::kPack;
   TempDir dir;
@@ -144,6 +144,7 @@ TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
   ASSERT_TRUE(IsLargeCopy(static_cast<std::int64_t>(sub.size())));
   const std::vector<vobsub::PackSpan> left_out = {{0, kPack},
                                                   {100 * kPack, 103 * kPack},
+                                                  {2500 * kPack, 2502 * kPack},
                                                   {4100 * kPack, 4101 * kPack},
                                                   {(kPacks - 1) * kPack, kPacks * kPack}};
   std::string expected;
@@ -172,7 +173,7 @@ TEST(MuxSubData, ALargeCopyLeavesOutPacksInBothHalves) {
       offsets, window);
   EXPECT_TRUE(ReadFile(dir.File("out.sub")) == expected);
   EXPECT_EQ(offsets[2], static_cast<std::int32_t>(expected.size()));
-  EXPECT_EQ(window.process_messages_calls, kPacks - 6);  // once per block written
+  EXPECT_EQ(window.process_messages_calls, kPacks - 8);  // once per block written
 }
 
 TEST(MuxSubData, ShortLastBlockFailsAfterTheWholeBlocks) {
