@@ -7,8 +7,9 @@ namespace braidwell::interop {
 
 int MuxPairIntoVob(const std::string& idx, int seconds, const std::string& vob) {
   const std::string video = "color=black:s=720x576:r=25:d=" + std::to_string(seconds);
-  return RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", video, "-i", idx, "-map",
-                     "0:v", "-map", "1:s", "-c:v", "mpeg2video", "-c:s", "copy", "-f", "vob", vob})
+  return RunProgram({"ffmpeg", "-v",         "error", "-y",   "-f",  "lavfi", "-i",
+                     video,    "-i",         idx,     "-map", "0:v", "-map",  "1:s",
+                     "-c:v",   "mpeg2video", "-c:s",  "copy", "-f",  "vob",   vob})
       .exit_code;
 }
 
