@@ -7,6 +7,7 @@
 # blanks. Sets quick (1 with --quick, else 0), build (the build folder's
 # absolute path) and extra_args (what follows BUILD_DIR); prints the usage, or
 # the program that is missing, and exits 2 otherwise.
+# shellcheck disable=SC2034  # quick, extra_args: for the sourcing script
 bench_arguments() {
   local usage=$1 most_extra=$2 programs=$3 program
   shift 3
