@@ -17,6 +17,8 @@
 # $BRAIDWELL_BENCH_DIR (default /tmp/braidwell-bench) and is deleted at the
 # end; it needs about three times its inputs' size there (checked first), on
 # tmpfs (BRAIDWELL_BENCH_DIR=/dev/shm) as memory. RUNS defaults to 5;
+# EPISODES to 24 (8 episodes, 0.9 GiB, stay below the kernel's threshold for
+# writing dirty pages back while a run goes on, on a machine of 23 GiB);
 # CAT_FIRST=1 runs cat first in each turn; TURNS_LOG=FILE adds each turn's
 # times to FILE. --quick uses 2 episodes of 1 MiB pairs and one run: it proves
 # the script works and measures nothing.
@@ -25,7 +27,7 @@ set -euo pipefail
 # shellcheck source=bench/timing.sh
 source "$(dirname "$0")/timing.sh"
 bench_arguments "[--quick] BUILD_DIR" 0 "src/cli/braidwell-mux bench/braidwell-bench-workload" "$@"
-episodes=24
+episodes=${EPISODES:-24}
 mib=30
 runs=${RUNS:-5}
 (( quick )) && { episodes=2; mib=1; runs=1; }
