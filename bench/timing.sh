@@ -95,7 +95,7 @@ median_ratio() { awk '{ printf "%.3f\n", $1 / $2 }' | median; }
 # Runs tools $1 and $2 in turn, $runs times after one untimed run each, and
 # prints their medians and the median of the ratios of the runs taken together
 # (with timed_sync=1 a second line: the same with the sync of their outputs);
-# each turn's two times go to $turns_log too when that is set.
+# each turn's times (with the sync's after each) go to $turns_log too when set.
 compare() {
   local a=$1 b=$2 r ta tb pairs=() synced=()
   time_once "$a" >/dev/null
