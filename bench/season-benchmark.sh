@@ -86,9 +86,15 @@ timed_sync=1
 echo "season of $episodes episodes x ${#languages[@]} languages x $mib MiB"
 echo "in $work: $(file_system_of "$work")"
 # Above the threshold the kernel writes the run's pages back while it runs,
-# and the disk's pace enters the figure (docs/benchmarks.md).
-echo "$(( episodes * ${#languages[@]} * mib )) MiB written per run; dirty pages written back from" \
-  "$(awk -v page="$(getconf PAGESIZE)" '$1 == "nr_dirty_background_threshold" { print int($2 * page / 1048576) }' /proc/vmstat) MiB on"
+# and the disk's pace enters the figure (docs/benchmarks.md); tmpfs keeps its
+# pages in memory.
+per_run="$(( episodes * ${#languages[@]} * mib )) MiB written per run"
+if [[ $(findmnt -no FSTYPE -T "$work" | head -1) == tmpfs ]]; then
+  echo "$per_run, into memory: nothing is written back"
+else
+  echo "$per_run; dirty pages written back from" \
+    "$(awk -v page="$(getconf PAGESIZE)" '$1 == "nr_dirty_background_threshold" { print int($2 * page / 1048576) }' /proc/vmstat) MiB on"
+fi
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 # One run's report, to see that every episode was joined.
 clean_outputs
