@@ -16,18 +16,14 @@
 # the script works and measures nothing.
 set -euo pipefail
 
-quick=0
-if [[ ${1:-} == --quick ]]; then quick=1; shift; fi
-[[ $# -eq 1 ]] || { echo "usage: $0 [--quick] BUILD_DIR" >&2; exit 2; }
-build=$(cd "$1" && pwd)
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
+bench_arguments "[--quick] BUILD_DIR" 0 "src/cli/braidwell-mux bench/braidwell-bench-workload" "$@"
 mib=50
 runs=${RUNS:-15}
 (( quick )) && { mib=1; runs=1; }
 mux=$build/src/cli/braidwell-mux
 make_workload=$build/bench/braidwell-bench-workload
-for program in "$mux" "$make_workload"; do
-  [[ -x $program ]] || { echo "missing $program; build with -DBRAIDWELL_BUILD_BENCH=ON" >&2; exit 2; }
-done
 
 work=${BRAIDWELL_BENCH_DIR:-/tmp/braidwell-bench}/align-$$
 mkdir -p "$work/out"
@@ -49,9 +45,6 @@ retime() {
 }
 retime "${inputs[0]}" 0
 retime "${inputs[1]}" 1500
-
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
 
 tool_aligned() {
   "$mux" -o "$work/out/aligned.idx" "${inputs[0]}" --align "${inputs[1]}" >/dev/null 2>&1

@@ -12,18 +12,14 @@
 # uses a 1 MiB pair and one run: it proves the script works and measures nothing.
 set -euo pipefail
 
-quick=0
-if [[ ${1:-} == --quick ]]; then quick=1; shift; fi
-[[ $# -ge 1 && $# -le 2 ]] || { echo "usage: $0 [--quick] BUILD_DIR [SUB_MIB]" >&2; exit 2; }
-build=$(cd "$1" && pwd)
-mib=${2:-1024}
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
+bench_arguments "[--quick] BUILD_DIR [SUB_MIB]" 1 "src/cli/braidwell-check bench/braidwell-bench-workload" "$@"
+mib=${extra_args[0]:-1024}
 runs=${RUNS:-9}
 (( quick )) && { mib=1; runs=1; }
 check=$build/src/cli/braidwell-check
 make_workload=$build/bench/braidwell-bench-workload
-for program in "$check" "$make_workload"; do
-  [[ -x $program ]] || { echo "missing $program; build with -DBRAIDWELL_BUILD_BENCH=ON" >&2; exit 2; }
-done
 if [[ ! -x /usr/bin/time ]]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq && apt-get install -y -qq time >/dev/null
@@ -34,9 +30,6 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 idx=$("$make_workload" "$work" 1 "$mib")
 sub=${idx%.idx}.sub
-
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
 
 "$check" "$idx" >/dev/null  # warm the cache; the pair has no problem
 cat "$idx" "$sub" >/dev/null

@@ -16,19 +16,15 @@
 # run: it proves the script works and measures nothing.
 set -euo pipefail
 
-quick=0
-if [[ ${1:-} == --quick ]]; then quick=1; shift; fi
-[[ $# -eq 1 ]] || { echo "usage: $0 [--quick] BUILD_DIR" >&2; exit 2; }
-build=$(cd "$1" && pwd)
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
+bench_arguments "[--quick] BUILD_DIR" 0 "src/cli/braidwell-mux src/cli/braidwell-edit bench/braidwell-bench-workload" "$@"
 mib=50
 runs=${RUNS:-15}
 (( quick )) && { mib=1; runs=1; }
 mux=$build/src/cli/braidwell-mux
 edit=$build/src/cli/braidwell-edit
 make_workload=$build/bench/braidwell-bench-workload
-for program in "$mux" "$edit" "$make_workload"; do
-  [[ -x $program ]] || { echo "missing $program; build with -DBRAIDWELL_BUILD_BENCH=ON" >&2; exit 2; }
-done
 
 work=${BRAIDWELL_BENCH_DIR:-/tmp/braidwell-bench}/edits-$$
 mkdir -p "$work/out"
@@ -36,9 +32,6 @@ trap 'rm -rf "$work"' EXIT
 mapfile -t inputs < <("$make_workload" "$work" 2 "$mib")
 first_sub=${inputs[0]%.idx}.sub
 second_sub=${inputs[1]%.idx}.sub
-
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
 
 tool_edited() {
   "$mux" -o "$work/out/edited.idx" --fps 25:23.976 --shift +1.2s "${inputs[0]}" \

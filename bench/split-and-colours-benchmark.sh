@@ -17,19 +17,15 @@
 # run: it proves the script works and measures nothing.
 set -euo pipefail
 
-quick=0
-if [[ ${1:-} == --quick ]]; then quick=1; shift; fi
-[[ $# -eq 1 ]] || { echo "usage: $0 [--quick] BUILD_DIR" >&2; exit 2; }
-build=$(cd "$1" && pwd)
+# shellcheck source=bench/timing.sh
+source "$(dirname "$0")/timing.sh"
+bench_arguments "[--quick] BUILD_DIR" 0 "src/cli/braidwell-mux src/cli/braidwell-split bench/braidwell-bench-workload" "$@"
 mib=50
 runs=${RUNS:-15}
 (( quick )) && { mib=1; runs=1; }
 mux=$build/src/cli/braidwell-mux
 split=$build/src/cli/braidwell-split
 make_workload=$build/bench/braidwell-bench-workload
-for program in "$mux" "$split" "$make_workload"; do
-  [[ -x $program ]] || { echo "missing $program; build with -DBRAIDWELL_BUILD_BENCH=ON" >&2; exit 2; }
-done
 
 work=${BRAIDWELL_BENCH_DIR:-/tmp/braidwell-bench}/goals-$$
 mkdir -p "$work"
@@ -40,9 +36,6 @@ mapfile -t inputs < <("$make_workload" "$work" 2 "$mib")
 sed -i -E 's/^(palette: [0-9a-fA-F]+, )[0-9a-fA-F]+/\1ffee00/' "${inputs[1]}"
 "$mux" --keep-palette -o "$work/merged.idx" "${inputs[@]}" >/dev/null 2>&1
 mkdir -p "$work/split" "$work/mux"
-
-# shellcheck source=bench/timing.sh
-source "$(dirname "$0")/timing.sh"
 
 tool_split() { "$split" -o "$work/split" "$work/merged.idx" >/dev/null; }
 tool_cat() { cat "$work/merged.sub" >"$work/cat.out"; }
