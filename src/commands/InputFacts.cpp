@@ -72,10 +72,11 @@ std::string StreamsText(const InputFacts& facts) {
   for (const StreamFacts& stream : facts.streams) {
     if (!text.empty()) text += "; ";
     text += stream.language.empty() ? std::string("no language") : stream.language;
-    if (!stream.language_name.empty()) text += " " + NameCase(stream.language_name);
-    text += ", " + std::to_string(stream.subtitles) +
-            (stream.subtitles == 1 ? " subtitle" : " subtitles");
-    if (facts.sub_found) text += ", " + std::to_string(stream.forced) + " forced";
+    // Appended piece by piece: GCC 12 takes `" " + string` for an overlapping copy.
+    if (!stream.language_name.empty()) text.append(" ").append(NameCase(stream.language_name));
+    text.append(", ").append(std::to_string(stream.subtitles));
+    text.append(stream.subtitles == 1 ? " subtitle" : " subtitles");
+    if (facts.sub_found) text.append(", ").append(std::to_string(stream.forced)).append(" forced");
   }
   return text;
 }
