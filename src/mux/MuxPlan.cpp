@@ -58,6 +58,17 @@ MuxWarning NotRetimed(std::size_t input, std::vector<int> lines) {
   return warning;
 }
 
+// Lines that hold "index:" count as streams; those that begin none (an
+// "id:" line written with a tab or no blank, a comment) leave the merged
+// pair without what the user counted on.
+MuxWarning StreamsUnread(std::size_t input, int merged, int counted) {
+  MuxWarning warning;
+  warning.kind = MuxWarning::Kind::kStreamsUnread;
+  warning.input = input;
+  warning.lines = {merged, counted};
+  return warning;
+}
+
 }  // namespace
 
 InputAlignment AlignInput(const edits::AlignTo& to, std::size_t input, const std::string& sub_path,
@@ -93,6 +104,12 @@ class MuxPlanner::Steps {
     Keeping([&] {
       if (!LayOutInputs()) return;
       ReadIndexes(progress);
+      for (std::size_t i = 0; i < spans_.size() && i < stream_counts_.size(); ++i) {
+        const auto merged = static_cast<int>(spans_[i].streams.size());
+        if (stream_counts_[i] > 0 && merged < stream_counts_[i]) {
+          plan_.warnings.push_back(StreamsUnread(i, merged, stream_counts_[i]));
+        }
+      }
       stage_ = PlanStage::kSubFixing;
       if (keep_colours_) palettes_ = PalettesOf(settings_);
       colours_change_ = palettes_ && PalettesDiffer(*palettes_);

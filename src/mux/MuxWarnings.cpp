@@ -195,6 +195,15 @@ std::string MuxWarningText(const MuxWarning& warning, const PathTable& idx_paths
       }
       return inputs.empty() ? text : text + inputs + ")";
     }
+    case MuxWarning::Kind::kStreamsUnread: {
+      const int merged = warning.lines.at(0);
+      const int counted = warning.lines.at(1);
+      return path + ": " + Counted(counted, "line holds", "lines hold") + " \"index:\", but " +
+             (merged == 0 ? std::string("none begins") : std::to_string(merged) + " begin") +
+             " a stream (\"id: \" at the start), so the merged pair shows " +
+             (merged == 0 ? std::string("nothing of it")
+                          : std::to_string(merged) + " of its streams");
+    }
     case MuxWarning::Kind::kAreasNotFitted:
       return path + ": " + Counted(warning.not_fitted, "picture does", "pictures do") +
              " not fit whole into the first input's frame and " +

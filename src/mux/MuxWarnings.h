@@ -25,6 +25,7 @@ struct MuxWarning {
     kPicturesNotRetimed,  // pictures moved in the index whose own times are left as they are
     kAreasNotFitted,      // pictures moved into the first input's frame that do not fit whole
     kNotAligned,          // an input to be aligned whose timing is left as it is
+    kStreamsUnread,       // lines that hold "index:" and begin no stream
   };
   Kind kind = Kind::kPictureSettings;
   std::size_t input = 0;  // the input it concerns, from 0
@@ -39,6 +40,7 @@ struct MuxWarning {
   int colours_shown = 0;
   int not_fitted = 0;
   // kUnreadablePictures, kPicturesNotRetimed: the timestamp lines, in order.
+  // kStreamsUnread: the streams merged, then the lines that hold "index:".
   std::vector<int> lines;
   // kColoursNotFitted: for each input (from 0), how many different colours of
   // its own are shown in the nearest colour of the merged palette.

@@ -252,23 +252,45 @@ TEST(Console, WarningsOfAMergeThatSucceeds) {
                 "subtitles into that frame)\n");
 }
 
-// An input whose index declares no stream adds nothing anyone sees: the
-// mux goes on with the others and names it.
-TEST(Console, AnInputWithoutStreamsIsNamed) {
-  TempDir dir;
-  const std::string a = testing::WritePair(dir, "A", {"en"});
-  const std::string b = testing::WritePair(dir, "B", {"it"});
-  const std::string empty = testing::WritePair(dir, "C", {"el"});
-  std::string idx = testing::ReadFile(empty);
-  idx.erase(idx.find("id: el"));
-  testing::WriteFile(empty, idx);
-  const ConsoleRun run = RunInProcess({a, empty, b});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "braidwell-mux: warning: " + empty +
-                         ": its index declares no stream (no \"id:\" line with \"index:\"), so "
-                         "the merged pair shows nothing of it\n");
-  EXPECT_EQ(testing::StreamTimes(dir.File("A.Muxed.idx"), 1).size(),
-            testing::StreamTimes(b, 0).size());
+// An input whose streams the merged pair cannot show, because its index
+// declares none or its id lines do not read as such, is named with why; the
+// mux goes on with the others.
+TEST(Console, InputsWithoutReadableStreamsAreNamed) {
+  struct Case {
+    const char* name;
+    std::string (*change)(std::string);  // of the index text
+    std::string warning;                 // after the path
+  };
+  const Case cases[] = {
+      {"no stream at all", [](std::string idx) { return idx.erase(idx.find("id: el")); },
+       ": its index declares no stream (no \"id:\" line with \"index:\"), so the merged pair "
+       "shows nothing of it"},
+      {"tabs after the colons",
+       [](std::string idx) {
+         for (std::size_t at = idx.find(": "); at != std::string::npos; at = idx.find(": ", at))
+           idx[at + 1] = '\t';
+         return idx;
+       },
+       ": 1 line holds \"index:\", but none begins a stream (\"id: \" at the start), so the "
+       "merged pair shows nothing of it"},
+      {"no blank after id:",
+       [](std::string idx) { return idx.replace(idx.find("id: el"), 6, "id:el"); },
+       ": 1 line holds \"index:\", but none begins a stream (\"id: \" at the start), so the "
+       "merged pair shows nothing of it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string a = testing::WritePair(dir, "A", {"en"});
+    const std::string b = testing::WritePair(dir, "B", {"it"});
+    const std::string odd = testing::WritePair(dir, "C", {"el"});
+    testing::WriteFile(odd, c.change(testing::ReadFile(odd)));
+    const ConsoleRun run = RunInProcess({"--keep-palette", a, odd, b});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "braidwell-mux: warning: " + odd + c.warning + "\n");
+    EXPECT_EQ(testing::StreamTimes(dir.File("A.Muxed.idx"), 1).size(),
+              testing::StreamTimes(b, 0).size());
+  }
 }
 
 // An index whose lines end in CR alone is read line by line, as ffmpeg and

@@ -15,6 +15,7 @@
 #include "io/IoError.h"
 #include "io/PendingOutputs.h"
 #include "mux/KeepColours.h"
+#include "mux/MuxWarnings.h"
 #include "subdata/MuxSubData.h"
 #include "subdata/SubstreamsPresent.h"
 #include "vobsub/IndexFields.h"
@@ -69,11 +70,20 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
   std::vector<vobsub::InputSpan> spans;
   int streams_before = 0;
   index::PictureSettings first;
+  std::vector<std::string> unread;  // said before the settings that differ
   for (std::size_t i = 0; i < stream_counts.size(); ++i) {
     vobsub::InputSpan span{starts[i], starts[i + 1], {}, {}};
     for (auto& stream : AppendStreamBlocksFile(idx_paths[i], merged_idx, streams_before,
                                                static_cast<std::int32_t>(starts[i]), progress)) {
       span.streams.push_back({stream.number, stream.declared_index, std::move(stream.fileposes)});
+    }
+    const auto merged = static_cast<int>(span.streams.size());
+    if (stream_counts[i] > 0 && merged < stream_counts[i]) {
+      MuxWarning warning;
+      warning.kind = MuxWarning::Kind::kStreamsUnread;
+      warning.input = i;
+      warning.lines = {merged, stream_counts[i]};
+      unread.push_back(MuxWarningText(warning, idx_paths));
     }
     spans.push_back(std::move(span));
     streams_before += stream_counts[i];
@@ -90,6 +100,7 @@ std::vector<vobsub::InputSpan> AppendInputs(const PathTable& idx_paths,
     if (index::CustomColoursDiffer(first, settings))
       warnings.push_back(CustomColoursWarning(idx_paths[i]));
   }
+  warnings.insert(warnings.begin(), unread.begin(), unread.end());
   return spans;
 }
 
