@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "FuzzSupport.h"
@@ -97,6 +99,18 @@ Expected Model(std::string_view a_idx, std::string_view a_sub, std::string_view 
       expected.message += "\rWarning: " + path +
                           ": its index declares no stream (no \"id:\" line with \"index:\"), so "
                           "the merged pair shows nothing of it";
+    }
+  }
+  for (const auto& [count, merged, path] :
+       {std::tuple{a_streams, static_cast<int>(a_model.size()), a_idx_path},
+        {b_streams, static_cast<int>(b_model.size()), b_idx_path}}) {
+    if (count > 0 && merged < count) {
+      expected.message +=
+          "\rWarning: " + path + ": " + std::to_string(count) +
+          (count == 1 ? " line holds" : " lines hold") + " \"index:\", but " +
+          (merged == 0 ? std::string("none begins") : std::to_string(merged) + " begin") +
+          " a stream (\"id: \" at the start), so the merged pair shows " +
+          (merged == 0 ? std::string("nothing of it") : std::to_string(merged) + " of its streams");
     }
   }
   const auto a_settings = PictureSettings(a_lines);
