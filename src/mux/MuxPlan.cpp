@@ -58,6 +58,19 @@ MuxWarning NotRetimed(std::size_t input, std::vector<int> lines) {
   return warning;
 }
 
+// Reads the index at `path` into `text` on a thread of its own; false, with
+// the failure kept in `failure` to be raised where the plan would have met
+// it, when it cannot be read.
+bool ReadTextAhead(const std::string& path, vobsub::IndexText& text, std::exception_ptr& failure) {
+  try {
+    text = vobsub::ReadIndexText(path);
+    return true;
+  } catch (...) {
+    failure = std::current_exception();
+    return false;
+  }
+}
+
 // Lines that hold "index:" count as streams; those that begin none (an
 // "id:" line written with a tab or no blank, a comment) leave the merged
 // pair without what the user counted on.
@@ -249,12 +262,7 @@ class MuxPlanner::Steps {
       ahead = std::make_unique<ReadAhead>();
       ahead->input = i;
       ahead_thread = std::jthread([this, &result = *ahead, i](const std::stop_token& stop) {
-        try {
-          result.text = vobsub::ReadIndexText(idx_paths_[i]);
-        } catch (...) {
-          result.read_failure = std::current_exception();
-          return;
-        }
+        if (!ReadTextAhead(idx_paths_[i], result.text, result.read_failure)) return;
         if (stop.stop_requested()) return;
         try {
           result.edit = EditTimesOnly(result.text, edits_[i], edits::TimeMap(edits_[i].time));
@@ -425,12 +433,7 @@ class MuxPlanner::Steps {
       aligning_->input = i;
       aligning_->thread =
           std::jthread([this, &result = *aligning_, i](const std::stop_token& stop) {
-            try {
-              result.text = vobsub::ReadIndexText(idx_paths_[i]);
-            } catch (...) {
-              result.read_failure = std::current_exception();
-              return;
-            }
+            if (!ReadTextAhead(idx_paths_[i], result.text, result.read_failure)) return;
             if (stop.stop_requested()) return;
             try {
               result.index = vobsub::ReadPairIndex(result.text);
