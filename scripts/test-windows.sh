@@ -64,9 +64,10 @@ wine_step wineboot
 wine_step wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 # A test that Wine fails to start (seen once in CI: no output, 0.00 s, while
 # the other tests ran beside it) gets one more try; one that runs and fails
-# fails twice. One that hangs at its start (seen once: a test of a few
-# milliseconds still running after eight minutes) is stopped after five and
-# tried again, rather than holding the run for CTest's 25.
+# fails twice. One that hangs (a test ending a thread did, in one full run
+# of 24, until the build took the system's semaphore: see
+# cmake/mingw-w64-x86_64.cmake) is stopped after five minutes and tried
+# again, rather than holding the run for CTest's 25.
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 \
   --timeout 300
 

@@ -101,6 +101,14 @@ class FakeWindow final : public commands::CommandWindow {
   }
 };
 
+// Takes what the input reader has read, as the window does on its message.
+void TakeReadInputs(FakeWindow& window) {
+  while (window.flow.ReadingInputs()) {
+    window.flow.InputsRead();
+    std::this_thread::yield();
+  }
+}
+
 TEST(CommandFlow, AFailureReportPutsTheWindowAsBetweenCommands) {
   struct Case {
     const char* name;
@@ -122,6 +130,8 @@ TEST(CommandFlow, AFailureReportPutsTheWindowAsBetweenCommands) {
     if (c.loaded) {
       window.chosen = {idx};
       window.flow.ButtonLoadVobsubsClick();
+      // Read before the .idx goes: Windows removes no file the reader holds open.
+      TakeReadInputs(window);
     } else {
       window.flow.engine().SetInputs({idx});
     }
@@ -218,14 +228,6 @@ TEST(CommandFlow, ACommandStartedWhileAnotherRunsDoesNothing) {
   EXPECT_EQ(window.flow.PreviewPath(1), b);
   EXPECT_FALSE(window.flow.PreviewPath(2)) << "off the list";
   EXPECT_FALSE(window.flow.FilesDropped({})) << "no .idx among the dropped";
-}
-
-// Takes what the input reader has read, as the window does on its message.
-void TakeReadInputs(FakeWindow& window) {
-  while (window.flow.ReadingInputs()) {
-    window.flow.InputsRead();
-    std::this_thread::yield();
-  }
 }
 
 TEST(CommandFlow, TheUserOrdersTheListAndTheFirstLeads) {
