@@ -19,16 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Without futexes, libstdc++'s own semaphore (GCC 12) checks its count and then
-# waits on a condition variable that its release signals without the lock: a
-# release in between is lost. A std::stop_callback ends on that semaphore when
-# the stop request runs it on another thread, as a std::jthread's end does to
-# a thread waiting on a condition_variable_any with its stop_token; the thread
-# then never ends and its join hangs (under Wine, one run in four of
-# tests/core's WorkerThread test). The system's semaphore has no such gap.
-# Set here, not cached, so that an existing build folder takes it too.
-add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
-
 # Tests and gtest_discover_tests run the programs through Wine.
 find_program(BRAIDWELL_WINE NAMES wine wine64)
 if(BRAIDWELL_WINE)

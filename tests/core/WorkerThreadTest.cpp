@@ -71,7 +71,7 @@ TEST(WorkerThread, EndsWhileWaitingForAJobTimeAfterTime) {
 // thread's join; the build has it use the system's semaphore instead.
 TEST(WorkerThread, StopsThroughTheSystemsSemaphore) {
   EXPECT_TRUE((std::is_same_v<std::__semaphore_impl, std::__platform_semaphore>))
-      << "build with _GLIBCXX_USE_POSIX_SEMAPHORE=1 (cmake/mingw-w64-x86_64.cmake)";
+      << "build with _GLIBCXX_USE_POSIX_SEMAPHORE=1 (CMakeLists.txt, if(MINGW))";
 }
 #endif
 
