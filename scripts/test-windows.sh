@@ -66,7 +66,7 @@ wine_step wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 # the other tests ran beside it) gets one more try; one that runs and fails
 # fails twice. One that hangs (a test ending a thread did, in one full run
 # of 24, until the build took the system's semaphore: see
-# cmake/mingw-w64-x86_64.cmake) is stopped after five minutes and tried
+# CMakeLists.txt, if(MINGW)) is stopped after five minutes and tried
 # again, rather than holding the run for CTest's 25.
 ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 \
   --timeout 300
