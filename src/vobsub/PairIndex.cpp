@@ -84,7 +84,13 @@ class IndexBuilder {
     std::stable_sort(index_.problems.begin(), index_.problems.end(),
                      [](const Problem& a, const Problem& b) { return *a.line < *b.line; });
     // A missing line has no line to be found at: it goes after those that do.
-    if (!index_.header.palette && !index_.streams.empty()) {
+    if (!index_.header.palette && !index_.streams.empty() && palette_key_case_line_ != 0) {
+      index_.problems.push_back(
+          {ProblemKind::kPaletteMissing, palette_key_case_line_, std::nullopt, std::nullopt,
+           "the palette's key is not \"palette:\" in lower case: no player reads it as the "
+           "palette, so mplayer shows the pictures in no colour at all, ffmpeg and VLC in "
+           "grey levels of their own"});
+    } else if (!index_.header.palette && !index_.streams.empty()) {
       index_.problems.push_back(
           {ProblemKind::kPaletteMissing, std::nullopt, std::nullopt, std::nullopt,
            "the header has no palette line: mplayer shows the pictures in no colour at all, "
@@ -162,6 +168,8 @@ class IndexBuilder {
       }
       header.palette = SplitList(SettingValue(line, "palette:"));
       CheckPalette(number, *header.palette);
+    } else if (KeyInOtherCase(line, "palette:") && palette_key_case_line_ == 0) {
+      palette_key_case_line_ = number;
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
       header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
@@ -196,6 +204,13 @@ class IndexBuilder {
       }
       return;
     }
+    if (KeyInOtherCase(line, "timestamp:")) {
+      // mplayer reads the key in any case; ffmpeg and VLC skip the line.
+      Add(ProblemKind::kTimestampKeyCase, number, position,
+          "\"timestamp:\" is not in lower case: ffmpeg and VLC skip the line and lose its "
+          "subtitle (VLC shows the one before it longer), mplayer reads it");
+      return;
+    }
     if (!IsTimestampLine(line)) return;
     ++stream.subtitles;
     const TimestampFields fields = ParseTimestampLine(line);
@@ -225,10 +240,26 @@ class IndexBuilder {
                 "this subtitle and shows the one before it longer");
       return;
     }
-    if (!fields.filepos) {
+    if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kHexPrefix) {
+      Add(ProblemKind::kFileposHexPrefix, number, position,
+          "the filepos is written with \"0x\" before its digits: ffmpeg and VLC read it, "
+          "mplayer loses this subtitle and shows the later ones late, and Braidwell's "
+          "programs read no filepos in it");
+    } else if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kTrailingText) {
+      Add(ProblemKind::kTimestampTrailingText, number, position,
+          "a further field follows the filepos: players ignore it, but Braidwell's programs "
+          "read no filepos in the line");
+    } else if (!fields.filepos) {
       Add(ProblemKind::kFileposUnparsable, number, position,
           "the filepos does not parse: ffmpeg refuses the whole pair, mplayer and VLC find no "
           "picture for this subtitle (VLC loses the ones before it too)");
+    }
+    if (fields.filepos && !ScanfReadsTimestampLine(line)) {
+      // Braidwell reads blanks anywhere between the fields; scanf not before the comma.
+      Add(ProblemKind::kTimestampUnparsable, number, position,
+          "the line has a blank where ffmpeg and VLC read its fields without one: ffmpeg "
+          "refuses the whole pair, VLC loses this subtitle and shows the one before it longer, "
+          "mplayer shows it at its packets' own time");
     }
     if (!stream.first_time) stream.first_time = fields.time;
     stream.last_time = fields.time;
@@ -257,8 +288,10 @@ class IndexBuilder {
     }
   }
 
-  void CheckPalette(int number, const std::vector<std::string>& palette) {
+  void CheckPalette(int number, std::vector<std::string> palette) {
     constexpr std::size_t kPaletteSize = 16;
+    // A comma after the last entry: players stop at the end of the line.
+    if (!palette.empty() && palette.back().empty()) palette.pop_back();
     if (palette.size() < kPaletteSize) {
       Add(ProblemKind::kPaletteShort, number, std::nullopt,
           "the palette holds " + std::to_string(palette.size()) +
@@ -356,6 +389,7 @@ class IndexBuilder {
   PairIndex index_;
   std::unordered_map<std::uint32_t, int> declared_;  // declared index -> first id line
   bool custom_seen_ = false;
+  int palette_key_case_line_ = 0;  // the first "Palette:" or such line
   std::string langidx_text_;
   int run_empty_ = 0;  // the first empty line of the current run, 0 for none
   std::optional<std::int64_t> previous_time_;

@@ -126,6 +126,12 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "delay-before-streams";
     case ProblemKind::kPictureColoursCarried:
       return "picture-colours-carried";
+    case ProblemKind::kTimestampKeyCase:
+      return "timestamp-key-case";
+    case ProblemKind::kFileposHexPrefix:
+      return "filepos-hex-prefix";
+    case ProblemKind::kTimestampTrailingText:
+      return "timestamp-trailing-text";
   }
   return "unknown";
 }
@@ -272,6 +278,10 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kV, kTime}};
     case ProblemKind::kPictureColoursCarried:
       return {{kV, kColours}};
+    case ProblemKind::kTimestampKeyCase:
+      return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
+    case ProblemKind::kFileposHexPrefix:
+      return {{kM, kLost}, {kM, kTime}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:
@@ -279,6 +289,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kCtrlZLine:
     case ProblemKind::kTimestampLoose:
     case ProblemKind::kFieldSeparator:
+    case ProblemKind::kTimestampTrailingText:
       return {};
   }
   return {};

@@ -75,6 +75,9 @@ enum class ProblemKind {
   kPictureOutlastsNext,      // a picture whose stop comes after the next subtitle's stop
   kDelayBeforeStreams,       // a delay line before the first id line
   kPictureColoursCarried,    // a later picture of a stream without colour or contrast command
+  kTimestampKeyCase,         // a timestamp line whose "timestamp:" is not in lower case
+  kFileposHexPrefix,         // a filepos written with "0x" before its digits
+  kTimestampTrailingText,    // a timestamp line with a further field after its filepos
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 
