@@ -169,6 +169,27 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       {"filepos past the end",
        [](PairBytes& p) { Replace(p.idx, "000003800", "000004000"); },
        {{K::kFileposPastEnd, "000004000"}}},
+      // Players read "Palette:" as no palette at all; the line is the place to mend.
+      {"palette key capitalised",
+       [](PairBytes& p) { Replace(p.idx, "palette: ", "Palette: "); },
+       {{K::kPaletteMissing, "Palette: "}}},
+      // mplayer reads the key in any case, ffmpeg and VLC skip the line.
+      {"timestamp key capitalised",
+       [](PairBytes& p) { Replace(p.idx, "timestamp: 00:00:03:000", "Timestamp: 00:00:03:000"); },
+       {{K::kTimestampKeyCase, "Timestamp: ", -1, "ffmpeg and VLC skip the line"}}},
+      // scanf reads blanks before each number, not before the comma.
+      {"a blank before a timestamp line's comma",
+       [](PairBytes& p) {
+         Replace(p.idx, ":000, filepos: 000001000", ":000 , filepos: 000001000");
+       },
+       {{K::kTimestampUnparsable, "000001000", -1, "a blank where ffmpeg and VLC"}}},
+      {"0x before a filepos",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0x000003800"); },
+       {{K::kFileposHexPrefix, "0x000003800"}}},
+      // Players ignore what follows the digits; Braidwell's readers take no filepos then.
+      {"a further field after the filepos",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 000003800, forced: 0"); },
+       {{K::kTimestampTrailingText, "forced: 0"}}},
       {"filepos off the pack grid",
        [](PairBytes& p) { Replace(p.idx, "000001000", "000001010"); },
        {{K::kFileposOffPack, "000001010"}}},
@@ -477,6 +498,18 @@ TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
       {"custom colours switched on in lower case",
        [](PairBytes& p) {
          Replace(p.idx, "custom colors: OFF, tridx: 0000", "custom colors: on, tridx: 1000");
+       }},
+      // Players stop at the end of the line: no 17th entry, nothing unreadable.
+      {"a comma after the palette's last entry",
+       [](PairBytes& p) {
+         const auto from = p.idx.find("palette: ");
+         p.idx.insert(p.idx.find("\r\n", from), ",");
+       }},
+      // scanf skips blanks before each number; mplayer reads blanks after the colons.
+      {"extra blanks after a timestamp line's colons",
+       [](PairBytes& p) {
+         Replace(p.idx, "timestamp: 00:00:01:000, filepos: 000000000",
+                 "timestamp:  00:00:01:000,  filepos:   000000000  ");
        }},
 
   };
