@@ -283,17 +283,6 @@ LooseFilepos LooseFileposOf(std::string_view line) {
   return LooseFilepos::kNone;
 }
 
-bool KeyInOtherCase(std::string_view line, std::string_view key) {
-  if (line.size() < key.size() || line.starts_with(key)) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(line[i]) != lower(key[i])) return false;
-  }
-  return true;
-}
-
 std::optional<std::int64_t> LooseTimestampTime(std::string_view line) {
   constexpr std::string_view kKey = "timestamp:";
   if (!line.starts_with(kKey)) return std::nullopt;

@@ -83,8 +83,6 @@ struct TimestampFields {
 // not), kTrailingText for text after its digits (every player ignores it).
 enum class LooseFilepos { kNone, kHexPrefix, kTrailingText };
 [[nodiscard]] LooseFilepos LooseFileposOf(std::string_view line);
-// Whether a line begins with `key` in another letter case than `key`'s own.
-[[nodiscard]] bool KeyInOtherCase(std::string_view line, std::string_view key);
 // Whether a timestamp line's time has a field wider than ffmpeg reads: more
 // than two digits of hours, minutes or seconds, or three of milliseconds.
 [[nodiscard]] bool TimeFieldTooWide(std::string_view line);

@@ -39,6 +39,7 @@ class IndexBuilder {
   void Take(int number, std::string_view line) {
     if (index_.first_loose_separator_line == 0 && LooseSeparator(line))
       index_.first_loose_separator_line = number;
+    if (KeyWrittenOtherwise(line, "id:")) index_.id_key_lines.push_back(number);
     if (IsIdLine(line)) {
       OpenStream(number, line);
     } else if (index_.streams.empty()) {
@@ -87,7 +88,7 @@ class IndexBuilder {
     if (!index_.header.palette && !index_.streams.empty() && palette_key_case_line_ != 0) {
       index_.problems.push_back(
           {ProblemKind::kPaletteMissing, palette_key_case_line_, std::nullopt, std::nullopt,
-           "the palette's key is not \"palette:\" in lower case: no player reads it as the "
+           "the palette's key is not written \"palette:\": no player reads it as the "
            "palette, so mplayer shows the pictures in no colour at all, ffmpeg and VLC in "
            "grey levels of their own"});
     } else if (!index_.header.palette && !index_.streams.empty()) {
@@ -168,7 +169,7 @@ class IndexBuilder {
       }
       header.palette = SplitList(SettingValue(line, "palette:"));
       CheckPalette(number, *header.palette);
-    } else if (KeyInOtherCase(line, "palette:") && palette_key_case_line_ == 0) {
+    } else if (KeyWrittenOtherwise(line, "palette:") && palette_key_case_line_ == 0) {
       palette_key_case_line_ = number;
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
@@ -195,6 +196,12 @@ class IndexBuilder {
   void TakeStreamLine(int number, std::string_view line) {
     const int position = static_cast<int>(index_.streams.size()) - 1;
     StreamReport& stream = index_.streams.back();
+    if (KeyWrittenOtherwise(line, "delay:")) {
+      Add(ProblemKind::kDelayKeyCase, number, position,
+          "the key is not written \"delay:\": VLC applies the delay, ffmpeg and mplayer "
+          "skip the line and show the stream's subtitles without it");
+      return;
+    }
     if (line.starts_with("delay:")) {
       stream.delays.push_back({number, std::string(SettingValue(line, "delay:")), DelayOf(line)});
       if (stream.delays.back().text.starts_with('-')) {
@@ -204,11 +211,12 @@ class IndexBuilder {
       }
       return;
     }
-    if (KeyInOtherCase(line, "timestamp:")) {
+    if (KeyWrittenOtherwise(line, "timestamp:")) {
       // mplayer reads the key in any case; ffmpeg and VLC skip the line.
       Add(ProblemKind::kTimestampKeyCase, number, position,
-          "\"timestamp:\" is not in lower case: ffmpeg and VLC skip the line and lose its "
-          "subtitle (VLC shows the one before it longer), mplayer reads it");
+          "the key is not written \"timestamp:\": ffmpeg and VLC skip the line and lose its "
+          "subtitle (VLC shows the one before it longer), mplayer shows it at its packets' "
+          "own time");
       return;
     }
     if (!IsTimestampLine(line)) return;

@@ -132,6 +132,10 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "filepos-hex-prefix";
     case ProblemKind::kTimestampTrailingText:
       return "timestamp-trailing-text";
+    case ProblemKind::kIdKeyCase:
+      return "id-key-case";
+    case ProblemKind::kDelayKeyCase:
+      return "delay-key-case";
   }
   return "unknown";
 }
@@ -282,6 +286,10 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
     case ProblemKind::kFileposHexPrefix:
       return {{kM, kLost}, {kM, kTime}};
+    case ProblemKind::kIdKeyCase:
+      return {{kF, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kDelayKeyCase:
+      return {{kF, kTime}, {kM, kTime}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:

@@ -183,6 +183,18 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
          Replace(p.idx, ":000, filepos: 000001000", ":000 , filepos: 000001000");
        },
        {{K::kTimestampUnparsable, "000001000", -1, "a blank where ffmpeg and VLC"}}},
+      {"a blank before the timestamp key's colon",
+       [](PairBytes& p) { Replace(p.idx, "timestamp: 00:00:03:000", "timestamp : 00:00:03:000"); },
+       {{K::kTimestampKeyCase, "timestamp : "}}},
+      {"a blank before the palette key's colon",
+       [](PairBytes& p) { Replace(p.idx, "palette: ", "palette : "); },
+       {{K::kPaletteMissing, "palette : "}}},
+      // VLC reads the key in any case; ffmpeg and mplayer skip the line.
+      {"delay key capitalised",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\nDelay: 0:00:01:000\r\n");
+       },
+       {{K::kDelayKeyCase, "Delay: ", -1, "VLC applies the delay"}}},
       {"0x before a filepos",
        [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0x000003800"); },
        {{K::kFileposHexPrefix, "0x000003800"}}},
@@ -437,6 +449,34 @@ TEST(CheckPair, LooseSeparatorsAreReadAsPlayersReadThem) {
     ASSERT_FALSE(report.problems.empty());
     EXPECT_TRUE(report.problems[0].IsNote());
     EXPECT_LT(vobsub::ReadPairIndex(dir.File("P.idx")).streams.size(), clean.streams.size());
+  }
+}
+
+// mplayer reads an id key in any case and with blanks before its colon; the
+// check reads the streams as it does and tells ffmpeg and VLC at the line,
+// while the mux and split read the index as before.
+TEST(CheckPair, IdKeysWrittenOtherwiseAreReadAsMplayerReadsThem) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"capitalised", "Id: it,"},
+      {"upper case, a blank before the colon", "ID : it,"},
+      {"capitalised, no blank after the colon", "Id:it,"}};
+  for (const auto& [name, written] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+    const PairReport clean = CheckBytes(dir, pair);
+    Replace(pair.idx, "id: it,", written);
+    const PairReport report = CheckBytes(dir, pair);
+    ASSERT_EQ(report.streams.size(), clean.streams.size()) << ReportAsText(report);
+    EXPECT_EQ(report.streams[1].subtitles, clean.streams[1].subtitles);
+    EXPECT_EQ(report.streams[1].packs, clean.streams[1].packs);
+    ASSERT_EQ(report.problems.size(), 1u) << ReportAsText(report);
+    EXPECT_EQ(report.problems[0].kind, ProblemKind::kIdKeyCase);
+    EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, written));
+    EXPECT_EQ(report.problems[0].hits, (std::vector<vobsub::PlayerHit>{
+                                           {vobsub::Player::kFfmpeg, vobsub::Effect::kNotOffered},
+                                           {vobsub::Player::kVlc, vobsub::Effect::kNotOffered}}));
+    EXPECT_EQ(vobsub::ReadPairIndex(dir.File("P.idx")).streams.size(), 1u);
   }
 }
 

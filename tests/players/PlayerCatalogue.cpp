@@ -323,6 +323,7 @@ std::string OffsetWhere(std::size_t offset) {
 void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddSixthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add);
 
 }  // namespace
 
@@ -788,6 +789,7 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   AddFourthRound(add);
   AddFifthRound(add);
   AddSixthRound(add);
+  AddSeventhRound(add);
   return cases;
 }
 
@@ -1266,6 +1268,46 @@ void AddSixthRound(const std::function<void(CatalogueCase, std::string)>& add) {
                                  }});
     Replace(c.idx, time2, "timestamp: 00:00:00:200");
     add(c, LineWhere(c.idx, time0) + "+" + LineWhere(c.idx, "timestamp: 00:00:00:200"));
+  }
+}
+
+// A seventh round, judged after the model was fixed on the sixth: more keys
+// in other cases and blanks, in both streams.
+void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("id-key-capitalised", "id: en, index: 0", "Id: en, index: 0");
+  text_case("timestamp-blank-before-colon", time1, "timestamp : 00:00:03:500");
+  text_case("palette-blank-before-colon", "palette: ", "palette : ");
+  text_case("filepos-hex-prefix-upper", time1 + ", filepos: 0", time1 + ", filepos: 0X0");
+  text_case("timestamp-tab-before-comma",
+            time2 + ", filepos: ", "timestamp: 00:00:06:000\t, filepos: ");
+  text_case("timestamp-no-blanks-at-all", time2 + ", filepos: ", "timestamp:00:00:06:000,filepos:");
+  text_case("first-line-with-extra-field", time0 + ", filepos: 000000000",
+            time0 + ", filepos: 000000000, forced: 1");
+  {
+    CatalogueCase c = OneStream("delay-key-capitalised", {}, "Delay: 0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "Delay:"));
+  }
+  {
+    CatalogueCase c = OneStream("palette-fifteen-trailing-comma");
+    const auto from = c.idx.find("palette: ");
+    const auto last = c.idx.rfind(", ", c.idx.find(kCrLf, from));
+    c.idx.replace(last, c.idx.find(kCrLf, from) - last, ",");
+    add(c, LineWhere(c.idx, "palette: "));
+  }
+  {
+    CatalogueCase c = TwoStreams("second-stream-timestamp-key-capitalised", 1);
+    const std::size_t it = c.idx.find("id: it");
+    c.idx.replace(c.idx.find(time1, it), 1, "T");
+    add(c, LineWhere(c.idx, "Timestamp:", it));
   }
 }
 
