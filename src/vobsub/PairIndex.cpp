@@ -197,9 +197,17 @@ class IndexBuilder {
     const int position = static_cast<int>(index_.streams.size()) - 1;
     StreamReport& stream = index_.streams.back();
     if (KeyWrittenOtherwise(line, "delay:")) {
-      Add(ProblemKind::kDelayKeyCase, number, position,
-          "the key is not written \"delay:\": VLC applies the delay, ffmpeg and mplayer "
-          "skip the line and show the stream's subtitles without it");
+      // VLC compares the key's letters in any case, but not past a blank.
+      constexpr std::size_t kWord = 5;
+      if (line[kWord] == ':') {
+        Add(ProblemKind::kDelayKeyCase, number, position,
+            "the key is not written \"delay:\": VLC applies the delay, ffmpeg and mplayer "
+            "skip the line and show the stream's subtitles without it");
+      } else {
+        Add(ProblemKind::kDelayKeySpaced, number, position,
+            "a blank stands before the colon of \"delay:\": ffmpeg, mplayer and VLC skip "
+            "the line and show the stream's subtitles without the delay");
+      }
       return;
     }
     if (line.starts_with("delay:")) {
@@ -231,7 +239,8 @@ class IndexBuilder {
           "a field of this time has more digits than ffmpeg reads (two of hours, minutes and "
           "seconds, three of milliseconds): ffmpeg refuses the whole pair");
     }
-    if (!fields.time && LooseTimestampTime(line)) {
+    // A time players read, in a line whose fields scanf takes too.
+    if (!fields.time && LooseTimestampTime(line) && ScanfReadsTimestampLine(line)) {
       Add(ProblemKind::kTimestampLoose, number, position,
           "the time is not written hh:mm:ss:mmm: ffmpeg, mplayer and VLC read it as " +
               FormatTime(*LooseTimestampTime(line)) +
@@ -300,6 +309,12 @@ class IndexBuilder {
     constexpr std::size_t kPaletteSize = 16;
     // A comma after the last entry: players stop at the end of the line.
     if (!palette.empty() && palette.back().empty()) palette.pop_back();
+    // Players read entries with strtoul or scanf, which take a "0x" before the digits.
+    for (std::string& entry : palette) {
+      if (entry.size() > 2 && entry[0] == '0' && (entry[1] == 'x' || entry[1] == 'X')) {
+        entry.erase(0, 2);
+      }
+    }
     if (palette.size() < kPaletteSize) {
       Add(ProblemKind::kPaletteShort, number, std::nullopt,
           "the palette holds " + std::to_string(palette.size()) +

@@ -136,6 +136,8 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "id-key-case";
     case ProblemKind::kDelayKeyCase:
       return "delay-key-case";
+    case ProblemKind::kDelayKeySpaced:
+      return "delay-key-spaced";
   }
   return "unknown";
 }
@@ -290,6 +292,8 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kNotOffered}, {kV, kNotOffered}};
     case ProblemKind::kDelayKeyCase:
       return {{kF, kTime}, {kM, kTime}};
+    case ProblemKind::kDelayKeySpaced:
+      return {{kF, kTime}, {kM, kTime}, {kV, kTime}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:

@@ -79,7 +79,8 @@ enum class ProblemKind {
   kFileposHexPrefix,         // a filepos written with "0x" before its digits
   kTimestampTrailingText,    // a timestamp line with a further field after its filepos
   kIdKeyCase,                // an id line whose "id:" is written otherwise, such as "Id:"
-  kDelayKeyCase,             // a delay line whose "delay:" is written otherwise
+  kDelayKeyCase,             // a delay line whose "delay:" is in another letter case
+  kDelayKeySpaced,           // a delay line with a blank before the colon of "delay:"
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 

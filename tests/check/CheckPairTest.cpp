@@ -195,6 +195,14 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
          Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\nDelay: 0:00:01:000\r\n");
        },
        {{K::kDelayKeyCase, "Delay: ", -1, "VLC applies the delay"}}},
+      {"a blank before the delay key's colon",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay : 0:00:01:000\r\n");
+       },
+       {{K::kDelayKeySpaced, "delay : ", -1, "ffmpeg, mplayer and VLC skip"}}},
+      {"filepos key capitalised",
+       [](PairBytes& p) { Replace(p.idx, ":000, filepos: 000001000", ":000, Filepos: 000001000"); },
+       {{K::kTimestampUnparsable, "Filepos: "}}},
       {"0x before a filepos",
        [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0x000003800"); },
        {{K::kFileposHexPrefix, "0x000003800"}}},
@@ -539,6 +547,8 @@ TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
        [](PairBytes& p) {
          Replace(p.idx, "custom colors: OFF, tridx: 0000", "custom colors: on, tridx: 1000");
        }},
+      {"0x before palette entries",
+       [](PairBytes& p) { Replace(p.idx, "palette: 000000, ", "palette: 0x000000, 0X"); }},
       // Players stop at the end of the line: no 17th entry, nothing unreadable.
       {"a comma after the palette's last entry",
        [](PairBytes& p) {

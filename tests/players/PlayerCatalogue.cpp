@@ -324,6 +324,7 @@ void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddSixthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddEighthRound(const std::function<void(CatalogueCase, std::string)>& add);
 
 }  // namespace
 
@@ -790,6 +791,7 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   AddFifthRound(add);
   AddSixthRound(add);
   AddSeventhRound(add);
+  AddEighthRound(add);
   return cases;
 }
 
@@ -1308,6 +1310,38 @@ void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add)
     const std::size_t it = c.idx.find("id: it");
     c.idx.replace(c.idx.find(time1, it), 1, "T");
     add(c, LineWhere(c.idx, "Timestamp:", it));
+  }
+}
+
+// An eighth round, judged after the model was fixed on the seventh.
+void AddEighthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("custom-colors-key-capitalised",
+            "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000",
+            "Custom colors: ON, tridx: 1000, colors: 000000, ff0000, 00ff00, 0000ff");
+  text_case("size-key-blank-before-colon", "size: 720x576", "size : 720x576");
+  text_case("filepos-key-capitalised", time1 + ", filepos: ", time1 + ", Filepos: ");
+  text_case("id-key-blank-before-colon", "id: en, index: 0", "id : en, index: 0");
+  text_case("index-key-capitalised", "id: en, index: 0", "id: en, Index: 0");
+  text_case("alt-key-capitalised", "# Vob/Cell ID", "Alt: English\r\n# Vob/Cell ID");
+  text_case("timestamp-trailing-blanks-last", time2 + ", filepos: 000002800",
+            time2 + ", filepos: 000002800   ");
+  text_case("palette-hex-prefix", "palette: 000000, ffffff", "palette: 0x000000, 0xffffff");
+  {
+    CatalogueCase c = OneStream("delay-key-blank-before-colon", {}, "delay : 0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "delay :"));
+  }
+  {
+    CatalogueCase c = TwoStreams("second-stream-id-key-capitalised", 1);
+    Replace(c.idx, "id: it, index: 1", "Id: it, index: 1");
+    add(c, LineWhere(c.idx, "Id: it"));
   }
 }
 
