@@ -1,5 +1,6 @@
 #include "vobsub/IndexFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -274,6 +275,7 @@ LooseFilepos LooseFileposOf(std::string_view line) {
   if (HasHexPrefix(rest)) return LooseFilepos::kHexPrefix;
   std::size_t digits = 0;
   while (digits < rest.size() && HexDigitValue(rest[digits])) ++digits;
+  if (digits > kMaxFileposDigits && digits == TrimBlanks(rest).size()) return LooseFilepos::kWide;
   if (digits == 0 || digits > kMaxFileposDigits) return LooseFilepos::kNone;
   // A further field after a comma or a blank; a letter right after the digits garbles them.
   const std::string_view after = rest.substr(digits);
@@ -281,6 +283,16 @@ LooseFilepos LooseFileposOf(std::string_view line) {
     return LooseFilepos::kTrailingText;
   }
   return LooseFilepos::kNone;
+}
+
+bool MillisecondsShort(std::string_view line) {
+  const auto comma = line.find(',');
+  if (!line.starts_with("timestamp:") || comma == std::string_view::npos) return false;
+  const auto colon = line.rfind(':', comma);
+  if (colon == std::string_view::npos) return false;
+  const std::string_view ms = line.substr(colon + 1, comma - colon - 1);
+  return !ms.empty() && ms.size() < 3 &&
+         std::all_of(ms.begin(), ms.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::int64_t> LooseTimestampTime(std::string_view line) {

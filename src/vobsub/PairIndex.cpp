@@ -239,6 +239,12 @@ class IndexBuilder {
           "a field of this time has more digits than ffmpeg reads (two of hours, minutes and "
           "seconds, three of milliseconds): ffmpeg refuses the whole pair");
     }
+    if (!fields.time && MillisecondsShort(line) && ScanfReadsTimestampLine(line)) {
+      Add(ProblemKind::kMillisecondsShort, number, position,
+          "the milliseconds have fewer than three digits: ffmpeg and mplayer show the subtitle "
+          "at another time than VLC, and Braidwell's programs read no time in it");
+      return;
+    }
     // A time players read, in a line whose fields scanf takes too.
     if (!fields.time && LooseTimestampTime(line) && ScanfReadsTimestampLine(line)) {
       Add(ProblemKind::kTimestampLoose, number, position,
@@ -262,6 +268,10 @@ class IndexBuilder {
           "the filepos is written with \"0x\" before its digits: ffmpeg and VLC read it, "
           "mplayer loses this subtitle and shows the later ones late, and Braidwell's "
           "programs read no filepos in it");
+    } else if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kWide) {
+      Add(ProblemKind::kFileposWide, number, position,
+          "the filepos has more than nine digits: ffmpeg and VLC read it, mplayer loses this "
+          "subtitle, and Braidwell's programs read no filepos in it");
     } else if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kTrailingText) {
       Add(ProblemKind::kTimestampTrailingText, number, position,
           "a further field follows the filepos: players ignore it, but Braidwell's programs "

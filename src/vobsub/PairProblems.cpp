@@ -138,6 +138,10 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "delay-key-case";
     case ProblemKind::kDelayKeySpaced:
       return "delay-key-spaced";
+    case ProblemKind::kMillisecondsShort:
+      return "milliseconds-short";
+    case ProblemKind::kFileposWide:
+      return "filepos-wide";
   }
   return "unknown";
 }
@@ -294,6 +298,10 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kF, kTime}, {kM, kTime}};
     case ProblemKind::kDelayKeySpaced:
       return {{kF, kTime}, {kM, kTime}, {kV, kTime}};
+    case ProblemKind::kMillisecondsShort:
+      return {{kF, kTime}, {kM, kTime}};
+    case ProblemKind::kFileposWide:
+      return {{kM, kLost}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:

@@ -81,6 +81,8 @@ enum class ProblemKind {
   kIdKeyCase,                // an id line whose "id:" is written otherwise, such as "Id:"
   kDelayKeyCase,             // a delay line whose "delay:" is in another letter case
   kDelayKeySpaced,           // a delay line with a blank before the colon of "delay:"
+  kMillisecondsShort,        // a timestamp line whose milliseconds have fewer than three digits
+  kFileposWide,              // a filepos of more than nine digits
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 

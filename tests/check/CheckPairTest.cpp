@@ -203,6 +203,15 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       {"filepos key capitalised",
        [](PairBytes& p) { Replace(p.idx, ":000, filepos: 000001000", ":000, Filepos: 000001000"); },
        {{K::kTimestampUnparsable, "Filepos: "}}},
+      // ffmpeg reads "50" as 50 ms, mplayer not at all; VLC shows it at the meant time.
+      {"milliseconds of two digits",
+       [](PairBytes& p) {
+         Replace(p.idx, "00:00:02:000, filepos: 000001000", "00:00:02:00, filepos: 000001000");
+       },
+       {{K::kMillisecondsShort, "02:00, filepos"}}},
+      {"a filepos of ten digits",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0000003800"); },
+       {{K::kFileposWide, "0000003800", -1, "mplayer loses"}}},
       {"0x before a filepos",
        [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0x000003800"); },
        {{K::kFileposHexPrefix, "0x000003800"}}},

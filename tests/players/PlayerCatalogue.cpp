@@ -325,6 +325,7 @@ void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddSixthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddEighthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddNinthRound(const std::function<void(CatalogueCase, std::string)>& add);
 
 }  // namespace
 
@@ -792,6 +793,7 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   AddSixthRound(add);
   AddSeventhRound(add);
   AddEighthRound(add);
+  AddNinthRound(add);
   return cases;
 }
 
@@ -1343,6 +1345,22 @@ void AddEighthRound(const std::function<void(CatalogueCase, std::string)>& add) 
     Replace(c.idx, "id: it, index: 1", "Id: it, index: 1");
     add(c, LineWhere(c.idx, "Id: it"));
   }
+}
+
+// A ninth round, judged after the model was fixed on the eighth: fields of
+// other widths.
+void AddNinthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("timestamp-hours-one-digit", time1, "timestamp: 0:00:03:500");
+  text_case("timestamp-ms-two-digits", time1 + ", filepos: ", "timestamp: 00:00:03:50, filepos: ");
+  text_case("filepos-ten-digits", time1 + ", filepos: 0", time1 + ", filepos: 00");
+  text_case("id-code-with-digit", "id: en, index: 0", "id: e1, index: 0");
+  text_case("filepos-after-tabs", time1 + ", filepos: ", time1 + ", filepos:\t\t");
 }
 
 }  // namespace
