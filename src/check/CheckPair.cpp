@@ -700,9 +700,17 @@ void CheckSubName(PairReport& report) {
 // as the players read it, with the problems only the tabs make kept.
 PairIndex ReadAsPlayersDo(const std::string& idx_path) {
   PairIndex index = vobsub::ReadPairIndex(idx_path);
-  if (index.first_loose_separator_line == 0) return index;
-  PairIndex read =
-      vobsub::ReadPairIndex(vobsub::WithSeparatorsAsBlanks(vobsub::ReadIndexText(idx_path)));
+  if (index.first_loose_separator_line == 0 && index.id_key_lines.empty()) return index;
+  // mplayer reads an id key in any case: the streams are read as it reads them,
+  // and ffmpeg and VLC, which do not, are told at those lines.
+  PairIndex read = vobsub::ReadPairIndex(
+      vobsub::WithSeparatorsAsBlanks(vobsub::WithIdKeysMended(vobsub::ReadIndexText(idx_path))));
+  for (const int line : index.id_key_lines) {
+    read.problems.push_back({ProblemKind::kIdKeyCase, line, std::nullopt, std::nullopt,
+                             "the key is not written \"id:\": ffmpeg and VLC read no stream "
+                             "here and show none of its subtitles, mplayer reads it"});
+  }
+  if (index.first_loose_separator_line == 0) return read;
   for (Problem& problem : index.problems) {
     if (problem.kind == ProblemKind::kPaletteNoBlank) read.problems.push_back(std::move(problem));
   }

@@ -1,5 +1,6 @@
 #include "vobsub/IndexFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -214,6 +215,84 @@ TimestampFields ParseTimestampLine(std::string_view line) {
   fields.filepos = WholeFilepos(TrimBlanks(rest));
   if (fields.filepos) fields.filepos_at = line.size() - rest.size();
   return fields;
+}
+
+namespace {
+
+bool IsScanfSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+void SkipSpace(std::string_view& text) {
+  while (!text.empty() && IsScanfSpace(text.front())) text.remove_prefix(1);
+}
+// A scanf "%d": blanks, an optional sign, at least one digit.
+bool ScanDecimal(std::string_view& text) {
+  SkipSpace(text);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  if (text.empty() || !IsDigit(text.front())) return false;
+  while (!text.empty() && IsDigit(text.front())) text.remove_prefix(1);
+  return true;
+}
+// After "filepos:" and blanks, where the digits begin and whether "0x" came first.
+std::string_view FileposText(std::string_view line) {
+  constexpr std::string_view kFilepos = "filepos:";
+  const auto at = line.find(kFilepos);
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = line.substr(at + kFilepos.size());
+  SkipSpace(rest);
+  return rest;
+}
+bool HasHexPrefix(std::string_view text) {
+  return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+         HexDigitValue(text[2]);
+}
+
+}  // namespace
+
+bool ScanfReadsTimestampLine(std::string_view line) {
+  constexpr std::string_view kKey = "timestamp:";
+  if (!line.starts_with(kKey)) return false;
+  std::string_view rest = line.substr(kKey.size());
+  for (int field = 0; field < 4; ++field) {
+    if (field > 0) {
+      if (!rest.starts_with(':')) return false;
+      rest.remove_prefix(1);
+    }
+    if (!ScanDecimal(rest)) return false;
+  }
+  if (!rest.starts_with(',')) return false;
+  rest.remove_prefix(1);
+  SkipSpace(rest);
+  if (!rest.starts_with("filepos:")) return false;
+  rest = FileposText(rest);
+  if (HasHexPrefix(rest)) rest.remove_prefix(2);
+  return !rest.empty() && HexDigitValue(rest.front());
+}
+
+LooseFilepos LooseFileposOf(std::string_view line) {
+  std::string_view rest = FileposText(line);
+  if (HasHexPrefix(rest)) return LooseFilepos::kHexPrefix;
+  std::size_t digits = 0;
+  while (digits < rest.size() && HexDigitValue(rest[digits])) ++digits;
+  if (digits > kMaxFileposDigits && digits == TrimBlanks(rest).size()) return LooseFilepos::kWide;
+  if (digits == 0 || digits > kMaxFileposDigits) return LooseFilepos::kNone;
+  // A further field after a comma or a blank; a letter right after the digits garbles them.
+  const std::string_view after = rest.substr(digits);
+  if (!after.empty() && (after.front() == ',' || IsScanfSpace(after.front()))) {
+    return LooseFilepos::kTrailingText;
+  }
+  return LooseFilepos::kNone;
+}
+
+bool MillisecondsShort(std::string_view line) {
+  const auto comma = line.find(',');
+  if (!line.starts_with("timestamp:") || comma == std::string_view::npos) return false;
+  const auto colon = line.rfind(':', comma);
+  if (colon == std::string_view::npos) return false;
+  const std::string_view ms = line.substr(colon + 1, comma - colon - 1);
+  return !ms.empty() && ms.size() < 3 &&
+         std::all_of(ms.begin(), ms.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<std::int64_t> LooseTimestampTime(std::string_view line) {

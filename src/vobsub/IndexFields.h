@@ -73,6 +73,20 @@ struct TimestampFields {
 // minutes, seconds, milliseconds) and then a ",". Nothing when that is not
 // what the line holds.
 [[nodiscard]] std::optional<std::int64_t> LooseTimestampTime(std::string_view line);
+// Whether ffmpeg's and VLC's scanf reading takes a timestamp line: "timestamp:",
+// four decimal fields joined by ":" each after optional blanks, "," right after
+// the last digit, blanks, "filepos:", blanks, an optional "0x", hex digits;
+// anything after them is ignored.
+[[nodiscard]] bool ScanfReadsTimestampLine(std::string_view line);
+// How a filepos that Braidwell's readers refuse may still read in players:
+// kHexPrefix for "0x" before its digits (ffmpeg and VLC take it, mplayer does
+// not), kTrailingText for text after its digits (every player ignores it),
+// kWide for more than nine digits (ffmpeg and VLC read them, mplayer does not).
+enum class LooseFilepos { kNone, kHexPrefix, kTrailingText, kWide };
+[[nodiscard]] LooseFilepos LooseFileposOf(std::string_view line);
+// Whether a timestamp line's milliseconds have fewer than three digits, as
+// "00:00:03:50": ffmpeg and mplayer then show the subtitle at another time.
+[[nodiscard]] bool MillisecondsShort(std::string_view line);
 // Whether a timestamp line's time has a field wider than ffmpeg reads: more
 // than two digits of hours, minutes or seconds, or three of milliseconds.
 [[nodiscard]] bool TimeFieldTooWide(std::string_view line);

@@ -250,4 +250,40 @@ IndexText WithSeparatorsAsBlanks(IndexText text) {
   return text;
 }
 
+namespace {
+
+// Where a key written otherwise ends, one past its colon; 0 when the line does not begin with it.
+std::size_t KeyEnd(std::string_view line, std::string_view key) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const std::string_view word = key.substr(0, key.size() - 1);
+  if (line.size() < key.size()) return 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lower(line[i]) != word[i]) return 0;
+  }
+  std::size_t at = word.size();
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  return at < line.size() && line[at] == ':' ? at + 1 : 0;
+}
+
+}  // namespace
+
+bool KeyWrittenOtherwise(std::string_view line, std::string_view key) {
+  return !line.starts_with(key) && KeyEnd(line, key) != 0;
+}
+
+IndexText WithIdKeysMended(IndexText text) {
+  constexpr std::string_view kId = "id:";
+  std::string& bytes = text.bytes;
+  for (std::size_t line = 0; line < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', line), bytes.size());
+    const std::string_view view(bytes.data() + line, end - line);
+    if (KeyWrittenOtherwise(view, kId)) bytes.replace(line, KeyEnd(view, kId), kId);
+    line = bytes.find('\n', line);
+    line = line == std::string::npos ? bytes.size() : line + 1;
+  }
+  return text;
+}
+
 }  // namespace braidwell::vobsub

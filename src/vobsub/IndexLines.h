@@ -122,6 +122,15 @@ class LineWriter {
 // never for what the mux reads.
 [[nodiscard]] IndexText WithSeparatorsAsBlanks(IndexText text);
 
+// Whether a line begins with `key` (a word and its colon) written otherwise
+// than exactly: in another letter case, or with blanks before the colon, as
+// "Palette:" or "timestamp :". Players that compare keys byte for byte skip such a line.
+[[nodiscard]] bool KeyWrittenOtherwise(std::string_view line, std::string_view key);
+// `text` with every id line whose key is written otherwise (KeyWrittenOtherwise)
+// beginning "id:", as mplayer reads them. Line numbers hold; for a check
+// that reads such an index as the players do, never for what the mux reads.
+[[nodiscard]] IndexText WithIdKeysMended(IndexText text);
+
 // Byte-exact line tests; case matters.
 [[nodiscard]] bool Contains(std::string_view line, std::string_view text);
 [[nodiscard]] inline bool BeginsWith(std::string_view line, std::string_view text) {

@@ -39,6 +39,7 @@ class IndexBuilder {
   void Take(int number, std::string_view line) {
     if (index_.first_loose_separator_line == 0 && LooseSeparator(line))
       index_.first_loose_separator_line = number;
+    if (KeyWrittenOtherwise(line, "id:")) index_.id_key_lines.push_back(number);
     if (IsIdLine(line)) {
       OpenStream(number, line);
     } else if (index_.streams.empty()) {
@@ -84,7 +85,13 @@ class IndexBuilder {
     std::stable_sort(index_.problems.begin(), index_.problems.end(),
                      [](const Problem& a, const Problem& b) { return *a.line < *b.line; });
     // A missing line has no line to be found at: it goes after those that do.
-    if (!index_.header.palette && !index_.streams.empty()) {
+    if (!index_.header.palette && !index_.streams.empty() && palette_key_case_line_ != 0) {
+      index_.problems.push_back(
+          {ProblemKind::kPaletteMissing, palette_key_case_line_, std::nullopt, std::nullopt,
+           "the palette's key is not written \"palette:\": no player reads it as the "
+           "palette, so mplayer shows the pictures in no colour at all, ffmpeg and VLC in "
+           "grey levels of their own"});
+    } else if (!index_.header.palette && !index_.streams.empty()) {
       index_.problems.push_back(
           {ProblemKind::kPaletteMissing, std::nullopt, std::nullopt, std::nullopt,
            "the header has no palette line: mplayer shows the pictures in no colour at all, "
@@ -162,6 +169,8 @@ class IndexBuilder {
       }
       header.palette = SplitList(SettingValue(line, "palette:"));
       CheckPalette(number, *header.palette);
+    } else if (KeyWrittenOtherwise(line, "palette:") && palette_key_case_line_ == 0) {
+      palette_key_case_line_ = number;
     } else if (line.starts_with("custom colors:") && !custom_seen_) {
       custom_seen_ = true;
       header.custom_colours = ParseCustomColours(SettingValue(line, "custom colors:"));
@@ -187,6 +196,20 @@ class IndexBuilder {
   void TakeStreamLine(int number, std::string_view line) {
     const int position = static_cast<int>(index_.streams.size()) - 1;
     StreamReport& stream = index_.streams.back();
+    if (KeyWrittenOtherwise(line, "delay:")) {
+      // VLC compares the key's letters in any case, but not past a blank.
+      constexpr std::size_t kWord = 5;
+      if (line[kWord] == ':') {
+        Add(ProblemKind::kDelayKeyCase, number, position,
+            "the key is not written \"delay:\": VLC applies the delay, ffmpeg and mplayer "
+            "skip the line and show the stream's subtitles without it");
+      } else {
+        Add(ProblemKind::kDelayKeySpaced, number, position,
+            "a blank stands before the colon of \"delay:\": ffmpeg, mplayer and VLC skip "
+            "the line and show the stream's subtitles without the delay");
+      }
+      return;
+    }
     if (line.starts_with("delay:")) {
       stream.delays.push_back({number, std::string(SettingValue(line, "delay:")), DelayOf(line)});
       if (stream.delays.back().text.starts_with('-')) {
@@ -194,6 +217,14 @@ class IndexBuilder {
             "a negative delay: ffmpeg moves the stream's subtitles earlier by it, mplayer and "
             "VLC read it otherwise and show them at other times");
       }
+      return;
+    }
+    if (KeyWrittenOtherwise(line, "timestamp:")) {
+      // mplayer reads the key in any case; ffmpeg and VLC skip the line.
+      Add(ProblemKind::kTimestampKeyCase, number, position,
+          "the key is not written \"timestamp:\": ffmpeg and VLC skip the line and lose its "
+          "subtitle (VLC shows the one before it longer), mplayer shows it at its packets' "
+          "own time");
       return;
     }
     if (!IsTimestampLine(line)) return;
@@ -208,7 +239,14 @@ class IndexBuilder {
           "a field of this time has more digits than ffmpeg reads (two of hours, minutes and "
           "seconds, three of milliseconds): ffmpeg refuses the whole pair");
     }
-    if (!fields.time && LooseTimestampTime(line)) {
+    if (!fields.time && MillisecondsShort(line) && ScanfReadsTimestampLine(line)) {
+      Add(ProblemKind::kMillisecondsShort, number, position,
+          "the milliseconds have fewer than three digits: ffmpeg and mplayer show the subtitle "
+          "at another time than VLC, and Braidwell's programs read no time in it");
+      return;
+    }
+    // A time players read, in a line whose fields scanf takes too.
+    if (!fields.time && LooseTimestampTime(line) && ScanfReadsTimestampLine(line)) {
       Add(ProblemKind::kTimestampLoose, number, position,
           "the time is not written hh:mm:ss:mmm: ffmpeg, mplayer and VLC read it as " +
               FormatTime(*LooseTimestampTime(line)) +
@@ -225,10 +263,30 @@ class IndexBuilder {
                 "this subtitle and shows the one before it longer");
       return;
     }
-    if (!fields.filepos) {
+    if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kHexPrefix) {
+      Add(ProblemKind::kFileposHexPrefix, number, position,
+          "the filepos is written with \"0x\" before its digits: ffmpeg and VLC read it, "
+          "mplayer loses this subtitle and shows the later ones late, and Braidwell's "
+          "programs read no filepos in it");
+    } else if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kWide) {
+      Add(ProblemKind::kFileposWide, number, position,
+          "the filepos has more than nine digits: ffmpeg and VLC read it, mplayer loses this "
+          "subtitle, and Braidwell's programs read no filepos in it");
+    } else if (!fields.filepos && LooseFileposOf(line) == LooseFilepos::kTrailingText) {
+      Add(ProblemKind::kTimestampTrailingText, number, position,
+          "a further field follows the filepos: players ignore it, but Braidwell's programs "
+          "read no filepos in the line");
+    } else if (!fields.filepos) {
       Add(ProblemKind::kFileposUnparsable, number, position,
           "the filepos does not parse: ffmpeg refuses the whole pair, mplayer and VLC find no "
           "picture for this subtitle (VLC loses the ones before it too)");
+    }
+    if (fields.filepos && !ScanfReadsTimestampLine(line)) {
+      // Braidwell reads blanks anywhere between the fields; scanf not before the comma.
+      Add(ProblemKind::kTimestampUnparsable, number, position,
+          "the line has a blank where ffmpeg and VLC read its fields without one: ffmpeg "
+          "refuses the whole pair, VLC loses this subtitle and shows the one before it longer, "
+          "mplayer shows it at its packets' own time");
     }
     if (!stream.first_time) stream.first_time = fields.time;
     stream.last_time = fields.time;
@@ -257,8 +315,16 @@ class IndexBuilder {
     }
   }
 
-  void CheckPalette(int number, const std::vector<std::string>& palette) {
+  void CheckPalette(int number, std::vector<std::string> palette) {
     constexpr std::size_t kPaletteSize = 16;
+    // A comma after the last entry: players stop at the end of the line.
+    if (!palette.empty() && palette.back().empty()) palette.pop_back();
+    // Players read entries with strtoul or scanf, which take a "0x" before the digits.
+    for (std::string& entry : palette) {
+      if (entry.size() > 2 && entry[0] == '0' && (entry[1] == 'x' || entry[1] == 'X')) {
+        entry.erase(0, 2);
+      }
+    }
     if (palette.size() < kPaletteSize) {
       Add(ProblemKind::kPaletteShort, number, std::nullopt,
           "the palette holds " + std::to_string(palette.size()) +
@@ -356,6 +422,7 @@ class IndexBuilder {
   PairIndex index_;
   std::unordered_map<std::uint32_t, int> declared_;  // declared index -> first id line
   bool custom_seen_ = false;
+  int palette_key_case_line_ = 0;  // the first "Palette:" or such line
   std::string langidx_text_;
   int run_empty_ = 0;  // the first empty line of the current run, 0 for none
   std::optional<std::int64_t> previous_time_;

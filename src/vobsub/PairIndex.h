@@ -76,6 +76,8 @@ struct PairIndex {
   int header_end = 1;  // one past the header's last line: the first introduction
   // The first line whose separator players read otherwise (LooseSeparator); 0: none.
   int first_loose_separator_line = 0;
+  // The id lines whose key is written otherwise (KeyWrittenOtherwise), such as "Id:".
+  std::vector<int> id_key_lines;
 };
 
 // Reads the index at `path` with the index line rules (LF or CR LF, Ctrl-Z at

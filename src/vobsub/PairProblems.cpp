@@ -126,6 +126,22 @@ std::string_view ProblemKindName(ProblemKind kind) {
       return "delay-before-streams";
     case ProblemKind::kPictureColoursCarried:
       return "picture-colours-carried";
+    case ProblemKind::kTimestampKeyCase:
+      return "timestamp-key-case";
+    case ProblemKind::kFileposHexPrefix:
+      return "filepos-hex-prefix";
+    case ProblemKind::kTimestampTrailingText:
+      return "timestamp-trailing-text";
+    case ProblemKind::kIdKeyCase:
+      return "id-key-case";
+    case ProblemKind::kDelayKeyCase:
+      return "delay-key-case";
+    case ProblemKind::kDelayKeySpaced:
+      return "delay-key-spaced";
+    case ProblemKind::kMillisecondsShort:
+      return "milliseconds-short";
+    case ProblemKind::kFileposWide:
+      return "filepos-wide";
   }
   return "unknown";
 }
@@ -272,6 +288,20 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
       return {{kV, kTime}};
     case ProblemKind::kPictureColoursCarried:
       return {{kV, kColours}};
+    case ProblemKind::kTimestampKeyCase:
+      return {{kF, kLost}, {kV, kLost}, {kV, kTime}};
+    case ProblemKind::kFileposHexPrefix:
+      return {{kM, kLost}, {kM, kTime}};
+    case ProblemKind::kIdKeyCase:
+      return {{kF, kNotOffered}, {kV, kNotOffered}};
+    case ProblemKind::kDelayKeyCase:
+      return {{kF, kTime}, {kM, kTime}};
+    case ProblemKind::kDelayKeySpaced:
+      return {{kF, kTime}, {kM, kTime}, {kV, kTime}};
+    case ProblemKind::kMillisecondsShort:
+      return {{kF, kTime}, {kM, kTime}};
+    case ProblemKind::kFileposWide:
+      return {{kM, kLost}};
     // What only Braidwell's programs refuse.
     case ProblemKind::kSubstreamNoStream:
     case ProblemKind::kSubSizeNotWholePacks:
@@ -279,6 +309,7 @@ std::vector<PlayerHit> HitsOf(ProblemKind kind) {
     case ProblemKind::kCtrlZLine:
     case ProblemKind::kTimestampLoose:
     case ProblemKind::kFieldSeparator:
+    case ProblemKind::kTimestampTrailingText:
       return {};
   }
   return {};

@@ -75,6 +75,14 @@ enum class ProblemKind {
   kPictureOutlastsNext,      // a picture whose stop comes after the next subtitle's stop
   kDelayBeforeStreams,       // a delay line before the first id line
   kPictureColoursCarried,    // a later picture of a stream without colour or contrast command
+  kTimestampKeyCase,         // a timestamp line whose "timestamp:" is written otherwise
+  kFileposHexPrefix,         // a filepos written with "0x" before its digits
+  kTimestampTrailingText,    // a timestamp line with a further field after its filepos
+  kIdKeyCase,                // an id line whose "id:" is written otherwise, such as "Id:"
+  kDelayKeyCase,             // a delay line whose "delay:" is in another letter case
+  kDelayKeySpaced,           // a delay line with a blank before the colon of "delay:"
+  kMillisecondsShort,        // a timestamp line whose milliseconds have fewer than three digits
+  kFileposWide,              // a filepos of more than nine digits
 };
 [[nodiscard]] std::string_view ProblemKindName(ProblemKind kind);
 

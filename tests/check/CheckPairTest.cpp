@@ -169,6 +169,56 @@ TEST(CheckPair, EveryKindOfProblemAtItsPlace) {
       {"filepos past the end",
        [](PairBytes& p) { Replace(p.idx, "000003800", "000004000"); },
        {{K::kFileposPastEnd, "000004000"}}},
+      // Players read "Palette:" as no palette at all; the line is the place to mend.
+      {"palette key capitalised",
+       [](PairBytes& p) { Replace(p.idx, "palette: ", "Palette: "); },
+       {{K::kPaletteMissing, "Palette: "}}},
+      // mplayer reads the key in any case, ffmpeg and VLC skip the line.
+      {"timestamp key capitalised",
+       [](PairBytes& p) { Replace(p.idx, "timestamp: 00:00:03:000", "Timestamp: 00:00:03:000"); },
+       {{K::kTimestampKeyCase, "Timestamp: ", -1, "ffmpeg and VLC skip the line"}}},
+      // scanf reads blanks before each number, not before the comma.
+      {"a blank before a timestamp line's comma",
+       [](PairBytes& p) {
+         Replace(p.idx, ":000, filepos: 000001000", ":000 , filepos: 000001000");
+       },
+       {{K::kTimestampUnparsable, "000001000", -1, "a blank where ffmpeg and VLC"}}},
+      {"a blank before the timestamp key's colon",
+       [](PairBytes& p) { Replace(p.idx, "timestamp: 00:00:03:000", "timestamp : 00:00:03:000"); },
+       {{K::kTimestampKeyCase, "timestamp : "}}},
+      {"a blank before the palette key's colon",
+       [](PairBytes& p) { Replace(p.idx, "palette: ", "palette : "); },
+       {{K::kPaletteMissing, "palette : "}}},
+      // VLC reads the key in any case; ffmpeg and mplayer skip the line.
+      {"delay key capitalised",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\nDelay: 0:00:01:000\r\n");
+       },
+       {{K::kDelayKeyCase, "Delay: ", -1, "VLC applies the delay"}}},
+      {"a blank before the delay key's colon",
+       [](PairBytes& p) {
+         Replace(p.idx, "id: it, index: 1\r\n", "id: it, index: 1\r\ndelay : 0:00:01:000\r\n");
+       },
+       {{K::kDelayKeySpaced, "delay : ", -1, "ffmpeg, mplayer and VLC skip"}}},
+      {"filepos key capitalised",
+       [](PairBytes& p) { Replace(p.idx, ":000, filepos: 000001000", ":000, Filepos: 000001000"); },
+       {{K::kTimestampUnparsable, "Filepos: "}}},
+      // ffmpeg reads "50" as 50 ms, mplayer not at all; VLC shows it at the meant time.
+      {"milliseconds of two digits",
+       [](PairBytes& p) {
+         Replace(p.idx, "00:00:02:000, filepos: 000001000", "00:00:02:00, filepos: 000001000");
+       },
+       {{K::kMillisecondsShort, "02:00, filepos"}}},
+      {"a filepos of ten digits",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0000003800"); },
+       {{K::kFileposWide, "0000003800", -1, "mplayer loses"}}},
+      {"0x before a filepos",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 0x000003800"); },
+       {{K::kFileposHexPrefix, "0x000003800"}}},
+      // Players ignore what follows the digits; Braidwell's readers take no filepos then.
+      {"a further field after the filepos",
+       [](PairBytes& p) { Replace(p.idx, "filepos: 000003800", "filepos: 000003800, forced: 0"); },
+       {{K::kTimestampTrailingText, "forced: 0"}}},
       {"filepos off the pack grid",
        [](PairBytes& p) { Replace(p.idx, "000001000", "000001010"); },
        {{K::kFileposOffPack, "000001010"}}},
@@ -419,6 +469,34 @@ TEST(CheckPair, LooseSeparatorsAreReadAsPlayersReadThem) {
   }
 }
 
+// mplayer reads an id key in any case and with blanks before its colon; the
+// check reads the streams as it does and tells ffmpeg and VLC at the line,
+// while the mux and split read the index as before.
+TEST(CheckPair, IdKeysWrittenOtherwiseAreReadAsMplayerReadsThem) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"capitalised", "Id: it,"},
+      {"upper case, a blank before the colon", "ID : it,"},
+      {"capitalised, no blank after the colon", "Id:it,"}};
+  for (const auto& [name, written] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    PairBytes pair = testing::MakeStreamPair({{"en", 2, 2, 0x20}, {"it", 2, 1, 0x21}});
+    const PairReport clean = CheckBytes(dir, pair);
+    Replace(pair.idx, "id: it,", written);
+    const PairReport report = CheckBytes(dir, pair);
+    ASSERT_EQ(report.streams.size(), clean.streams.size()) << ReportAsText(report);
+    EXPECT_EQ(report.streams[1].subtitles, clean.streams[1].subtitles);
+    EXPECT_EQ(report.streams[1].packs, clean.streams[1].packs);
+    ASSERT_EQ(report.problems.size(), 1u) << ReportAsText(report);
+    EXPECT_EQ(report.problems[0].kind, ProblemKind::kIdKeyCase);
+    EXPECT_EQ(report.problems[0].line, LineOf(pair.idx, written));
+    EXPECT_EQ(report.problems[0].hits, (std::vector<vobsub::PlayerHit>{
+                                           {vobsub::Player::kFfmpeg, vobsub::Effect::kNotOffered},
+                                           {vobsub::Player::kVlc, vobsub::Effect::kNotOffered}}));
+    EXPECT_EQ(vobsub::ReadPairIndex(dir.File("P.idx")).streams.size(), 1u);
+  }
+}
+
 // The .sub each player looks for beside the index, by letter case.
 TEST(CheckPair, TheNamesEachPlayerLooksFor) {
   using K = ProblemKind;
@@ -477,6 +555,20 @@ TEST(CheckPair, UnusualButSoundPairsRaiseNoProblem) {
       {"custom colours switched on in lower case",
        [](PairBytes& p) {
          Replace(p.idx, "custom colors: OFF, tridx: 0000", "custom colors: on, tridx: 1000");
+       }},
+      {"0x before palette entries",
+       [](PairBytes& p) { Replace(p.idx, "palette: 000000, ", "palette: 0x000000, 0X"); }},
+      // Players stop at the end of the line: no 17th entry, nothing unreadable.
+      {"a comma after the palette's last entry",
+       [](PairBytes& p) {
+         const auto from = p.idx.find("palette: ");
+         p.idx.insert(p.idx.find("\r\n", from), ",");
+       }},
+      // scanf skips blanks before each number; mplayer reads blanks after the colons.
+      {"extra blanks after a timestamp line's colons",
+       [](PairBytes& p) {
+         Replace(p.idx, "timestamp: 00:00:01:000, filepos: 000000000",
+                 "timestamp:  00:00:01:000,  filepos:   000000000  ");
        }},
 
   };

@@ -70,13 +70,27 @@ std::vector<Judgement> ReadJudgements() {
 }
 
 // Whether the problem lies where the catalogue says the fault is.
-bool FoundAt(const Problem& problem, const std::string& where) {
+bool FoundAtPlace(const Problem& problem, const std::string& where) {
   if (where == "header" || where == "names") return !problem.line && !problem.offset;
   if (where.starts_with("line ")) return problem.line == std::stoi(where.substr(5));
   if (where.starts_with("offset ")) {
     return !problem.line && problem.offset == std::stoll(where.substr(7), nullptr, 16);
   }
   return false;
+}
+
+// The places of a pair with more than one fault, joined by "+".
+std::vector<std::string> PlacesOf(const std::string& where) {
+  std::vector<std::string> places;
+  std::istringstream parts(where);
+  for (std::string place; std::getline(parts, place, '+');) places.push_back(place);
+  return places;
+}
+
+bool FoundAt(const Problem& problem, const std::string& where) {
+  const std::vector<std::string> places = PlacesOf(where);
+  return std::any_of(places.begin(), places.end(),
+                     [&](const std::string& place) { return FoundAtPlace(problem, place); });
 }
 
 TEST(PlayerCatalogue, TheCheckSaysWhatThePlayersShowed) {
@@ -116,6 +130,12 @@ TEST(PlayerCatalogue, TheCheckSaysWhatThePlayersShowed) {
     for (const Problem* problem : problems) {
       here = here && FoundAt(*problem, judgement.where);
       for (const vobsub::PlayerHit& hit : problem->hits) named[hit.player].insert(hit.effect);
+    }
+    // And every place of the fault is told.
+    for (const std::string& place : PlacesOf(judgement.where)) {
+      here = here && std::any_of(problems.begin(), problems.end(), [&](const Problem* problem) {
+               return FoundAtPlace(*problem, place);
+             });
     }
     EXPECT_TRUE(here) << "expected at " << judgement.where << "\n" << ReportAsText(report);
     std::set<Player> expected_players, named_players;

@@ -322,6 +322,10 @@ std::string OffsetWhere(std::size_t offset) {
 // after it was fixed on the fourth.
 void AddFourthRound(const std::function<void(CatalogueCase, std::string)>& add);
 void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddSixthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddEighthRound(const std::function<void(CatalogueCase, std::string)>& add);
+void AddNinthRound(const std::function<void(CatalogueCase, std::string)>& add);
 
 }  // namespace
 
@@ -786,6 +790,10 @@ std::vector<CatalogueCase> PlayerCatalogue() {
   }
   AddFourthRound(add);
   AddFifthRound(add);
+  AddSixthRound(add);
+  AddSeventhRound(add);
+  AddEighthRound(add);
+  AddNinthRound(add);
   return cases;
 }
 
@@ -1095,6 +1103,264 @@ void AddFifthRound(const std::function<void(CatalogueCase, std::string)>& add) {
     c.sub_name = "P.SUB";
     add(c, "names");
   }
+}
+
+// A sixth round, judged after the model was fixed on the fifth: the index's
+// text as other tools write it, faults in the second stream or the last
+// subtitle, a PTS in a later pack, colour changes, two faults in one pair.
+void AddSixthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  // The header's keys and values as other tools spell them.
+  text_case("size-key-capitalised", "size: 720x576", "Size: 720x576");
+  text_case("palette-key-capitalised", "palette: ", "Palette: ");
+  text_case("palette-trailing-comma", "800080, 008080\r\n", "800080, 008080,\r\n");
+  text_case("index-version-six", "v7 (do not modify this line!)", "v6");
+  text_case("langidx-blanks", "langidx: 0", "langidx:   0  ");
+  // The stream's and subtitles' lines.
+  text_case("id-upper-case-code", "id: en, index: 0", "id: EN, index: 0");
+  text_case("id-three-letter-code", "id: en, index: 0", "id: eng, index: 0");
+  text_case("id-extra-field", "id: en, index: 0", "id: en, index: 0, forced: 0");
+  text_case("timestamp-key-capitalised", time1, "Timestamp: 00:00:03:500");
+  text_case("timestamp-extra-blanks",
+            time1 + ", filepos: ", "timestamp:  00:00:03:500 ,  filepos:  ");
+  {
+    CatalogueCase c = OneStream("filepos-hex-prefix");
+    Replace(c.idx, time2 + ", filepos: 0", time2 + ", filepos: 0x0");
+    add(c, LineWhere(c.idx, time2));
+  }
+  {
+    CatalogueCase c = OneStream("trailing-blanks-everywhere");
+    ReplaceAll(c.idx, kCrLf, std::string(" \t") + kCrLf);
+    add(c, LineWhere(c.idx, "palette: "));
+  }
+  {
+    CatalogueCase c = OneStream("timestamp-line-with-extra-field");
+    const auto at = c.idx.find(time2);
+    c.idx.insert(c.idx.find(kCrLf, at), ", forced: 0");
+    add(c, LineWhere(c.idx, time2));
+  }
+
+  // Faults in the second stream, with their pairs shown at that stream.
+  const auto second_stream = [&add](std::string name, const Tweaks& tweaks,
+                                    const std::function<void(std::string&)>& edit_it) {
+    const StreamPart en = MakeStream("en", 0x20, {});
+    StreamPart it = MakeStream("it", 0x21, tweaks);
+    for (std::size_t& start : it.starts) start += en.sub.size();
+    std::string it_section = Section("it", 1, it.starts);
+    if (edit_it) edit_it(it_section);
+    const std::string before = SampleHeader() + Section("en", 0, en.starts) + kCrLf;
+    CatalogueCase c = MakeCase(std::move(name), before + it_section, en.sub + it.sub, 1);
+    return std::pair{c, before.size()};
+  };
+  {
+    auto [c, it] = second_stream("second-stream-timestamp-backwards", {}, [&](std::string& s) {
+      Replace(s, time2, "timestamp: 00:00:02:000");
+    });
+    add(c, LineWhere(c.idx, "timestamp: 00:00:02:000", it));
+  }
+  {
+    auto [c, it] = second_stream("second-stream-no-set-colour",
+                                 {{},
+                                  [](int i, std::vector<std::uint8_t>& unit) {
+                                    if (i == 0) DropCommand(unit, 0x03, 3);
+                                  }},
+                                 {});
+    add(c, LineWhere(c.idx, time0, it));
+  }
+  {
+    auto [c, it] = second_stream("second-stream-no-stop-command-last",
+                                 {{},
+                                  [](int i, std::vector<std::uint8_t>& unit) {
+                                    if (i == 2) unit[unit.size() - 2] = 0xFF;
+                                  }},
+                                 {});
+    add(c, LineWhere(c.idx, time2, it));
+  }
+  {
+    auto [c, it] = second_stream("second-stream-area-past-frame-bottom-last",
+                                 {[](int i, samples::Subpicture& p) {
+                                    if (i == 2) p.y = 576 - p.bitmap.height / 2;
+                                  },
+                                  {}},
+                                 {});
+    add(c, LineWhere(c.idx, time2, it));
+  }
+  {
+    auto [c, it] = second_stream("second-stream-filepos-past-end-last", {},
+                                 [&](std::string& s) { SetFilepos(s, time2, 0x100000); });
+    add(c, LineWhere(c.idx, time2, it));
+  }
+
+  // The PES layout.
+  {
+    // Subtitle 1's PTS moved from its first pack to its last: the first
+    // keeps the five bytes as header stuffing.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t first = en.starts[1] + samples::kPackHeaderSize;
+    const std::string pts = en.sub.substr(first + 9, 5);
+    en.sub[first + 7] = '\x00';
+    en.sub.replace(first + 9, 5, std::string(5, '\xFF'));
+    const std::size_t last = en.starts[1] + 2 * kPack;
+    const std::size_t pes = last + samples::kPackHeaderSize;
+    InsertInPack(en.sub, last, pes + 9, 5, '\0');
+    en.sub[pes + 7] = '\x80';
+    en.sub[pes + 8] = static_cast<char>(static_cast<unsigned char>(en.sub[pes + 8]) + 5);
+    en.sub.replace(pes + 9, 5, pts);
+    CatalogueCase c =
+        MakeCase("pts-only-in-last-pack", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    add(c, LineWhere(c.idx, time1));
+  }
+  {
+    // The last subtitle's PTS moved into header stuffing: no PTS at all.
+    StreamPart en = MakeStream("en", 0x20, {});
+    const std::size_t pes = en.starts[2] + samples::kPackHeaderSize;
+    en.sub[pes + 7] = '\x00';
+    en.sub.replace(pes + 9, 5, std::string(5, '\xFF'));
+    CatalogueCase c =
+        MakeCase("no-pts-last", SampleHeader() + Section("en", 0, en.starts), en.sub, 0);
+    add(c, LineWhere(c.idx, time2));
+  }
+
+  // Colours and contrast changed while a picture shows.
+  {
+    CatalogueCase c =
+        OneStream("chg-colcon-real", {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                        if (i != 0) return;
+                                        // Rows 0-575 from column 0 on: colours 1234, contrast
+                                        // all opaque.
+                                        std::vector<Sequence> sequences = SequencesOf(unit);
+                                        sequences[0].commands.insert(
+                                            sequences[0].commands.end(),
+                                            {0x07, 0x00, 0x10, 0x00, 0x00, 0x12, 0x3F, 0x00, 0x00,
+                                             0x12, 0x34, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF});
+                                        SetSequences(unit, sequences);
+                                      }});
+    add(c, LineWhere(c.idx, time0));
+  }
+  {
+    CatalogueCase c =
+        OneStream("contrast-zero-mid-display",
+                  {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                     if (i != 2) return;
+                     // Halfway, every colour made transparent.
+                     std::vector<Sequence> sequences = SequencesOf(unit);
+                     sequences.insert(sequences.begin() + 1,
+                                      Sequence{sequences[1].date / 2, {0x04, 0x00, 0x00}});
+                     SetSequences(unit, sequences);
+                   }});
+    add(c, LineWhere(c.idx, time2));
+  }
+
+  // Two faults in one pair: both places are told.
+  {
+    CatalogueCase c = OneStream("two-faults-palette-and-filepos");
+    Replace(c.idx, "ffffff, 202020", "fff, 222");
+    SetFilepos(c.idx, time2, c.sub.size() + kPack);
+    add(c, LineWhere(c.idx, "palette: ") + "+" + LineWhere(c.idx, time2));
+  }
+  {
+    CatalogueCase c = OneStream("two-faults-no-colour-and-backwards",
+                                {{}, [](int i, std::vector<std::uint8_t>& unit) {
+                                   if (i == 0) DropCommand(unit, 0x03, 3);
+                                 }});
+    Replace(c.idx, time2, "timestamp: 00:00:00:200");
+    add(c, LineWhere(c.idx, time0) + "+" + LineWhere(c.idx, "timestamp: 00:00:00:200"));
+  }
+}
+
+// A seventh round, judged after the model was fixed on the sixth: more keys
+// in other cases and blanks, in both streams.
+void AddSeventhRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time0 = "timestamp: 00:00:01:000";
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("id-key-capitalised", "id: en, index: 0", "Id: en, index: 0");
+  text_case("timestamp-blank-before-colon", time1, "timestamp : 00:00:03:500");
+  text_case("palette-blank-before-colon", "palette: ", "palette : ");
+  text_case("filepos-hex-prefix-upper", time1 + ", filepos: 0", time1 + ", filepos: 0X0");
+  text_case("timestamp-tab-before-comma",
+            time2 + ", filepos: ", "timestamp: 00:00:06:000\t, filepos: ");
+  text_case("timestamp-no-blanks-at-all", time2 + ", filepos: ", "timestamp:00:00:06:000,filepos:");
+  text_case("first-line-with-extra-field", time0 + ", filepos: 000000000",
+            time0 + ", filepos: 000000000, forced: 1");
+  {
+    CatalogueCase c = OneStream("delay-key-capitalised", {}, "Delay: 0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "Delay:"));
+  }
+  {
+    CatalogueCase c = OneStream("palette-fifteen-trailing-comma");
+    const auto from = c.idx.find("palette: ");
+    const auto last = c.idx.rfind(", ", c.idx.find(kCrLf, from));
+    c.idx.replace(last, c.idx.find(kCrLf, from) - last, ",");
+    add(c, LineWhere(c.idx, "palette: "));
+  }
+  {
+    CatalogueCase c = TwoStreams("second-stream-timestamp-key-capitalised", 1);
+    const std::size_t it = c.idx.find("id: it");
+    c.idx.replace(c.idx.find(time1, it), 1, "T");
+    add(c, LineWhere(c.idx, "Timestamp:", it));
+  }
+}
+
+// An eighth round, judged after the model was fixed on the seventh.
+void AddEighthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const std::string time2 = "timestamp: 00:00:06:000";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("custom-colors-key-capitalised",
+            "custom colors: OFF, tridx: 0000, colors: 000000, 000000, 000000, 000000",
+            "Custom colors: ON, tridx: 1000, colors: 000000, ff0000, 00ff00, 0000ff");
+  text_case("size-key-blank-before-colon", "size: 720x576", "size : 720x576");
+  text_case("filepos-key-capitalised", time1 + ", filepos: ", time1 + ", Filepos: ");
+  text_case("id-key-blank-before-colon", "id: en, index: 0", "id : en, index: 0");
+  text_case("index-key-capitalised", "id: en, index: 0", "id: en, Index: 0");
+  text_case("alt-key-capitalised", "# Vob/Cell ID", "Alt: English\r\n# Vob/Cell ID");
+  text_case("timestamp-trailing-blanks-last", time2 + ", filepos: 000002800",
+            time2 + ", filepos: 000002800   ");
+  text_case("palette-hex-prefix", "palette: 000000, ffffff", "palette: 0x000000, 0xffffff");
+  {
+    CatalogueCase c = OneStream("delay-key-blank-before-colon", {}, "delay : 0:00:01:000\r\n");
+    c.shift_ms = 1000;
+    add(c, LineWhere(c.idx, "delay :"));
+  }
+  {
+    CatalogueCase c = TwoStreams("second-stream-id-key-capitalised", 1);
+    Replace(c.idx, "id: it, index: 1", "Id: it, index: 1");
+    add(c, LineWhere(c.idx, "Id: it"));
+  }
+}
+
+// A ninth round, judged after the model was fixed on the eighth: fields of
+// other widths.
+void AddNinthRound(const std::function<void(CatalogueCase, std::string)>& add) {
+  const std::string time1 = "timestamp: 00:00:03:500";
+  const auto text_case = [&add](std::string name, const std::string& from, const std::string& to) {
+    CatalogueCase c = OneStream(std::move(name));
+    Replace(c.idx, from, to);
+    add(c, LineWhere(c.idx, to));
+  };
+  text_case("timestamp-hours-one-digit", time1, "timestamp: 0:00:03:500");
+  text_case("timestamp-ms-two-digits", time1 + ", filepos: ", "timestamp: 00:00:03:50, filepos: ");
+  text_case("filepos-ten-digits", time1 + ", filepos: 0", time1 + ", filepos: 00");
+  text_case("id-code-with-digit", "id: en, index: 0", "id: e1, index: 0");
+  text_case("filepos-after-tabs", time1 + ", filepos: ", time1 + ", filepos:\t\t");
 }
 
 }  // namespace
