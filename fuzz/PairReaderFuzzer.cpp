@@ -4,9 +4,13 @@
 // stream exactly the packs the model gives it, renumbered to 0x20, in pairs
 // that check as one stream with index 0.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "check/CheckPair.h"
@@ -39,9 +43,55 @@ std::optional<std::uint32_t> ModelDeclared(const std::string& line) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::vector<ModelStream> ModelStreams(const std::vector<std::string>& lines) {
+// The index's lines as a line reader splits them (after each LF, or after
+// each CR or LF when the first 64 KiB hold a CR and no LF; a CR LF ends one),
+// each with its bytes as written, up to a Ctrl-Z that begins a line.
+std::vector<std::string> RawLines(std::string_view bytes) {
+  const std::string_view seen = bytes.substr(0, 64 * 1024);
+  const bool cr_alone =
+      seen.find('\r') != std::string_view::npos && seen.find('\n') == std::string_view::npos;
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] != '\x1A') {
+    std::size_t end = i;
+    while (end < bytes.size() && bytes[end] != '\n' && !(cr_alone && bytes[end] == '\r')) ++end;
+    lines.emplace_back(bytes.substr(i, end - i));
+    i = end;
+    if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    if (i < bytes.size()) ++i;
+  }
+  return lines;
+}
+
+// A line as the check reads it for its streams, as mplayer reads an id key:
+// "id" in any letter case, blanks or tabs, then the colon, stands for "id:";
+// a tab after a colon reads as a blank, and "id:" gets a blank when neither a
+// blank nor a CR follows it. Then the line as read, its CRs left out.
+std::string CheckedLine(std::string raw) {
+  const auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  if (raw.rfind("id:", 0) != 0 && raw.size() >= 3 && lower(raw[0]) == 'i' && lower(raw[1]) == 'd') {
+    std::size_t at = 2;
+    while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t')) ++at;
+    if (at < raw.size() && raw[at] == ':') raw.replace(0, at + 1, "id:");
+  }
+  for (std::size_t at = raw.find(":\t"); at != std::string::npos; at = raw.find(":\t", at + 1)) {
+    raw[at + 1] = ' ';
+  }
+  if (raw.rfind("id:", 0) == 0 && raw.size() > 3 && raw[3] != ' ' && raw[3] != '\r') {
+    raw.insert(3, 1, ' ');
+  }
+  std::erase(raw, '\r');
+  return raw;
+}
+
+// The streams of the index as the check reads them (`as_players`), or as the
+// mux and the split read them: "id: " as written begins one.
+std::vector<ModelStream> ModelStreams(std::string_view idx_bytes, bool as_players) {
   std::vector<ModelStream> streams;
-  for (const auto& line : lines) {
+  for (std::string raw : RawLines(idx_bytes)) {
+    std::string line = as_players ? CheckedLine(raw) : (std::erase(raw, '\r'), raw);
     if (line.rfind("id: ", 0) == 0) streams.push_back({ModelDeclared(line)});
   }
   return streams;
@@ -131,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::WriteFile(sub, sub_bytes);
 
   const auto lines = fuzz::ReferenceLines(idx_bytes);
-  const auto streams = ModelStreams(lines);
+  const auto streams = ModelStreams(idx_bytes, true);
+  const auto strict = ModelStreams(idx_bytes, false);
 
   check::PairReport report;
   try {
@@ -173,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Each output is a pair of files: keep the split to pairs of a few streams,
   // so that the target stays fast.
-  if (streams.size() > 8) return 0;
+  if (strict.size() > 8) return 0;
   split::SplitRequest request;
   request.idx_path = idx;
   request.sub_path = sub;
@@ -184,15 +235,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The split refuses a pair without streams, and what it cannot split as
     // players read it: a Ctrl-Z that hides lines, a picture in another stream's pack.
     const std::string why = refusal.what();
-    fuzz::Check(streams.empty() || why.find("Ctrl-Z") != std::string::npos ||
+    fuzz::Check(strict.empty() || why.find("Ctrl-Z") != std::string::npos ||
                     why.find("lies in a pack of stream") != std::string::npos,
                 "a split refused: " + why);
     return 0;
   } catch (const std::exception& error) {
     fuzz::Fail(std::string("the split failed: ") + error.what());
   }
-  fuzz::Check(!streams.empty(), "a pair without streams was split");
-  fuzz::Check(result.written.size() == 2 * streams.size(), "not one pair per stream");
+  fuzz::Check(!strict.empty(), "a pair without streams was split");
+  fuzz::Check(result.written.size() == 2 * strict.size(), "not one pair per stream");
+  // The check's streams hold the split's; where it read more (an id key as
+  // mplayer reads it), the split's are not its first ones to compare with.
+  if (strict.size() != streams.size()) return 0;
   // The split gives each stream the packs the check counts as its own.
   for (std::size_t s = 0; s < streams.size(); ++s) {
     const std::string& out_sub = result.written[2 * s];

@@ -231,22 +231,38 @@ bool LooseSeparator(std::string_view line) {
          (line.starts_with(kId) && line.size() > kId.size() && line[kId.size()] != ' ');
 }
 
+namespace {
+
+// Calls `mend(bytes, start, line)` for each line of `bytes` where the line
+// reader begins one (after each LF, or after each CR or LF of a text whose
+// lines end in CR alone); `line` runs to the line end, a CR before an LF
+// included. `mend` may change the line's bytes but not add a line end.
+template <typename Mend>
+void ForEachLineStart(std::string& bytes, Mend mend) {
+  const bool cr_alone = LinesEndInCrAlone(bytes);
+  const char* const ends = cr_alone ? "\r\n" : "\n";
+  for (std::size_t line = 0; line < bytes.size();) {
+    const std::size_t end = std::min(bytes.find_first_of(ends, line), bytes.size());
+    mend(bytes, line, std::string_view(bytes.data() + line, end - line));
+    line = bytes.find_first_of(ends, line);
+    line = line == std::string::npos ? bytes.size() : line + 1;
+  }
+}
+
+}  // namespace
+
 IndexText WithSeparatorsAsBlanks(IndexText text) {
   std::string& bytes = text.bytes;
   for (auto at = bytes.find(":\t"); at != std::string::npos; at = bytes.find(":\t", at + 1)) {
     bytes[at + 1] = ' ';
   }
   constexpr std::string_view kId = "id:";
-  for (std::size_t line = 0; line < bytes.size();) {
-    const std::size_t end = std::min(bytes.find('\n', line), bytes.size());
-    const std::string_view view(bytes.data() + line, end - line);
-    if (view.starts_with(kId) && view.size() > kId.size() && view[kId.size()] != ' ' &&
-        view[kId.size()] != '\r') {
-      bytes.insert(line + kId.size(), 1, ' ');
+  ForEachLineStart(bytes, [&](std::string& all, std::size_t start, std::string_view line) {
+    if (line.starts_with(kId) && line.size() > kId.size() && line[kId.size()] != ' ' &&
+        line[kId.size()] != '\r') {
+      all.insert(start + kId.size(), 1, ' ');
     }
-    line = bytes.find('\n', line);
-    line = line == std::string::npos ? bytes.size() : line + 1;
-  }
+  });
   return text;
 }
 
@@ -275,14 +291,9 @@ bool KeyWrittenOtherwise(std::string_view line, std::string_view key) {
 
 IndexText WithIdKeysMended(IndexText text) {
   constexpr std::string_view kId = "id:";
-  std::string& bytes = text.bytes;
-  for (std::size_t line = 0; line < bytes.size();) {
-    const std::size_t end = std::min(bytes.find('\n', line), bytes.size());
-    const std::string_view view(bytes.data() + line, end - line);
-    if (KeyWrittenOtherwise(view, kId)) bytes.replace(line, KeyEnd(view, kId), kId);
-    line = bytes.find('\n', line);
-    line = line == std::string::npos ? bytes.size() : line + 1;
-  }
+  ForEachLineStart(text.bytes, [&](std::string& all, std::size_t start, std::string_view line) {
+    if (KeyWrittenOtherwise(line, kId)) all.replace(start, KeyEnd(line, kId), kId);
+  });
   return text;
 }
 
