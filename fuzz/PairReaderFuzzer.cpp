@@ -247,6 +247,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The check's streams hold the split's; where it read more (an id key as
   // mplayer reads it), the split's are not its first ones to compare with.
   if (strict.size() != streams.size()) return 0;
+  // A pack whose start code is broken is a stream's for the check, as ffmpeg
+  // and mplayer find its packet all the same; the split, which reads whole
+  // packs only, leaves it out.
+  for (const auto& problem : report.problems) {
+    if (problem.kind == vobsub::ProblemKind::kPackStartBroken) return 0;
+  }
   // The split gives each stream the packs the check counts as its own.
   for (std::size_t s = 0; s < streams.size(); ++s) {
     const std::string& out_sub = result.written[2 * s];
