@@ -16,6 +16,7 @@
 #include "check/CheckPair.h"
 #include "check/CheckReportFormats.h"
 #include "split/SplitPair.h"
+#include "vobsub/PackLayout.h"
 
 using namespace braidwell;
 
@@ -247,11 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The check's streams hold the split's; where it read more (an id key as
   // mplayer reads it), the split's are not its first ones to compare with.
   if (strict.size() != streams.size()) return 0;
-  // A pack whose start code is broken is a stream's for the check, as ffmpeg
-  // and mplayer find its packet all the same; the split, which reads whole
-  // packs only, leaves it out.
-  for (const auto& problem : report.problems) {
-    if (problem.kind == vobsub::ProblemKind::kPackStartBroken) return 0;
+  // A pack whose start code alone is broken is a stream's for the check, as
+  // ffmpeg and mplayer find its packet all the same; the split, which reads
+  // whole packs only, leaves it out.
+  for (std::size_t at = 0; at + vobsub::kPackSize <= sub_bytes.size(); at += vobsub::kPackSize) {
+    const auto* pack = reinterpret_cast<const std::uint8_t*>(sub_bytes.data() + at);
+    if (vobsub::ReadPackPastBrokenStart({pack, vobsub::kPackSize})) return 0;
   }
   // The split gives each stream the packs the check counts as its own.
   for (std::size_t s = 0; s < streams.size(); ++s) {
